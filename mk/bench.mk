@@ -1,0 +1,3 @@
+# Benchmarks.
+bench: site
+	@echo "bench: not built yet"

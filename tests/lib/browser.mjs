@@ -1,0 +1,61 @@
+// Headless Chromium through playwright-core, using the browser installed on this machine.
+import fs from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+/** Path of a Chromium-family browser: $VEXARO_CHROMIUM, else the first of the usual names on PATH. */
+export function chromiumPath() {
+  if (process.env.VEXARO_CHROMIUM) return process.env.VEXARO_CHROMIUM;
+  const names = ['chromium', 'chromium-browser', 'google-chrome', 'microsoft-edge'];
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const n of names) {
+      const p = path.join(dir, n);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch {
+        /* next */
+      }
+    }
+  }
+  throw new Error('no Chromium found on PATH (install Debian\'s chromium or set VEXARO_CHROMIUM)');
+}
+
+// Keep Chromium off the network: this machine reaches no outside host.
+const QUIET = [
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+/** Launches headless Chromium (Playwright passes --no-sandbox itself). */
+export function launchBrowser(opts = {}) {
+  return chromium.launch({ executablePath: chromiumPath(), args: QUIET, ...opts });
+}
+
+/** A persistent context on its own profile folder, for tests that need service workers across loads. */
+export function launchPersistent(userDataDir, opts = {}) {
+  return chromium.launchPersistentContext(userDataDir, {
+    executablePath: chromiumPath(),
+    args: QUIET,
+    ...opts,
+  });
+}
+
+/** Collects page errors and console errors; `check()` throws when any occurred. */
+export function watchErrors(page) {
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  return {
+    errors,
+    check() {
+      if (errors.length) throw new Error('page errors:\n' + errors.join('\n'));
+    },
+  };
+}

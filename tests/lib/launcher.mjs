@@ -1,0 +1,86 @@
+// Starts the native launcher for tests, with a stand-in browser so that it serves until stopped.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const LAUNCHER = path.join(ROOT, 'build/native/vexaro');
+const FAKE = path.join(ROOT, 'tests/lib/fake-browser.sh');
+
+/** One raw GET on 127.0.0.1:port; resolves { status, headers, body } or null when nothing answered. */
+export function rawGet(port, p, headers = {}, timeoutMs = 2000) {
+  return new Promise((resolve) => {
+    const req = http.get({ host: '127.0.0.1', port, path: p, headers, agent: false }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () =>
+        resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }),
+      );
+      res.on('error', () => resolve(null));
+    });
+    req.setTimeout(timeoutMs, () => req.destroy());
+    req.on('error', () => resolve(null));
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/** Makes sure nothing serves on `port`: asks a holder to quit and waits for the port to be free. */
+export async function freePort(port = 48610) {
+  for (let i = 0; i < 50; i++) {
+    const r = await rawGet(port, '/__ver', {}, 500);
+    if (!r) return;
+    await rawGet(port, '/__quit', {}, 500);
+    await sleep(300);
+  }
+  throw new Error(`port ${port} stays taken`);
+}
+
+/**
+ * Starts `bin` (default: the native launcher) with a stand-in browser on PATH and a private
+ * profile home. Resolves { url, port, proc, home, browserLog, stop } once "/__ver" answers.
+ */
+export async function startLauncher({ bin = LAUNCHER, port = 48610, env = {}, free = true } = {}) {
+  if (!fs.existsSync(bin)) throw new Error(`${bin} is missing: run make native`);
+  if (free) await freePort(port);
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-test-'));
+  const fakebin = path.join(home, 'bin');
+  fs.mkdirSync(fakebin);
+  for (const n of ['microsoft-edge', 'google-chrome', 'chromium', 'chromium-browser']) {
+    fs.symlinkSync(FAKE, path.join(fakebin, n));
+  }
+  const browserLog = path.join(home, 'browser-args.txt');
+  const proc = spawn(bin, [], {
+    cwd: home,
+    detached: true,
+    stdio: 'ignore',
+    env: {
+      ...process.env,
+      PATH: `${fakebin}:/usr/bin:/bin`,
+      HOME: home,
+      XDG_DATA_HOME: path.join(home, 'data'),
+      FAKE_BROWSER_LOG: browserLog,
+      ...env,
+    },
+  });
+  let exited = false;
+  proc.on('exit', () => (exited = true));
+  for (let i = 0; i < 100 && !exited; i++) {
+    const r = await rawGet(port, '/__ver', {}, 500);
+    if (r && r.status === 200) break;
+    await sleep(50);
+  }
+  const stop = async () => {
+    try {
+      process.kill(-proc.pid, 'SIGKILL');
+    } catch {
+      /* already gone */
+    }
+    for (let i = 0; i < 40 && (await rawGet(port, '/__ver', {}, 300)); i++) await sleep(50);
+    fs.rmSync(home, { recursive: true, force: true });
+  };
+  return { url: `http://127.0.0.1:${port}/`, port, proc, home, browserLog, stop };
+}
