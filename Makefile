@@ -33,6 +33,7 @@ include mk/site.mk
 include mk/launcher.mk
 include mk/tests.mk
 include mk/bench.mk
+include mk/screenshots.mk
 
 run: native
 	$(BUILD)/native/vexaro

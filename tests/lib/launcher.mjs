@@ -84,3 +84,22 @@ export async function startLauncher({ bin = LAUNCHER, port = 48610, env = {}, fr
   };
   return { url: `http://127.0.0.1:${port}/`, port, proc, home, browserLog, stop };
 }
+
+/**
+ * The built site for page tests. By default the native launcher serves it
+ * ($VEXARO_TEST_LAUNCHER, port $VEXARO_TEST_PORT, defaults build/native/vexaro and 48610).
+ * With VEXARO_TEST_STATIC=1 a plain static server on a free port serves build/site instead,
+ * with no offline worker (its "/sw.js" is a 404), so that several developers' runs don't meet
+ * on the launcher's fixed port.
+ */
+export async function startSite() {
+  if (process.env.VEXARO_TEST_STATIC === '1') {
+    const { serveStatic } = await import('./static-server.mjs');
+    const s = await serveStatic(path.join(ROOT, 'build/site'), 0, { noWorker: true });
+    return { url: s.url, port: s.port, stop: s.close };
+  }
+  return startLauncher({
+    bin: process.env.VEXARO_TEST_LAUNCHER || LAUNCHER,
+    port: Number(process.env.VEXARO_TEST_PORT || 48610),
+  });
+}

@@ -14,8 +14,11 @@ const TYPES = {
   '.json': 'application/json',
 };
 
-/** Serves `root` on 127.0.0.1:`port` (0 picks a free port). Resolves to { url, port, close }. */
-export function serveStatic(root, port = 0) {
+/**
+ * Serves `root` on 127.0.0.1:`port` (0 picks a free port). Resolves to { url, port, close }.
+ * With `noWorker`, "/sw.js" answers 404, so the page registers no offline worker.
+ */
+export function serveStatic(root, port = 0, { noWorker = false } = {}) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
     let p;
@@ -23,6 +26,10 @@ export function serveStatic(root, port = 0) {
       p = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     } catch {
       res.writeHead(400).end();
+      return;
+    }
+    if (noWorker && p === '/sw.js') {
+      res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
       return;
     }
     if (p.endsWith('/')) p += 'index.html';

@@ -1,0 +1,2 @@
+// Offline-worker registration policy (placeholder until the offline work lands).
+export function applyWorkerPolicy() {}

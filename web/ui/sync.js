@@ -1,0 +1,2 @@
+// Taking over what another page of the same origin saved (placeholder).
+export function watchOtherPages() {}
