@@ -1,2 +1,32 @@
-// Offline-worker registration policy (placeholder until the offline work lands).
-export function applyWorkerPolicy() {}
+// Offline-worker registration policy, applied once per page load after the first render.
+
+/** Ports of the launcher: no offline worker is wanted there. */
+export const LAUNCHER_PORTS = ['48600', '48610'];
+
+/**
+ * What the policy does for a page: 'none' (no worker support, or not served over http/https),
+ * 'retire' (a launcher port: remove every registration) or 'register' (any other host).
+ */
+export function workerAction(protocol, port, supported) {
+  if (!supported || !String(protocol).startsWith('http')) return 'none';
+  return LAUNCHER_PORTS.includes(String(port)) ? 'retire' : 'register';
+}
+
+const ignore = () => {};
+
+/** Registers "sw.js" on a web host, removes all registrations under the launcher. Never throws. */
+export function applyWorkerPolicy(loc = window.location, nav = window.navigator) {
+  const sw = nav.serviceWorker;
+  const action = workerAction(loc.protocol, loc.port, Boolean(sw));
+  try {
+    if (action === 'retire') {
+      sw.getRegistrations().then((regs) => {
+        for (const r of regs) r.unregister().catch(ignore);
+      }, ignore);
+    } else if (action === 'register') {
+      sw.register('sw.js').catch(ignore);
+    }
+  } catch {
+    // A registry that throws outright (a sandboxed frame, for one) leaves the page as it is.
+  }
+}
