@@ -1,0 +1,92 @@
+// Exam sessions: starting one from the class tables and the generator, finishing and scoring it,
+// and filing the outcome in the progress store.
+import { QBY, isLiet } from './bank.js';
+import { clsOf, modeOf, rowOf, spec } from './classes.js';
+import { buildExam, examNumber } from './generator.js';
+import { S, save, tally } from './store.js';
+
+const HISTORY_MAX = 100;
+
+/** Whether exam number text `n` can start an exam: 'r' or a whole number ≥ 1. */
+const startable = (n) => typeof n === 'string' && examNumber(n) !== null;
+
+/**
+ * A new running session for exam `n` ('r' or the number as text) of class `c` in structure
+ * `mode` (by default the current ones), or null when no exam can be built for it.
+ */
+export function startExam(n, { c, mode, now = Date.now, random = Math.random } = {}) {
+  if (!startable(n)) return null;
+  const row = rowOf(c);
+  const m = modeOf(mode);
+  const ids = buildExam(row, m, n === 'r' ? 'r' : Number(n), { now, random });
+  if (ids.length === 0) return null;
+  const { t, pass } = spec(row, m);
+  return {
+    cls: row.k,
+    mode: m,
+    n,
+    ids,
+    sel: {},
+    i: 0,
+    end: now() + t * 60000,
+    total: t * 60,
+    pass,
+    done: false,
+  };
+}
+
+/** The answer chosen for `id` in session `e`, or undefined when unanswered. */
+function chosen(e, id) {
+  const v = Object.prototype.hasOwnProperty.call(e.sel, id) ? e.sel[id] : undefined;
+  return v === null ? undefined : v;
+}
+
+/**
+ * Finishes session `e`: scores it, applies the pass rule, records the given answers and files
+ * the result and history entry. Returns false, doing nothing, when `e` is missing or finished.
+ */
+export function finishExam(e, timeout, { now = Date.now } = {}) {
+  if (!e || e.done) return false;
+  e.done = true;
+  const c = clsOf(e.cls);
+  let score = 0;
+  let lietWrong = false;
+  let lietId = null;
+  const ids = [...e.ids].sort((a, b) => a - b);
+  for (const id of ids) {
+    const q = QBY[id];
+    const choice = chosen(e, id);
+    const ok = q !== undefined && choice !== undefined && choice === q.correct;
+    if (ok) score++;
+    if (q === undefined) continue;
+    if (isLiet(q, c)) {
+      lietId = id;
+      if (!ok) lietWrong = true;
+    }
+    if (choice !== undefined) tally(q, choice);
+  }
+  const pass = score >= e.pass && !lietWrong;
+  const t = now();
+  const left = (e.end - t) / 1000;
+  const used = Math.max(0, Math.min(e.total, Math.floor(e.total - left + 0.5)));
+  const total = e.ids.length;
+  e.result = { score, total, pass, lietWrong, lietId, timeout: Boolean(timeout), used };
+  if (e.n !== 'r') S.exams[`${e.cls}|${e.mode}|${e.n}`] = { score, total, pass, t };
+  S.history.unshift({ cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, t });
+  if (S.history.length > HISTORY_MAX) S.history.length = HISTORY_MAX;
+  save();
+  return true;
+}
+
+/** Correct, wrong and unanswered counts of session `e` for the result dialog. */
+export function counts(e) {
+  let score = 0;
+  let unanswered = 0;
+  for (const id of e.ids) {
+    const choice = chosen(e, id);
+    if (choice === undefined) unanswered++;
+    else if (QBY[id] && choice === QBY[id].correct) score++;
+  }
+  if (e.result) score = e.result.score;
+  return { score, wrong: e.ids.length - score - unanswered, unanswered };
+}

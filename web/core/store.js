@@ -1,0 +1,171 @@
+// The progress store: the learner's whole persistent state, kept in one object `S` and written
+// whole to local storage after every change. Storage and clock are passed in by the caller.
+
+export const KEY = 'vexaro_v1';
+
+/** Fields a stored text may carry beside the defaults; kept only when they are texts. */
+const TEXT_EXTRAS = ['sbd', 'name', 'lastDe'];
+
+const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
+const isText = (v) => typeof v === 'string';
+
+/** Type check per default field; a stored value failing it falls back to the default. */
+const FIELD_OK = {
+  cls: isText,
+  mode: isText,
+  theme: isText,
+  ans: isObj,
+  saved: Array.isArray,
+  exams: isObj,
+  history: Array.isArray,
+};
+
+export function defaults() {
+  return { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] };
+}
+
+/** Parses stored text into an object; anything but a JSON object gives an empty object. */
+export function safeParse(text) {
+  let v;
+  try {
+    v = JSON.parse(text);
+  } catch {
+    return {};
+  }
+  return isObj(v) ? v : {};
+}
+
+/** The own entries of `src` whose value passes `keep`, without a literal `__proto__` key. */
+function filtered(src, keep) {
+  const out = {};
+  for (const k of Object.keys(src)) {
+    if (k !== '__proto__' && keep(src[k])) out[k] = src[k];
+  }
+  return out;
+}
+
+/**
+ * Brings one stored field into a shape the pages can read: the answer statistics, the results
+ * map and the history keep only their object entries. Returns undefined for a wrong type.
+ */
+function clean(name, value) {
+  const ok = FIELD_OK[name];
+  if (ok) {
+    if (!ok(value)) return undefined;
+    if (name === 'ans' || name === 'exams') return filtered(value, isObj);
+    if (name === 'history') return value.filter(isObj);
+    return value;
+  }
+  if (TEXT_EXTRAS.includes(name)) return isText(value) ? value : undefined;
+  return value;
+}
+
+/** The store: a live binding, replaced by `initStore`. */
+export let S = defaults();
+
+let storage = null;
+let clock = Date.now;
+
+/** Builds `S` from what `stored` holds: the defaults with every usable stored field over them. */
+function load(text) {
+  const s = defaults();
+  const parsed = safeParse(text);
+  for (const k of Object.keys(parsed)) {
+    if (k === '__proto__') continue;
+    const v = clean(k, parsed[k]);
+    if (v !== undefined) s[k] = v;
+  }
+  return s;
+}
+
+/**
+ * Loads the store from `storage` (an object with getItem/setItem, or null when storage cannot
+ * be reached). When reading fails the defaults stay in memory and saves are skipped, so data that
+ * could not be read is never overwritten.
+ */
+export function initStore({ storage: st = null, now = Date.now } = {}) {
+  clock = now;
+  storage = null;
+  let text = null;
+  if (st) {
+    try {
+      text = st.getItem(KEY);
+      storage = st;
+    } catch {
+      text = null;
+    }
+  }
+  S = load(text);
+  return S;
+}
+
+/** Writes the whole store; a failing write is ignored. */
+export function save() {
+  if (!storage) return;
+  try {
+    storage.setItem(KEY, JSON.stringify(S));
+  } catch {
+    // Storage full or refused: the in-memory state stays authoritative.
+  }
+}
+
+/** Updates the answer statistics of `q` without saving; returns whether `choice` was right. */
+export function tally(q, choice) {
+  const ok = choice === q.correct;
+  const old = S.ans[q.id];
+  const n = (isObj(old) && Number.isFinite(old.n) ? old.n : 0) + 1;
+  const w = (isObj(old) && Number.isFinite(old.w) ? old.w : 0) + (ok ? 0 : 1);
+  S.ans[q.id] = { n, w, last: choice, ok, t: clock() };
+  return ok;
+}
+
+/** Records one answer to question `q` and saves; returns whether it was right. */
+export function record(q, choice) {
+  const ok = tally(q, choice);
+  save();
+  return ok;
+}
+
+/** Stars `id`, or removes its first occurrence when already starred. */
+export function toggleSaved(id) {
+  const at = S.saved.indexOf(id);
+  if (at >= 0) S.saved.splice(at, 1);
+  else S.saved.push(id);
+  save();
+}
+
+/** Counts the questions of `list` whose latest answer was right and wrong. */
+export function progressOf(list) {
+  let ok = 0;
+  let bad = 0;
+  for (const q of list) {
+    const r = S.ans[q.id];
+    if (!r) continue;
+    if (r.ok) ok++;
+    else bad++;
+  }
+  return { ok, bad, total: list.length };
+}
+
+/** Clears answers, saved questions, exam results and history; keeps the learner's choices. */
+export function resetProgress() {
+  S.ans = {};
+  S.saved = [];
+  S.exams = {};
+  S.history = [];
+  save();
+}
+
+/**
+ * Takes over the progress another page of this origin has just stored (its answers, saved
+ * questions, exam results and history), keeping this page's own class, structure, theme and login
+ * details. Does not save.
+ */
+export function adoptStored(text) {
+  const parsed = safeParse(text);
+  for (const k of ['ans', 'saved', 'exams', 'history']) {
+    if (!Object.prototype.hasOwnProperty.call(parsed, k)) continue;
+    const v = clean(k, parsed[k]);
+    if (v !== undefined) S[k] = v;
+  }
+}
