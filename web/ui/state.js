@@ -13,3 +13,9 @@ export const st = {
   /** The browser's held install prompt event, or null. */
   deferredPrompt: null,
 };
+
+/** Stops the exam countdown's interval, if any. */
+export function stopTimer() {
+  if (st.timerId != null) clearInterval(st.timerId);
+  st.timerId = null;
+}
