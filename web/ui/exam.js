@@ -1,0 +1,332 @@
+// The exam screen: question pane, answer grid, countdown, end-of-exam confirmation and review.
+import { AUTHOR, PHONE_DISPLAY } from '../brand.js';
+import { QBY, imgSrc, isLiet } from '../core/bank.js';
+import { CLS } from '../core/classes.js';
+import { finishExam, startExam } from '../core/session.js';
+import { S } from '../core/store.js';
+import { $, closeModal, esc, modal, modalOpen } from './dom.js';
+import {
+  boxMark,
+  cellMark,
+  displayName,
+  examLabel,
+  fmtTime,
+  gridRows,
+  isWide,
+  pctLeft,
+  rowMark,
+  sbdShown,
+} from './examroom.js';
+import { viewLogin } from './login.js';
+import { resultDlg } from './result.js';
+import { cls } from './shell.js';
+import { st, stopTimer } from './state.js';
+
+const correctOf = (id) => (QBY[id] ? QBY[id].correct : 0);
+
+/**
+ * Starts a session for exam number `n` in the current class and structure; false (and the slot
+ * left as it was) when the generator cannot serve that number or the exam would be empty.
+ */
+export function beginExam(n) {
+  const e = startExam(String(n), { c: cls(), mode: S.mode });
+  if (!e || !e.ids || !e.ids.length) return false;
+  st.exam = e;
+  return true;
+}
+
+/** Finishes the session in the slot and, when it was running, shows the result. */
+function endExam(timeout) {
+  const e = st.exam;
+  stopTimer();
+  if (!e || !finishExam(e, timeout)) return;
+  viewExam({ n: String(e.n) });
+}
+
+/** The Windows-style message box with "OK" and "Cancel"; `cb` runs after OK has closed it. */
+export function winBox(title, text, cb) {
+  const m = modal(
+    '<div class="wb"><div class="wb-t"><span>' +
+      esc(title) +
+      '</span><button class="wb-x" id="mNo" aria-label="Đóng">×</button></div>' +
+      '<div class="wb-b"><span class="wb-q">?</span><span>' +
+      esc(text) +
+      '</span></div><div class="wb-f"><button class="wb-btn" id="mYes">OK</button>' +
+      '<button class="wb-btn" id="mNo2">Cancel</button></div></div>',
+  );
+  m.classList.add('wbm');
+  $('#mNo', m).onclick = closeModal;
+  $('#mNo2', m).onclick = closeModal;
+  $('#mYes', m).onclick = () => {
+    closeModal();
+    cb();
+  };
+  $('#mNo2', m).focus();
+}
+
+/** Restarts the 500 ms countdown, which finishes the exam at its deadline. */
+export function tick() {
+  stopTimer();
+  st.timerId = setInterval(() => {
+    const e = st.exam;
+    if (!e || e.done) {
+      stopTimer();
+      return;
+    }
+    const left = (e.end - Date.now()) / 1000;
+    const t = document.getElementById('timer');
+    if (t) {
+      t.textContent = fmtTime(left);
+      t.classList.toggle('low', left <= 60);
+    }
+    const pct = pctLeft(left, e.total);
+    const bar = document.getElementById('progBar');
+    if (bar) bar.style.width = pct + '%';
+    const txt = document.getElementById('progTxt');
+    if (txt) txt.textContent = pct + '%';
+    if (left <= 0) {
+      closeModal();
+      endExam(true);
+    }
+  }, 500);
+}
+
+function cellsHtml(e) {
+  let out = '';
+  for (let k = 0; k < e.ids.length; k++) {
+    const id = e.ids[k];
+    const q = QBY[id];
+    const mark = cellMark(e, k, correctOf);
+    let boxes = '';
+    const na = q ? q.answers.length : 0;
+    for (let a = 1; a <= na; a++) {
+      const bm = boxMark(e, id, a, correctOf);
+      boxes +=
+        '<span class="ab' + (bm ? ' ' + bm : '') + '" data-a="' + a + '"><i>' + a + '</i><s></s></span>';
+    }
+    out +=
+      '<div class="ex-c' +
+      (mark ? ' ' + mark : '') +
+      '" data-k="' +
+      k +
+      '"><b>' +
+      (k + 1) +
+      '</b><span class="abs">' +
+      boxes +
+      '</span></div>';
+  }
+  return out;
+}
+
+function screenHtml(e) {
+  const rv = !!e.reviewing;
+  const fin = !!e.done;
+  const count = e.ids.length;
+  const pos = e.i + 1;
+  const id = e.ids[e.i];
+  const q = QBY[id] || { text: '', answers: [] };
+  const left = Math.max(0, (e.end - Date.now()) / 1000);
+  const pct = pctLeft(left, e.total);
+
+  let tag;
+  if (rv) {
+    tag =
+      '<span class="ex-tag">Câu ' +
+      pos +
+      (isLiet(q, CLS[e.cls]) ? ' – câu điểm liệt' : '') +
+      '</span>';
+  } else {
+    tag = '<span class="mob-only ex-tag">Câu ' + pos + '/' + count + '</span>';
+  }
+  let img = '';
+  if (q.img) {
+    img = '<div class="ex-img"><img src="' + esc(imgSrc(q)) + '" alt="Hình câu ' + pos + '"></div>';
+  }
+  let answers = '';
+  q.answers.forEach((text, j) => {
+    const a = j + 1;
+    const m = rowMark(e, id, a, correctOf);
+    answers +=
+      '<div class="ex-a' + (m ? ' ' + m : '') + '" data-k="' + a + '">' + a + '. ' + esc(text) + '</div>';
+  });
+  const phone = PHONE_DISPLAY ? '<br>ĐT: ' + esc(PHONE_DISPLAY) : '';
+  const status = rv
+    ? 'Đang xem bài thi và đáp án: ô xanh là câu đúng, ô đỏ là câu sai hoặc chưa trả lời; đáp án đúng tô xanh.'
+    : 'Phần thi kết thúc khi hết thời gian hoặc khi thí sinh nhấn "Kết thúc".';
+
+  return (
+    '<div class="ex' +
+    (fin ? ' fin' : '') +
+    (isWide(count) ? ' ex-w' : '') +
+    '"><div class="ex-left"><div class="ex-q"><div class="ex-qt">' +
+    tag +
+    ' ' +
+    esc(q.text) +
+    '</div>' +
+    img +
+    '<div class="ex-as">' +
+    answers +
+    '</div><div class="ex-nav mob-only"><button class="lg-btn" id="prev">◄ Câu trước</button>' +
+    '<button class="lg-btn" id="next">Câu sau ►</button></div></div>' +
+    '<div class="ex-prog"><div id="progBar" style="width:' +
+    pct +
+    '%"></div><span id="progTxt">' +
+    pct +
+    '%</span></div>' +
+    '<div class="ex-bottom"><fieldset class="ex-info"><legend>Thông tin thí sinh</legend>' +
+    '<div><span>SBD: <b>' +
+    esc(sbdShown(S)) +
+    '</b></span><span>Hạng: <b>' +
+    esc(e.cls) +
+    '</b></span></div><div><span>Họ và tên: <b>' +
+    esc(displayName(S)) +
+    '</b></span></div><div><span>Đề thi: <b>' +
+    esc(examLabel(e.n)) +
+    ' · ' +
+    count +
+    ' câu</b></span></div></fieldset>' +
+    '<div class="ex-brand"><span class="avatar"></span><div><b>PHẦN MỀM TỰ LUYỆN<br>600 CÂU HỎI</b>' +
+    '<small>' +
+    esc(AUTHOR) +
+    phone +
+    '</small></div></div></div></div>' +
+    '<div class="ex-right"><div class="ex-time"><span class="ex-tl">THỜI GIAN CÒN<br>LẠI:</span>' +
+    '<span id="timer">' +
+    fmtTime(fin ? 0 : left) +
+    '</span></div><div class="ex-grid" style="--rows:' +
+    gridRows(count) +
+    '">' +
+    cellsHtml(e) +
+    '</div><button class="ex-end" id="submit"' +
+    (fin && !rv ? ' disabled' : '') +
+    '>' +
+    (rv ? 'KẾT QUẢ' : 'KẾT THÚC') +
+    '</button></div>' +
+    '<div class="ex-status"><span>' +
+    status +
+    '</span><span>Thiết kế bởi ' +
+    esc(AUTHOR) +
+    '</span></div>' +
+    (fin && !rv ? resultDlg(e) : '') +
+    '</div>'
+  );
+}
+
+function confirmEnd() {
+  winBox('Kết thúc thi', 'Bạn có muốn kết thúc phần thi?', () => endExam(false));
+}
+
+/** Draws the exam screen for `p.n`, or the login window when no matching session is in memory. */
+export function viewExam(p) {
+  const n = p && p.n ? String(p.n) : '1';
+  document.body.classList.add('exam-mode');
+  const e = st.exam;
+  if (
+    !e ||
+    String(e.n) !== n ||
+    e.cls !== cls().k ||
+    e.mode !== S.mode ||
+    !e.ids ||
+    !e.ids.length
+  ) {
+    if (e) stopTimer();
+    st.exam = null;
+    viewLogin(n);
+    return;
+  }
+  const redraw = () => viewExam(p);
+  const rv = !!e.reviewing;
+  const fin = !!e.done;
+  const last = e.ids.length - 1;
+  const go = (i) => {
+    e.i = Math.min(last, Math.max(0, i));
+    redraw();
+  };
+
+  st.app.innerHTML = screenHtml(e);
+  const root = st.app;
+
+  $('.ex-grid', root).onclick = (ev) => {
+    const cell = ev.target.closest('.ex-c');
+    if (!cell) return;
+    const k = Number(cell.dataset.k);
+    const box = ev.target.closest('.ab');
+    if (box && !fin) e.sel[e.ids[k]] = Number(box.dataset.a);
+    if (fin && !rv) return;
+    go(k);
+  };
+  if (!fin) {
+    $('.ex-as', root).onclick = (ev) => {
+      const row = ev.target.closest('.ex-a');
+      if (!row) return;
+      e.sel[e.ids[e.i]] = Number(row.dataset.k);
+      redraw();
+    };
+  }
+  $('#prev', root).onclick = () => go(e.i - 1);
+  $('#next', root).onclick = () => go(e.i + 1);
+  $('#submit', root).onclick = () => {
+    if (rv) {
+      e.reviewing = false;
+      redraw();
+    } else if (!fin) confirmEnd();
+  };
+  if (fin && !rv) wireResult(e);
+
+  st.keyHandler = (ev) => {
+    if (modalOpen()) {
+      if (ev.key === 'Escape') closeModal();
+      return;
+    }
+    if (fin && !rv) return;
+    const k = ev.key;
+    if (!fin && k.length === 1 && k >= '1' && k <= '9') {
+      const q = QBY[e.ids[e.i]];
+      const a = Number(k);
+      if (q && a <= q.answers.length) {
+        e.sel[q.id] = a;
+        redraw();
+      }
+      return;
+    }
+    if (k === 'ArrowDown' || k === 'ArrowRight' || k === 'PageDown') {
+      ev.preventDefault();
+      go(e.i + 1);
+    } else if (k === 'ArrowUp' || k === 'ArrowLeft' || k === 'PageUp') {
+      ev.preventDefault();
+      go(e.i - 1);
+    } else if (!fin && (k === 'F10' || k === 'Escape')) {
+      ev.preventDefault();
+      confirmEnd();
+    }
+  };
+
+  if (!fin) tick();
+}
+
+function wireResult(e) {
+  const root = st.app;
+  $('#rdAgain', root).onclick = () => {
+    const n = String(e.n);
+    st.exam = null;
+    viewLogin.st = { checked: true };
+    viewLogin(n);
+  };
+  $('#rdView', root).onclick = () => {
+    e.reviewing = true;
+    e.i = 0;
+    viewExam({ n: String(e.n) });
+  };
+  for (const b of root.querySelectorAll('.rdClose')) {
+    b.onclick = () => {
+      st.exam = null;
+      location.hash = '#/exams';
+    };
+  }
+}
+
+/** The result route: back to the finished exam, or to the exam list. */
+export function viewResult() {
+  const e = st.exam;
+  location.replace(e && e.done ? '#/exam?n=' + e.n : '#/exams');
+}

@@ -1,0 +1,169 @@
+// The exam-room login window: class and exam choice, candidate check, entry into the exam.
+import { AUTHOR, PHONE_DISPLAY } from '../brand.js';
+import { CLASSES, NUM_EXAMS, isMoto, spec } from '../core/classes.js';
+import { S, save } from '../core/store.js';
+import { $, esc } from './dom.js';
+import { displayName } from './examroom.js';
+import { beginExam, viewExam } from './exam.js';
+import { cls, updatePill } from './shell.js';
+import { st } from './state.js';
+
+/** The grey placeholder photo of the candidate. */
+export const SILHOUETTE =
+  '<svg class="sil" viewBox="0 0 80 100" xmlns="http://www.w3.org/2000/svg" aria-hidden="true">' +
+  '<rect width="80" height="100" fill="#c9cdd2"/>' +
+  '<circle cx="40" cy="38" r="17" fill="#8d9298"/>' +
+  '<path d="M8 100C10 76 24 66 40 66C56 66 70 76 72 100Z" fill="#8d9298"/></svg>';
+
+const MOTO_TITLE = 'Mô tô hạng A1, A, B1';
+const CAR_TITLE = 'Ô tô hạng B, C1, C, D1, D2, D, BE, C1E, CE, D1E, D2E, DE';
+
+function html(n, c, f, checked) {
+  const moto = isMoto(c.k);
+  let clsOpts = '';
+  for (const r of CLASSES) {
+    clsOpts +=
+      '<option value="' +
+      esc(r.k) +
+      '"' +
+      (r.k === c.k ? ' selected' : '') +
+      '>' +
+      esc(r.k) +
+      '</option>';
+  }
+  let deOpts = '<option value="r"' + (n === 'r' ? ' selected' : '') + '>🎲 Đề ngẫu nhiên</option>';
+  for (let i = 1; i <= NUM_EXAMS; i++) {
+    deOpts +=
+      '<option value="' + i + '"' + (n === String(i) ? ' selected' : '') + '>Đề số ' + i + '</option>';
+  }
+  const dash = '<b>-</b>';
+  const name = checked
+    ? '<b class="lg-name">' + esc(displayName(S)) + '</b>'
+    : '<input id="lgName" maxlength="40" placeholder="(không bắt buộc)" value="' +
+      esc(S.name || '') +
+      '">';
+  const credit = esc(AUTHOR) + (PHONE_DISPLAY ? ' · ĐT ' + esc(PHONE_DISPLAY) : '');
+  return (
+    '<div class="lg-desk"><div class="lg-win">' +
+    '<div class="lg-title"><span>Thi trắc nghiệm lý thuyết ' +
+    (moto ? MOTO_TITLE : CAR_TITLE) +
+    ' trên máy vi tính</span><a class="lg-x" href="#/home" title="Đóng – về phần ôn tập">×</a></div>' +
+    '<div class="lg-banner"><span class="avatar lg-av"></span><div class="lg-bt">' +
+    '<div class="lg-cap">PHẦN MỀM TỰ LUYỆN</div><div class="lg-prod">VEXARO</div>' +
+    '<div class="lg-cred">' +
+    credit +
+    '</div></div><span class="lg-flag" aria-hidden="true"></span></div>' +
+    '<div class="lg-bar">SÁT HẠCH CẤP GPLX ' +
+    (moto ? 'MÔ TÔ' : 'Ô TÔ') +
+    '</div>' +
+    '<div class="lg-panel"><div class="lg-form">' +
+    '<label for="lgCls">Hạng GPLX:</label><select id="lgCls">' +
+    clsOpts +
+    '</select>' +
+    '<label for="lgDe">Đề thi:</label><select id="lgDe">' +
+    deOpts +
+    '</select>' +
+    '<label for="lgSbd">Số báo danh:</label><div class="lg-sbd"><input id="lgSbd" maxlength="6" value="' +
+    esc(S.sbd || '') +
+    '"><button class="lg-chk" id="lgChk"><span class="lg-ico"></span><span>Kiểm tra<br>thông tin</span></button></div>' +
+    '</div>' +
+    '<div class="lg-who"><div class="lg-photo">' +
+    SILHOUETTE +
+    '</div><div class="lg-info">' +
+    '<span>Loại GPLX:</span>' +
+    (checked ? '<b>' + esc(c.k) + '</b>' : dash) +
+    '<span>Họ tên:</span>' +
+    name +
+    '<span>Số câu hỏi:</span>' +
+    (checked ? '<b>' + f.n + ' câu</b>' : dash) +
+    '<span>Thời gian:</span>' +
+    (checked ? '<b>' + f.t + ' phút</b>' : dash) +
+    '<span>Điểm đạt:</span>' +
+    (checked ? '<b>' + f.pass + '/' + f.n + ', không sai câu điểm liệt</b>' : dash) +
+    '</div></div>' +
+    '<div class="lg-act">' +
+    (checked ? '<span class="lg-state">CHƯA THI</span>' : '<span></span>') +
+    '<button class="lg-btn' +
+    (checked ? ' on' : '') +
+    '" id="lgGo">' +
+    (checked ? '<span class="lg-box"></span>Vào thi' : 'Đăng nhập') +
+    '</button><a class="lg-btn" href="#/home">Hủy bỏ</a></div>' +
+    '<div class="lg-rand"><button class="lg-btn lg-big" id="lgRand">🎲 THI ĐỀ NGẪU NHIÊN</button>' +
+    '<span>Rút ngẫu nhiên ' +
+    f.n +
+    ' câu đúng cấu trúc đề hạng ' +
+    esc(c.k) +
+    ', mỗi lần thi một đề khác.</span></div>' +
+    '<div class="lg-links"><a href="#/home">📘 Ôn tập 600 câu</a><a href="#/exams">📝 Danh sách 20 đề</a>' +
+    '<a href="#/review?set=liet">⚠ Câu điểm liệt</a><a href="#/stats">📊 Thống kê</a></div>' +
+    '</div></div>' +
+    '<div class="lg-note">Phần mềm tự luyện – không phải phần mềm sát hạch chính thức. Đề gồm ' +
+    f.n +
+    ' câu theo cấu trúc ' +
+    (S.mode === 'y27' ? 'từ 01/3/2027' : 'hiện hành') +
+    '.</div></div>'
+  );
+}
+
+/** Stores the typed name (when its field shows) and candidate number; `fallback` for an empty one. */
+function keepCandidate(fallback) {
+  const nameIn = $('#lgName', st.app);
+  if (nameIn) S.name = nameIn.value.trim();
+  const sbd = $('#lgSbd', st.app).value.trim();
+  S.sbd = sbd || fallback;
+}
+
+/** Draws the login window for exam number `n` ("1" to "20" or "r"). */
+export function viewLogin(n) {
+  if (!viewLogin.st) viewLogin.st = { checked: false };
+  const ls = viewLogin.st;
+  n = String(n);
+  const c = cls();
+  const f = spec(c, S.mode);
+  st.app.innerHTML = html(n, c, f, ls.checked);
+  const root = st.app;
+
+  const check = () => {
+    keepCandidate('1');
+    save();
+    viewLogin.st.checked = true;
+    viewLogin(n);
+  };
+  const go = () => {
+    if (!viewLogin.st.checked) return check();
+    if (!beginExam(n)) return; // nothing the generator can serve: stay here
+    viewLogin.st.checked = false;
+    viewExam({ n });
+  };
+
+  $('#lgChk', root).onclick = check;
+  $('#lgGo', root).onclick = go;
+  $('#lgCls', root).onchange = (ev) => {
+    S.cls = ev.target.value;
+    save();
+    updatePill();
+    viewLogin.st.checked = false;
+    viewLogin(n);
+  };
+  $('#lgDe', root).onchange = (ev) => {
+    S.lastDe = ev.target.value;
+    save();
+    location.hash = '#/exam?n=' + ev.target.value;
+  };
+  $('#lgSbd', root).oninput = () => {
+    viewLogin.st.checked = false;
+  };
+  $('#lgRand', root).onclick = () => {
+    keepCandidate(S.sbd || '1');
+    save();
+    viewLogin.st.checked = false;
+    if (!beginExam('r')) return;
+    if ((location.hash || '').split('?')[0] !== '#/exam') location.hash = '#/exam?n=r';
+    else viewExam({ n: 'r' });
+  };
+  st.keyHandler = (ev) => {
+    if (ev.key !== 'Enter') return;
+    ev.preventDefault();
+    go();
+  };
+}
