@@ -1,6 +1,80 @@
-// Placeholder page: replaced by the study side.
+// Guide page: exam structure of every class, sources, install help and the author card.
+import { CLASSES, spec, distFor } from '../core/classes.js';
+import { bankSizeText, compositionText, specText } from '../core/pages-figures.js';
+import { AUTHOR, PHONE_DISPLAY, PHONE_TEL } from '../brand.js';
+import { esc } from './dom.js';
 import { st } from './state.js';
 
+function structureRows() {
+  let h = '';
+  for (const c of CLASSES) {
+    h +=
+      '<tr><td><b>' +
+      esc(c.k) +
+      '</b></td><td>' +
+      bankSizeText(c.bank) +
+      '</td><td>' +
+      specText(spec(c, 'now')) +
+      '</td><td>' +
+      specText(spec(c, 'y27')) +
+      '</td><td class="desk-only small">' +
+      esc(compositionText(distFor(c, 'now'))) +
+      '</td></tr>';
+  }
+  return h;
+}
+
+function authorCard() {
+  const phone = PHONE_DISPLAY
+    ? '<br>Điện thoại liên hệ: <a href="tel:' +
+      esc(PHONE_TEL) +
+      '"><b>' +
+      esc(PHONE_DISPLAY) +
+      '</b></a>'
+    : '';
+  return (
+    '<section class="card"><h2>Tác giả</h2><div class="author big"><span class="avatar av-lg" role="img" aria-label="' +
+    esc(AUTHOR) +
+    '"></span><p><b>' +
+    esc(AUTHOR) +
+    '</b>' +
+    phone +
+    '</p></div></section>'
+  );
+}
+
+/** Renders the guide page. */
 export function viewAbout() {
-  st.app.innerHTML = '<div class="card"><h1>about</h1></div>';
+  st.app.innerHTML =
+    '<div class="row phead"><a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>Cấu trúc đề &amp; hướng dẫn</h1></div>' +
+    '<section class="card scroll-x"><h2>Cấu trúc đề thi lý thuyết các hạng</h2><table class="tbl"><thead><tr>' +
+    '<th>Hạng</th><th>Ngân hàng</th><th>Thi trước 01/3/2027</th><th>Thi từ 01/3/2027</th><th class="desk-only">Cơ cấu đề hiện hành</th>' +
+    '</tr></thead><tbody>' +
+    structureRows() +
+    '</tbody></table><p class="muted small">Nguồn: Công văn 2262/CSGT-P5 ngày 07/5/2025 của Cục CSGT (bộ 600 câu, nhóm 250 câu hạng A1, A; 300 câu hạng B1; 60 câu điểm liệt); Thông tư 12/2025/TT-BCA; Thông tư 108/2026/TT-BCA (đề thi từ 01/3/2027). Bài thi đạt khi đủ số câu đúng và không sai câu điểm liệt.</p></section>' +
+    '<section class="card"><h2>Cài lên điện thoại và máy tính</h2>' +
+    '<p><b>Android (Chrome):</b> mở trang → menu ⋮ → <i>Thêm vào màn hình chính</i> / <i>Cài đặt ứng dụng</i>.</p>' +
+    '<p><b>iPhone (Safari):</b> mở trang → nút Chia sẻ → <i>Thêm vào MH chính</i>.</p>' +
+    '<p><b>Máy tính:</b> mở file <i>index.html</i> bằng Chrome/Edge là dùng được ngay, không cần mạng. Khi mở qua địa chỉ web, bấm biểu tượng cài đặt trên thanh địa chỉ để cài như phần mềm.</p>' +
+    '<p class="muted small">Sau lần mở đầu tiên, ứng dụng chạy được khi không có mạng. Tiến độ ôn tập lưu riêng trên từng thiết bị.</p>' +
+    (st.deferredPrompt ? '<button class="btn pri" id="install">Cài ứng dụng ngay</button>' : '') +
+    '</section>' +
+    authorCard();
+
+  const btn = st.app.querySelector('#install');
+  if (btn) {
+    btn.onclick = () => {
+      const ev = st.deferredPrompt;
+      st.deferredPrompt = null;
+      btn.disabled = true;
+      if (ev && typeof ev.prompt === 'function') {
+        try {
+          const r = ev.prompt();
+          if (r && typeof r.catch === 'function') r.catch(() => {});
+        } catch {
+          /* the browser refused: nothing to show */
+        }
+      }
+    };
+  }
 }

@@ -1,6 +1,138 @@
-// Placeholder page: replaced by the study side.
+// Home dashboard: the class with its exam figures, the structure switch, tiles and chapter cards.
+import { Q, CHAPTERS, bankQs, isLiet, roman } from '../core/bank.js';
+import { spec } from '../core/classes.js';
+import { S, save, progressOf } from '../core/store.js';
+import { setQuestions } from '../core/study-sets.js';
+import { passedCount, pct } from '../core/pages-figures.js';
+import { esc } from './dom.js';
+import { cls, pickClass } from './shell.js';
 import { st } from './state.js';
+import { studyCtx } from './review.js';
 
+function bar(ok, total) {
+  return '<div class="bar"><i style="width:' + pct(ok, total) + '%"></i></div>';
+}
+
+/** One tile: a link card with icon, title, subtitle and, given a non-empty progress record, a bar. */
+export function tile(href, icon, title, sub, prog) {
+  let h =
+    '<a class="card tile" href="' +
+    esc(href) +
+    '"><span class="ic">' +
+    icon +
+    '</span><b class="tt">' +
+    esc(title) +
+    '</b><span class="muted small">' +
+    esc(sub) +
+    '</span>';
+  if (prog && prog.total) {
+    h +=
+      bar(prog.ok, prog.total) +
+      '<span class="muted small">Đúng ' +
+      prog.ok +
+      '/' +
+      prog.total +
+      '</span>';
+  }
+  return h + '</a>';
+}
+
+function chapterCards(c, bank) {
+  let h = '';
+  for (const ch of CHAPTERS) {
+    const qs = bank.filter((q) => q.chapter === ch.id);
+    if (!qs.length) continue;
+    const p = progressOf(qs);
+    const range = c.bank === 'A' || c.bank === 'B1' ? '' : ' · câu ' + ch.from + '–' + ch.to;
+    h +=
+      '<a class="card tile" href="#/review?set=ch' +
+      ch.id +
+      '"><span class="muted small">Chương ' +
+      roman(ch.id) +
+      range +
+      '</span><b>' +
+      esc(ch.name) +
+      '</b><span class="muted small">' +
+      qs.length +
+      ' câu · đúng ' +
+      p.ok +
+      ' · sai ' +
+      p.bad +
+      '</span>' +
+      bar(p.ok, qs.length) +
+      '</a>';
+  }
+  return h;
+}
+
+/** Renders the home dashboard. */
 export function viewHome() {
-  st.app.innerHTML = '<div class="card"><h1>home</h1></div>';
+  const c = cls();
+  const sp = spec(c, S.mode);
+  const bank = bankQs(c);
+  const liet = bank.filter((q) => isLiet(q, c));
+  const isAll = c.bank !== 'A' && c.bank !== 'B1';
+  const wrong = setQuestions('wrong', studyCtx()).length;
+  const passed = passedCount(S.exams, c.k, S.mode);
+  const saved = Array.isArray(S.saved) ? S.saved.length : 0;
+
+  let h = '';
+  if (!Q.length) h += '<div class="notice">Chưa nạp dữ liệu câu hỏi (data/questions.js).</div>';
+  h +=
+    '<section class="card hero"><div class="hero-cls"><div class="muted small">Đang ôn hạng</div>' +
+    '<div class="big">' +
+    esc(c.k) +
+    '</div></div><div class="hero-body"><div><b>' +
+    esc(c.desc) +
+    '</b></div><div>Đề thi: <b>' +
+    sp.n +
+    ' câu</b> · <b>' +
+    sp.t +
+    ' phút</b> · đạt <b>' +
+    sp.pass +
+    '/' +
+    sp.n +
+    '</b> · có 1 câu điểm liệt</div><div class="muted small">Ngân hàng: ' +
+    (isAll ? '600 câu (60 câu điểm liệt)' : bank.length + ' câu (' + liet.length + ' câu điểm liệt)') +
+    '</div><div class="row hero-acts"><button class="btn" id="chg">Đổi hạng</button>' +
+    '<span class="muted">Cấu trúc đề:</span><div class="seg" id="mode">' +
+    '<button data-m="now"' +
+    (S.mode === 'now' ? ' class="on"' : '') +
+    '>Thi trước 01/3/2027</button><button data-m="y27"' +
+    (S.mode === 'y27' ? ' class="on"' : '') +
+    '>Thi từ 01/3/2027</button></div></div>' +
+    (S.mode === 'y27'
+      ? '<p class="muted small">Theo Thông tư 108/2026/TT-BCA, từ 01/3/2027 đề thi dài hơn. Bộ câu hỏi theo dạng mới chưa công bố nên chế độ này dùng bộ 600 câu hiện hành với đúng số câu, thời gian, điểm đạt mới; tỷ lệ các phần là dự kiến.</p>'
+      : '') +
+    '</div></section>';
+
+  h +=
+    '<div class="grid g3 tiles">' +
+    tile('#/review?set=bank', '\u{1F4D8}', 'Ôn tập theo thứ tự', 'Từ câu đầu đến cuối ngân hàng hạng ' + c.k, progressOf(bank)) +
+    tile('#/', '\u{1F5A5}\u{FE0F}', 'Vào phòng thi', 'Giao diện giống phần mềm sát hạch') +
+    tile('#/exam?n=r', '\u{1F3B2}', 'Thi đề ngẫu nhiên', 'Mỗi lần một đề mới, đúng cấu trúc hạng ' + c.k) +
+    tile('#/exams', '\u{1F4DD}', 'Thi thử 20 đề', 'Đã đạt ' + passed + '/20 đề · có đề ngẫu nhiên') +
+    tile('#/review?set=liet', '\u{26A0}\u{FE0F}', 'Câu điểm liệt', liet.length + ' câu – sai là trượt', progressOf(liet)) +
+    tile('#/review?set=wrong', '\u{274C}', 'Câu đang làm sai', wrong + ' câu cần ôn lại') +
+    tile('#/review?set=saved', '\u{2605}', 'Câu đã lưu', saved + ' câu') +
+    tile('#/search', '\u{1F50E}', 'Tra cứu câu hỏi', 'Tìm theo số câu hoặc từ khoá') +
+    tile('#/review?set=all', '\u{1F4DA}', 'Toàn bộ 600 câu', 'Câu 1 – 600', progressOf(Q)) +
+    tile('#/stats', '\u{1F4CA}', 'Thống kê', 'Tiến độ và lịch sử thi') +
+    tile('#/about', '\u{2139}\u{FE0F}', 'Cấu trúc đề & hướng dẫn', 'Bảng cấu trúc đề các hạng, cài lên điện thoại') +
+    '</div>';
+
+  h +=
+    '<section class="card chapters"><h2>Ôn tập theo chương</h2><div class="grid g2">' +
+    chapterCards(c, bank) +
+    '</div></section>';
+
+  st.app.innerHTML = h;
+  st.app.querySelector('#chg').onclick = () => pickClass();
+  for (const b of st.app.querySelectorAll('#mode button')) {
+    b.onclick = () => {
+      S.mode = b.dataset.m;
+      save();
+      viewHome();
+    };
+  }
 }

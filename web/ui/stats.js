@@ -1,6 +1,101 @@
-// Placeholder page: replaced by the study side.
+// Statistics page: progress of the current class, readiness score, exam history and the reset.
+import { bankQs, isLiet } from '../core/bank.js';
+import { S, progressOf, resetProgress } from '../core/store.js';
+import {
+  classHistory,
+  examName,
+  modeName,
+  readiness,
+  recentPassed,
+  resultBadge,
+} from '../core/pages-figures.js';
+import { confirmBox, esc } from './dom.js';
+import { cls } from './shell.js';
 import { st } from './state.js';
 
+const HISTORY_ROWS = 30;
+
+function fmtTime(t) {
+  const d = new Date(t);
+  return isNaN(d.getTime()) ? '' : d.toLocaleString('vi-VN');
+}
+
+function historyCard(hist) {
+  let h = '<section class="card"><h2>Lịch sử thi</h2>';
+  if (!hist.length) return h + '<p class="muted">Chưa có bài thi nào.</p></section>';
+  h +=
+    '<div class="tbl-wrap"><table class="tbl"><thead><tr><th>Thời gian</th><th>Đề</th><th>Cấu trúc</th><th>Điểm</th><th>Kết quả</th></tr></thead><tbody>';
+  for (const e of hist.slice(0, HISTORY_ROWS)) {
+    const b = resultBadge(e);
+    h +=
+      '<tr><td>' +
+      esc(fmtTime(e.t)) +
+      '</td><td>' +
+      esc(examName(e.n)) +
+      '</td><td>' +
+      modeName(e.mode) +
+      '</td><td>' +
+      esc(e.score) +
+      '/' +
+      esc(e.total) +
+      '</td><td><span class="badge ' +
+      b.cls +
+      '">' +
+      b.text +
+      '</span></td></tr>';
+  }
+  return h + '</tbody></table></div></section>';
+}
+
+/** Renders the statistics page of the current class. */
 export function viewStats() {
-  st.app.innerHTML = '<div class="card"><h1>stats</h1></div>';
+  const c = cls();
+  const bank = bankQs(c);
+  const p = progressOf(bank);
+  const lp = progressOf(bank.filter((q) => isLiet(q, c)));
+  const hist = classHistory(S.history, c.k);
+  const score = readiness(p, lp, recentPassed(hist));
+  const passed = hist.filter((e) => e.pass).length;
+
+  st.app.innerHTML =
+    '<div class="row phead"><a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>Thống kê hạng ' +
+    esc(c.k) +
+    '</h1></div><div class="grid g3 stats">' +
+    '<div class="card stat"><span class="muted small">Mức sẵn sàng</span><span class="num">' +
+    score +
+    '<small>/100</small></span><div class="bar"><i style="width:' +
+    score +
+    '%"></i></div></div>' +
+    '<div class="card stat"><span class="muted small">Ngân hàng câu</span><span class="num">' +
+    p.ok +
+    '/' +
+    p.total +
+    '</span><span class="muted small">đúng · sai ' +
+    p.bad +
+    ' · chưa làm ' +
+    (p.total - p.ok - p.bad) +
+    '</span></div>' +
+    '<div class="card stat"><span class="muted small">Câu điểm liệt</span><span class="num">' +
+    lp.ok +
+    '/' +
+    lp.total +
+    '</span><span class="muted small">đúng</span></div>' +
+    '<div class="card stat"><span class="muted small">Số lần thi thử</span><span class="num">' +
+    hist.length +
+    '</span><span class="muted small">đạt ' +
+    passed +
+    '</span></div></div>' +
+    historyCard(hist) +
+    '<section class="card"><h2>Dữ liệu</h2><p class="muted small">Tiến độ được lưu ngay trên thiết bị này (trình duyệt).</p>' +
+    '<button class="btn danger" id="reset">Xoá toàn bộ tiến độ</button></section>';
+
+  st.app.querySelector('#reset').onclick = () =>
+    confirmBox(
+      'Xoá toàn bộ kết quả ôn tập, câu đã lưu và lịch sử thi trên thiết bị này?',
+      'Xoá',
+      () => {
+        resetProgress();
+        viewStats();
+      },
+    );
 }

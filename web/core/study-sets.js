@@ -1,0 +1,107 @@
+// Study sets, their headings, positions and number-button colours; no DOM, no store access.
+import { roman } from './bank.js';
+
+/** Chapter number of a set name "ch1" … "ch6", else 0. */
+export function chapterOfSet(set) {
+  const m = /^ch([1-6])$/.exec(set);
+  return m ? Number(m[1]) : 0;
+}
+
+/**
+ * The questions of a study set, in id order.
+ * ctx: { all, bank, liet(q), ans, saved, byId(id) } — the whole bank, the class's bank, the
+ * class's critical test, the answer records, the saved ids and the id lookup.
+ */
+export function setQuestions(set, ctx) {
+  switch (set) {
+    case 'all':
+      return ctx.all.slice();
+    case 'bank':
+      return ctx.bank.slice();
+    case 'liet':
+      return ctx.bank.filter((q) => ctx.liet(q));
+    case 'wrong':
+      return ctx.bank.filter((q) => {
+        const r = ctx.ans[q.id];
+        return r && !r.ok;
+      });
+    case 'new':
+      return ctx.bank.filter((q) => !ctx.ans[q.id]);
+    case 'saved': {
+      const seen = new Set();
+      const out = [];
+      for (const id of ctx.saved) {
+        const q = ctx.byId(Number(id));
+        if (q && !seen.has(q.id)) {
+          seen.add(q.id);
+          out.push(q);
+        }
+      }
+      return out.sort((a, b) => a.id - b.id);
+    }
+  }
+  if (String(set).startsWith('ch')) {
+    const ch = chapterOfSet(set);
+    return ch ? ctx.bank.filter((q) => q.chapter === ch) : [];
+  }
+  return ctx.bank.slice();
+}
+
+/** Heading of a study set; `chapters` is the chapter table, `clsKey` the class key. */
+export function setHeading(set, clsKey, chapters) {
+  switch (set) {
+    case 'all':
+      return 'Toàn bộ 600 câu';
+    case 'bank':
+      return 'Ngân hàng câu hạng ' + clsKey;
+    case 'liet':
+      return 'Câu điểm liệt';
+    case 'wrong':
+      return 'Câu đang làm sai';
+    case 'saved':
+      return 'Câu đã lưu';
+    case 'new':
+      return 'Câu chưa làm';
+  }
+  const ch = chapterOfSet(set);
+  if (ch) {
+    const row = chapters.find((c) => c.id === ch);
+    return 'Chương ' + roman(ch) + ': ' + (row ? row.name : '');
+  }
+  // Also for "ch…" names that name no chapter: their list is empty anyway.
+  return 'Ôn tập';
+}
+
+/**
+ * The position to show, from the current one, the 1-based `i` and the id `q` of the route
+ * (both text or undefined), over `ids`. An `i` that is not a number is ignored.
+ */
+export function startPosition(cur, i, q, ids) {
+  const last = ids.length - 1;
+  let pos = cur;
+  if (i !== undefined && i !== null && String(i).trim() !== '') {
+    const n = Number(i);
+    if (Number.isFinite(n)) pos = Math.floor(n) - 1;
+  }
+  pos = clampPos(pos, last);
+  if (q !== undefined && q !== null && String(q).trim() !== '') {
+    const k = ids.indexOf(Number(q));
+    if (k >= 0) pos = k;
+  }
+  return pos;
+}
+
+/** Clamps a position to 0 … last (0 for an empty list). */
+export function clampPos(pos, last) {
+  if (!(pos > 0)) return 0;
+  return pos > last ? Math.max(0, last) : pos;
+}
+
+/** Colour class of a number button: the visit's pick first, then the stored latest answer. */
+export function numClass(q, picked, ans) {
+  const p = picked[q.id];
+  if (p !== undefined) return p === q.correct ? 'ok' : 'bad';
+  const r = ans[q.id];
+  if (r) return r.ok ? 'ok' : 'bad';
+  return '';
+}
