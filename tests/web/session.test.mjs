@@ -1,0 +1,222 @@
+import { test, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { QBY, initBank, isLiet } from '../../web/core/bank.js';
+import { CLS } from '../../web/core/classes.js';
+import { buildExam, rng } from '../../web/core/generator.js';
+import { counts, finishExam, startExam } from '../../web/core/session.js';
+import { KEY, S, initStore, record } from '../../web/core/store.js';
+import { fixtureBank } from './fixture-bank.mjs';
+import { clock, memStorage } from './helpers.mjs';
+
+initBank(fixtureBank());
+
+let now;
+let storage;
+beforeEach(() => {
+  now = clock(1_767_000_000_000);
+  storage = memStorage();
+  initStore({ storage, now });
+});
+
+const wrongOf = (q) => (q.correct === 1 ? 2 : 1);
+
+/** Answers `right` ordinary questions correctly, the rest wrongly; `liet` is 'ok', 'bad' or 'none'. */
+function answer(e, right, liet) {
+  const c = CLS[e.cls];
+  let given = 0;
+  for (const id of e.ids) {
+    const q = QBY[id];
+    if (isLiet(q, c)) {
+      if (liet !== 'none') e.sel[id] = liet === 'ok' ? q.correct : wrongOf(q);
+    } else {
+      e.sel[id] = given++ < right ? q.correct : wrongOf(q);
+    }
+  }
+}
+
+test('startExam builds a running session for the current class and structure', () => {
+  const e = startExam('7', { now });
+  assert.deepEqual(e, {
+    cls: 'B', mode: 'now', n: '7', ids: buildExam(CLS.B, 'now', 7), sel: {}, i: 0,
+    end: now.t + 20 * 60000, total: 1200, pass: 27, done: false,
+  });
+  S.cls = 'A1';
+  S.mode = 'y27';
+  const a = startExam('1', { now });
+  assert.deepEqual([a.cls, a.mode, a.ids.length, a.total, a.pass], ['A1', 'y27', 40, 27 * 60, 36]);
+  const d = startExam('r', { c: CLS.DE, mode: 'y27', now, random: rng('x') });
+  assert.deepEqual([d.cls, d.n, d.ids.length, d.total, d.pass], ['DE', 'r', 90, 3600, 81]);
+  S.cls = 'nope';
+  assert.equal(startExam('1', { now }).cls, 'B');
+});
+
+test('startExam refuses numbers it cannot serve, and empty banks', () => {
+  for (const n of ['0', '-1', '1.5', 'abc', '', ' 1', 'R', null, undefined, 3, {}, 'NaN', '1e2']) {
+    assert.equal(startExam(n, { now }), null, JSON.stringify(n));
+  }
+  const e21 = startExam('21', { now });
+  assert.deepEqual(e21.ids, buildExam(CLS.B, 'now', 21));
+  initBank([]);
+  try {
+    assert.equal(startExam('1', { now }), null);
+    assert.equal(startExam('r', { now }), null);
+  } finally {
+    initBank(fixtureBank());
+  }
+});
+
+test('pass rule: score against the pass mark, critical question decisive', () => {
+  // [class, ordinary right, critical, score, pass, lietWrong]
+  const cases = [
+    ['B', 26, 'ok', 27, true, false],
+    ['B', 29, 'bad', 29, false, true],
+    ['B', 25, 'ok', 26, false, false],
+    ['B', 29, 'none', 29, false, true],
+    ['B', 29, 'ok', 30, true, false],
+    ['A1', 20, 'ok', 21, true, false],
+    ['A', 20, 'ok', 21, false, false],
+    ['A', 22, 'ok', 23, true, false],
+    ['B1', 22, 'ok', 23, true, false],
+  ];
+  for (const [k, right, liet, score, pass, lietWrong] of cases) {
+    const e = startExam('3', { c: CLS[k], mode: 'now', now });
+    answer(e, right, liet);
+    assert.equal(finishExam(e, false, { now }), true);
+    const where = `${k} ${right} ${liet}`;
+    assert.deepEqual(
+      [e.result.score, e.result.pass, e.result.lietWrong, e.result.total],
+      [score, pass, lietWrong, e.ids.length],
+      where,
+    );
+    assert.equal(QBY[e.result.lietId] && isLiet(QBY[e.result.lietId], CLS[k]), true, where);
+    assert.equal(e.done, true);
+  }
+});
+
+test('nothing answered: score 0, critical wrong, no statistics, entries still written', () => {
+  S.ans = { 5: { n: 1, w: 0, last: 1, ok: true, t: 1 } };
+  const e = startExam('2', { now });
+  finishExam(e, true, { now });
+  assert.deepEqual(
+    { ...e.result, lietId: null },
+    { score: 0, total: 30, pass: false, lietWrong: true, lietId: null, timeout: true, used: 0 },
+  );
+  assert.deepEqual(Object.keys(S.ans), ['5']);
+  assert.deepEqual(S.exams['B|now|2'], { score: 0, total: 30, pass: false, t: now.t });
+  assert.deepEqual(S.history, [
+    { cls: 'B', mode: 'now', n: '2', score: 0, total: 30, pass: false, lietWrong: true, t: now.t },
+  ]);
+  assert.deepEqual(counts(e), { score: 0, wrong: 0, unanswered: 30 });
+});
+
+test('results map: keyed by class, structure and number; the last result stays', () => {
+  const e1 = startExam('7', { now });
+  answer(e1, 29, 'ok');
+  finishExam(e1, false, { now });
+  assert.equal(S.exams['B|now|7'].pass, true);
+  now.t += 1000;
+  const e2 = startExam('7', { now });
+  answer(e2, 10, 'ok');
+  finishExam(e2, false, { now });
+  assert.deepEqual(S.exams['B|now|7'], { score: 11, total: 30, pass: false, t: now.t });
+
+  const r = startExam('r', { now, random: rng('q') });
+  finishExam(r, false, { now });
+  const e21 = startExam('21', { now });
+  finishExam(e21, false, { now });
+  S.cls = 'C1';
+  S.mode = 'y27';
+  const c = startExam('1', { now });
+  finishExam(c, false, { now });
+  assert.deepEqual(Object.keys(S.exams).sort(), ['B|now|21', 'B|now|7', 'C1|y27|1']);
+  assert.deepEqual(S.history.map((h) => `${h.cls}|${h.mode}|${h.n}`),
+    ['C1|y27|1', 'B|now|21', 'B|now|r', 'B|now|7', 'B|now|7']);
+  assert.deepEqual(Object.keys(S.history[0]), ['cls', 'mode', 'n', 'score', 'total', 'pass', 'lietWrong', 't']);
+  assert.deepEqual(JSON.parse(storage.data.get(KEY)).exams, S.exams, 'saved');
+});
+
+test('history: newest first, at most 100 over all classes', () => {
+  S.history = Array.from({ length: 100 }, (_, i) => ({ cls: 'A', n: String(i) }));
+  const e = startExam('1', { c: CLS.D, now });
+  finishExam(e, false, { now });
+  assert.equal(S.history.length, 100);
+  assert.equal(S.history[0].cls, 'D');
+  assert.deepEqual([S.history[1].n, S.history[99].n], ['0', '98']);
+});
+
+test('finishing twice, or nothing, does nothing', () => {
+  assert.equal(finishExam(null, false, { now }), false);
+  assert.equal(finishExam(undefined, true), false);
+  const e = startExam('1', { now });
+  answer(e, 29, 'ok');
+  assert.equal(finishExam(e, false, { now }), true);
+  const before = JSON.stringify(S);
+  const result = e.result;
+  now.t += 5000;
+  assert.equal(finishExam(e, true, { now }), false);
+  assert.equal(JSON.stringify(S), before);
+  assert.equal(e.result, result);
+});
+
+test('used: seconds taken, rounded half up, capped at the duration', () => {
+  const start = now.t;
+  const cases = [
+    [1200_000 - 579_500, false, 621],
+    [400, false, 0],
+    [500, false, 1],
+    [1200_000, true, 1200],
+    [1200_000 + 350, true, 1200],
+    [-2000, false, 0],
+  ];
+  for (const [after, timeout, used] of cases) {
+    now.t = start;
+    const e = startExam('1', { now });
+    assert.equal(e.total, 1200);
+    finishExam(e, timeout, { now: () => start + after });
+    assert.deepEqual([e.result.used, e.result.timeout], [used, timeout], `after ${after} ms`);
+  }
+});
+
+test('answers are recorded once each, in ascending id order, on top of study answers', () => {
+  const e = startExam('4', { now });
+  const ids = e.ids;
+  // Choose in reverse so that insertion order differs from id order.
+  for (const id of [...ids].reverse().slice(0, 10)) e.sel[id] = wrongOf(QBY[id]);
+  e.sel[ids[3]] = wrongOf(QBY[ids[3]]);
+  // A ticking store clock tells the order of the records.
+  const times = [];
+  let t = now.t;
+  initStore({ storage, now: () => (times.push(t), t++) });
+  record(QBY[ids[3]], QBY[ids[3]].correct);
+  finishExam(e, false, { now });
+  const recorded = Object.entries(S.ans).sort((a, b) => a[1].t - b[1].t).map(([id]) => Number(id));
+  assert.deepEqual(recorded, [ids[3], ...ids.slice(-10)]);
+  const last = wrongOf(QBY[ids[3]]);
+  assert.deepEqual(S.ans[ids[3]], { n: 2, w: 1, last, ok: false, t: times[1] });
+  assert.equal(Object.keys(S.ans).length, 11);
+  assert.deepEqual(counts(e), { score: 0, wrong: 11, unanswered: 19 });
+});
+
+test('critical questions are judged by the session class, not the current one', () => {
+  S.cls = 'A1';
+  const e = startExam('5', { now });
+  const liet = e.ids.filter((id) => isLiet(QBY[id], CLS.A1));
+  assert.equal(liet.length, 1);
+  // The exam also holds questions that are critical for class B only.
+  assert.ok(e.ids.some((id) => isLiet(QBY[id], CLS.B) && !liet.includes(id)));
+  S.cls = 'B';
+  for (const id of e.ids) if (id !== liet[0]) e.sel[id] = wrongOf(QBY[id]);
+  e.sel[liet[0]] = QBY[liet[0]].correct;
+  finishExam(e, false, { now });
+  assert.deepEqual([e.result.lietId, e.result.lietWrong], [liet[0], false]);
+  assert.equal(S.history[0].cls, 'A1');
+});
+
+test('counts of a running session', () => {
+  const e = startExam('1', { now });
+  const [a, b, c] = e.ids;
+  e.sel[a] = QBY[a].correct;
+  e.sel[b] = wrongOf(QBY[b]);
+  e.sel[c] = null;
+  assert.deepEqual(counts(e), { score: 1, wrong: 1, unanswered: 28 });
+});

@@ -1,0 +1,212 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { QBY, initBank } from '../../web/core/bank.js';
+import {
+  KEY,
+  S,
+  adoptStored,
+  defaults,
+  initStore,
+  progressOf,
+  record,
+  resetProgress,
+  safeParse,
+  save,
+  toggleSaved,
+} from '../../web/core/store.js';
+import { fixtureBank } from './fixture-bank.mjs';
+import { clock, memStorage } from './helpers.mjs';
+
+initBank(fixtureBank());
+
+const DEFAULTS = { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] };
+const load = (text, now) =>
+  initStore({ storage: memStorage(text === undefined ? {} : { [KEY]: text }), now });
+
+test('first start, bad text and non-objects give exactly the defaults', () => {
+  assert.equal(KEY, 'vexaro_v1');
+  for (const text of [undefined, '', 'not json', '{', 'null', 'false', '0', '""', '[1,2]', '42',
+    '"B"', 'true']) {
+    assert.deepEqual(load(text), DEFAULTS, String(text));
+  }
+  assert.deepEqual(defaults(), DEFAULTS);
+  assert.notEqual(defaults().ans, defaults().ans, 'fresh objects each time');
+  for (const text of ['x', 'null', '[]', '7', '"s"', undefined]) assert.deepEqual(safeParse(text), {});
+  assert.deepEqual(safeParse('{"a":1}'), { a: 1 });
+});
+
+test('shallow merge: stored fields replace defaults whole; extras are carried', () => {
+  assert.deepEqual(load('{"cls":"A"}'), { ...DEFAULTS, cls: 'A' });
+  const ans = { 5: { n: 2, w: 1, last: 1, ok: true, t: 9 } };
+  const s = load(JSON.stringify({ ans, sbd: '000123', name: 'Lê Văn A', lastDe: '7', other: [1] }));
+  assert.deepEqual(s.ans, ans);
+  assert.deepEqual([s.sbd, s.name, s.lastDe, s.other], ['000123', 'Lê Văn A', '7', [1]]);
+  assert.equal(S, s, 'S is the live store');
+});
+
+test('mend: a field of the wrong type takes its default, the others are kept', () => {
+  const cases = [
+    ['ans', 'str'], ['ans', [1, 2]], ['ans', null], ['saved', {}], ['saved', null], ['saved', 'x'],
+    ['history', {}], ['history', null], ['exams', []], ['exams', 3], ['cls', 5], ['cls', null],
+    ['mode', {}], ['theme', false],
+  ];
+  for (const [field, bad] of cases) {
+    const s = load(JSON.stringify({ cls: 'C', mode: 'y27', theme: 'dark', saved: [3], [field]: bad }));
+    const want = { ...DEFAULTS, cls: 'C', mode: 'y27', theme: 'dark', saved: [3] };
+    want[field] = DEFAULTS[field];
+    assert.deepEqual(s, want, `${field} = ${JSON.stringify(bad)}`);
+  }
+});
+
+test('mend: non-object records are dropped; non-text login fields are dropped', () => {
+  const s = load(JSON.stringify({
+    ans: { 1: { n: 1, w: 0, last: 2, ok: true, t: 1 }, 2: null, 3: 7, 4: [1], 5: 'x' },
+    exams: { 'B|now|1': { score: 1, total: 30, pass: false, t: 1 }, 'B|now|2': null },
+    history: [null, { cls: 'B', n: 'r' }, 3],
+    sbd: 12, name: null, lastDe: 'r',
+  }));
+  assert.deepEqual(Object.keys(s.ans), ['1']);
+  assert.deepEqual(Object.keys(s.exams), ['B|now|1']);
+  assert.deepEqual(s.history, [{ cls: 'B', n: 'r' }]);
+  assert.ok(!('sbd' in s) && !('name' in s));
+  assert.equal(s.lastDe, 'r');
+  assert.deepEqual(progressOf([QBY[1], QBY[2], QBY[3]]), { ok: 1, bad: 0, total: 3 });
+  record(QBY[3], 1);
+  assert.equal(S.ans[3].n, 1);
+});
+
+test('a stored __proto__ key changes no prototype', () => {
+  const s = load('{"__proto__":{"polluted":1},"ans":{"__proto__":{"ok":true}},"cls":"A"}');
+  assert.equal(Object.getPrototypeOf(s), Object.prototype);
+  assert.equal(s.polluted, undefined);
+  assert.equal(Object.getPrototypeOf(s.ans), Object.prototype);
+  assert.equal(s.cls, 'A');
+});
+
+test('record: counters, last answer, time; saves each time', () => {
+  const now = clock(1000);
+  const st = memStorage();
+  initStore({ storage: st, now });
+  const q10 = QBY[10];
+  q10.correct = 3;
+  assert.equal(record(q10, 2), false);
+  assert.deepEqual(S.ans[10], { n: 1, w: 1, last: 2, ok: false, t: 1000 });
+  now.t = 2000;
+  assert.equal(record(q10, 3), true);
+  assert.deepEqual(S.ans[10], { n: 2, w: 1, last: 3, ok: true, t: 2000 });
+  assert.equal(st.writes, 2);
+  assert.deepEqual(JSON.parse(st.data.get(KEY)).ans, { 10: { n: 2, w: 1, last: 3, ok: true, t: 2000 } });
+  assert.equal(st.data.get(KEY), JSON.stringify(S), 'compact JSON of the whole store');
+  initBank(fixtureBank());
+});
+
+test('toggleSaved and progressOf', () => {
+  load();
+  toggleSaved(5);
+  toggleSaved(9);
+  toggleSaved(2);
+  assert.deepEqual(S.saved, [5, 9, 2]);
+  toggleSaved(9);
+  toggleSaved(9);
+  assert.deepEqual(S.saved, [5, 2, 9]);
+  S.saved = [4, 7, 4];
+  toggleSaved(4);
+  assert.deepEqual(S.saved, [7, 4], 'the first occurrence goes');
+
+  assert.deepEqual(progressOf([]), { ok: 0, bad: 0, total: 0 });
+  record(QBY[1], QBY[1].correct);
+  record(QBY[2], QBY[2].correct === 1 ? 2 : 1);
+  record(QBY[3], QBY[3].correct === 1 ? 2 : 1);
+  record(QBY[3], QBY[3].correct);
+  const list = [1, 2, 3, 4].map((id) => QBY[id]);
+  assert.deepEqual(progressOf(list), { ok: 2, bad: 1, total: 4 });
+});
+
+test('reset clears progress and keeps the learner choices', () => {
+  const st = memStorage({
+    [KEY]: JSON.stringify({
+      cls: 'D', mode: 'y27', theme: 'light', sbd: '1', name: 'N', lastDe: '4',
+      ans: { 1: { n: 1, w: 0, last: 1, ok: true, t: 1 } }, saved: [1], exams: { x: {} }, history: [{}],
+    }),
+  });
+  initStore({ storage: st });
+  resetProgress();
+  const want = { ...DEFAULTS, cls: 'D', mode: 'y27', theme: 'light', sbd: '1', name: 'N', lastDe: '4' };
+  assert.deepEqual(S, want);
+  assert.deepEqual(JSON.parse(st.data.get(KEY)), want);
+});
+
+test('mend: unreachable storage keeps the defaults and skips saves', () => {
+  assert.deepEqual(initStore({ storage: null }), DEFAULTS);
+  record(QBY[1], 1);
+  save();
+
+  const locked = memStorage({ [KEY]: '{"cls":"A","ans":{"1":{"n":5}}}' }, { get: true });
+  assert.deepEqual(initStore({ storage: locked }), DEFAULTS);
+  record(QBY[1], 1);
+  toggleSaved(1);
+  assert.equal(locked.writes, 0);
+  assert.equal(locked.data.get(KEY), '{"cls":"A","ans":{"1":{"n":5}}}', 'unread data is not overwritten');
+
+  const full = memStorage({}, { set: true });
+  initStore({ storage: full });
+  assert.equal(record(QBY[1], QBY[1].correct), true, 'a failing write is swallowed');
+  assert.equal(S.ans[1].n, 1);
+});
+
+test('adoptStored: two windows on one storage keep each other\'s answers', async () => {
+  // Two separate module instances stand for the stores of two windows of one profile.
+  const wa = await import('../../web/core/store.js?window=a');
+  const wb = await import('../../web/core/store.js?window=b');
+  const shared = memStorage({ [KEY]: JSON.stringify({ cls: 'B', sbd: '9' }) });
+  // The browser tells every other window of the origin about a write to the key.
+  const windows = [wa, wb];
+  const setItem = shared.setItem.bind(shared);
+  shared.setItem = (k, v) => {
+    setItem(k, v);
+    for (const w of windows) if (w !== shared.writer && k === KEY) w.adoptStored(v);
+  };
+  const act = (w, fn) => {
+    shared.writer = w;
+    fn();
+    shared.writer = null;
+  };
+  wa.initStore({ storage: shared, now: clock(1) });
+  wb.initStore({ storage: shared, now: clock(2) });
+
+  act(wb, () => {
+    wb.S.cls = 'DE';
+    wb.S.mode = 'y27';
+    wb.save();
+  });
+  act(wa, () => wa.record(QBY[1], 1));
+  act(wb, () => wb.record(QBY[2], 2));
+  act(wa, () => wa.toggleSaved(7));
+  act(wa, () => wa.record(QBY[3], 3));
+  act(wa, () => {
+    wa.S.theme = 'dark';
+    wa.S.cls = 'A1';
+    wa.save();
+  });
+
+  const stored = JSON.parse(shared.data.get(KEY));
+  assert.deepEqual(Object.keys(stored.ans).sort(), ['1', '2', '3']);
+  assert.deepEqual(Object.keys(wb.S.ans).sort(), ['1', '2', '3']);
+  assert.deepEqual(wb.S.saved, [7]);
+  // Each window keeps its own class, structure and theme.
+  assert.deepEqual([wa.S.cls, wa.S.mode, wa.S.theme], ['A1', 'now', 'dark']);
+  assert.deepEqual([wb.S.cls, wb.S.mode, wb.S.theme], ['DE', 'y27', '']);
+  assert.equal(wb.S.sbd, '9');
+
+  // Only fields of the right type are taken over; adopting does not save.
+  const writes = shared.writes;
+  wb.adoptStored(JSON.stringify({ ans: 'x', saved: [1], exams: { k: { score: 1 } }, history: 5 }));
+  assert.deepEqual(Object.keys(wb.S.ans).sort(), ['1', '2', '3']);
+  assert.deepEqual([wb.S.saved, wb.S.exams, wb.S.history], [[1], { k: { score: 1 } }, []]);
+  wb.adoptStored('not json');
+  assert.deepEqual(wb.S.saved, [1]);
+  assert.equal(shared.writes, writes);
+  // A reset in one window reaches the other.
+  act(wa, () => wa.resetProgress());
+  assert.deepEqual([wb.S.ans, wb.S.saved, wb.S.cls], [{}, [], 'DE']);
+});
