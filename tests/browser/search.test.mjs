@@ -1,0 +1,75 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { pagesSuite } from './pages-open.mjs';
+
+const T = pagesSuite();
+const open = async (hash, store) => {
+  const o = await T.open(hash, store, { wait: '#s' });
+  return { ...o, errs: o };
+};
+
+const state = (page) =>
+  page.evaluate(() => ({
+    cnt: document.querySelector('#cnt').textContent,
+    cards: [...document.querySelectorAll('#res > a')].map((a) => a.getAttribute('href')),
+  }));
+
+test('queries: numbers, words with and without accents, too short, blank', async () => {
+  const { page, ctx, errs } = await open('#/search');
+  assert.ok(await page.evaluate(() => document.activeElement?.id === 's'), 'field focused');
+  const cases = [
+    ['125', '1 kết quả', 1],
+    ['0125', '1 kết quả', 1],
+    ['601', '0 kết quả', 0],
+    ['a', '0 kết quả', 0],
+    ['', '', 0],
+    ['   ', '', 0],
+    ['nồng độ cồn', '2 kết quả', 2],
+    ['nong do con', '2 kết quả', 2],
+    ['ĐƯỜNG CAO TỐC', '38 kết quả', 38],
+    ['cao toc', '38 kết quả', 38],
+    ['xe', '496 kết quả', 80],
+  ];
+  for (const [q, cnt, cards] of cases) {
+    await page.fill('#s', q);
+    const s = await state(page);
+    assert.equal(s.cnt, cnt, q);
+    assert.equal(s.cards.length, cards, q);
+  }
+  await page.fill('#s', '0125');
+  assert.deepEqual((await state(page)).cards, ['#/review?set=all&q=125']);
+  await page.fill('#s', 'nong do con');
+  assert.deepEqual((await state(page)).cards, ['#/review?set=all&q=24', '#/review?set=all&q=25']);
+  assert.equal(await page.evaluate(() => location.hash), '#/search', 'query stays out of the address');
+  errs.check();
+  await ctx.close();
+});
+
+test('prefill from the address, badges whatever the class, and opening a hit', async () => {
+  const { page, ctx, errs } = await open('#/search?s=23', { cls: 'A' });
+  const card = page.locator('#res > a').first();
+  assert.equal(await page.inputValue('#s'), '23');
+  // 23 is critical bank-wide but not in class A's bank.
+  assert.equal(await card.locator('.badge.liet').textContent(), 'Điểm liệt');
+  assert.equal(await card.locator('.badge.info').count(), 0);
+  const q = await page.evaluate(() => window.QUESTIONS.find((r) => r.id === 23));
+  const text = await card.textContent();
+  assert.ok(text.includes(q.text), 'question text');
+  assert.ok(text.includes('Đáp án đúng: ' + q.answers[q.correct - 1]), 'right answer');
+
+  await page.fill('#s', '301');
+  assert.equal(await page.locator('#res .badge.info').textContent(), 'Có hình');
+  assert.equal(await page.locator('#res .badge.liet').count(), 0);
+  await page.click('#res > a');
+  await page.waitForSelector('.qcard');
+  assert.equal(await page.textContent('.qno'), 'Câu 301');
+  assert.equal(await page.textContent('h1'), 'Toàn bộ 600 câu');
+
+  // Markup in the query is shown as text, never parsed.
+  await page.goto(T.site.url + '#/search?s=%22%3E%3Cimg%20src%3Dx%20onerror%3D1%3E');
+  await page.waitForSelector('#s');
+  assert.equal(await page.inputValue('#s'), '"><img src=x onerror=1>');
+  assert.equal(await page.locator('main img').count(), 0);
+  errs.check();
+  await ctx.close();
+});
