@@ -102,7 +102,7 @@ function cellsHtml(e) {
     for (let a = 1; a <= na; a++) {
       const bm = boxMark(e, id, a, correctOf);
       boxes +=
-        '<span class="ab' + (bm ? ' ' + bm : '') + '" data-a="' + a + '"><i>' + a + '</i><s></s></span>';
+        '<span class="ab' + (bm ? ' ' + bm : '') + '" data-a="' + a + '"><span class="ab-n">' + a + '</span><span class="ab-s"></span></span>';
     }
     out +=
       '<div class="ex-c' +

@@ -1,0 +1,70 @@
+// PNGs of every exam-room screen into build/screenshots/: login, running exam, confirmation,
+// result and review; wide (1280×880) and narrow (390×844), light and dark.
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser } from '../lib/browser.mjs';
+import { startSite } from '../lib/launcher.mjs';
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const OUT = path.join(ROOT, 'build/screenshots');
+fs.mkdirSync(OUT, { recursive: true });
+
+const SIZES = { wide: { width: 1280, height: 880 }, narrow: { width: 390, height: 844 } };
+
+async function shoot(browser, site, { size, theme, cls = 'B', mode = 'now', tag }) {
+  const ctx = await browser.newContext({ viewport: SIZES[size] });
+  await ctx.addInitScript(
+    (s) => {
+      if (!sessionStorage.getItem('seeded')) {
+        localStorage.setItem('vexaro_v1', JSON.stringify(s));
+        sessionStorage.setItem('seeded', '1');
+      }
+    },
+    { cls, mode, theme, ans: {}, saved: [], exams: {}, history: [], sbd: '123', name: 'Nguyễn Văn Bình' },
+  );
+  const page = await ctx.newPage();
+  await page.clock.install();
+  const file = (screen) => path.join(OUT, `examroom-${tag}-${screen}.png`);
+  await page.goto(site.url + '#/exam?n=3');
+  await page.waitForSelector('.lg-win');
+  await page.screenshot({ path: file('login') });
+  await page.click('#lgChk');
+  await page.screenshot({ path: file('login-checked') });
+  await page.click('#lgGo');
+  await page.waitForSelector('.ex');
+  // Answer a few questions, the fourth with an illustration if the exam has one.
+  for (let k = 0; k < 6; k++) {
+    await page.click(`.ex-c[data-k="${k}"] .ab[data-a="${(k % 2) + 1}"]`);
+  }
+  const withImg = await page.evaluate(() => {
+    const e = document.querySelectorAll('.ex-c');
+    return e.length;
+  });
+  await page.clock.runFor(65_000);
+  await page.click(`.ex-c[data-k="${Math.min(6, withImg - 1)}"] b`);
+  await page.screenshot({ path: file('exam') });
+  await page.keyboard.press('F10');
+  await page.screenshot({ path: file('confirm') });
+  await page.click('#mYes');
+  await page.waitForSelector('.rd');
+  await page.screenshot({ path: file('result') });
+  await page.click('#rdView');
+  await page.click('.ex-c[data-k="1"] b');
+  await page.screenshot({ path: file('review') });
+  await ctx.close();
+}
+
+const site = await startSite();
+const browser = await launchBrowser();
+try {
+  await shoot(browser, site, { size: 'wide', theme: 'light', tag: 'wide' });
+  await shoot(browser, site, { size: 'narrow', theme: 'light', tag: 'narrow' });
+  await shoot(browser, site, { size: 'wide', theme: 'dark', tag: 'dark' });
+  await shoot(browser, site, { size: 'wide', theme: 'light', cls: 'DE', mode: 'y27', tag: 'wide-90' });
+  await shoot(browser, site, { size: 'narrow', theme: 'dark', cls: 'A1', tag: 'narrow-a1' });
+} finally {
+  await browser.close();
+  await site.stop();
+}
+console.log('screenshots: exam room written to ' + path.relative(ROOT, OUT));
