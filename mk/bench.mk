@@ -1,3 +1,13 @@
-# Benchmarks.
+# Benchmarks: one table, printed and written to build/bench/report.md.
+# The launcher figures use a build of their own on BENCH_PORT, so that they never meet a
+# running app on the default port; nginx runs from a private configuration on BENCH_NGINX_PORT.
+BENCH_PORT ?= 48631
+BENCH_NGINX_PORT ?= 48633
+BENCH_NATIVE_DIR := $(BUILD)/native-$(BENCH_PORT)
+
 bench: site
-	@echo "bench: not built yet"
+	@$(MAKE) --no-print-directory native VEXARO_PORT=$(BENCH_PORT) NATIVE_DIR=$(BENCH_NATIVE_DIR) \
+	  || echo "bench: the launcher build failed; its rows will say so"
+	@$(MAKE) --no-print-directory windows || echo "bench: make windows failed; its size row will say so"
+	@node bench/run.mjs --bin $(BENCH_NATIVE_DIR)/vexaro --port $(BENCH_PORT) \
+	  --nginx-port $(BENCH_NGINX_PORT) --exe $(BUILD)/windows/Vexaro.exe --out $(BUILD)/bench/report.md

@@ -1,0 +1,54 @@
+// Start-up of the page in headless Chromium: from navigation to the end of the start sequence
+// (the page's performance mark "vexaro-ready"), against a bare page that loads only the
+// question data script from the same server (the floor). Prints one JSON line per figure.
+import { launchBrowser } from '../tests/lib/browser.mjs';
+import { startSite } from '../tests/lib/launcher.mjs';
+import { median } from './lib/stats.mjs';
+
+const RUNS = Number(process.env.VEXARO_BENCH_RUNS || 15);
+const WARMUP = 2;
+
+const FLOOR_PAGE =
+  '<!doctype html><html lang="vi"><meta charset="utf-8"><title>floor</title>' +
+  '<script src="data/questions.js"></script>' +
+  '<script>performance.mark("floor-ready")</script></html>';
+
+async function markTime(page, name) {
+  await page.waitForFunction((n) => performance.getEntriesByName(n).length > 0, name, { timeout: 15000 });
+  return page.evaluate((n) => performance.getEntriesByName(n)[0].startTime, name);
+}
+
+const site = await startSite();
+const browser = await launchBrowser();
+try {
+  const context = await browser.newContext();
+  // The floor page does not exist in the tree: the test browser hands it out itself, at the
+  // root of the same origin, so that its relative "data/questions.js" comes from the server.
+  const floorUrl = `${site.url}__floor.html`;
+  await context.route((u) => u.pathname === '/__floor.html', (route) =>
+    route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: FLOOR_PAGE }),
+  );
+  const ready = [];
+  const floor = [];
+  for (let i = 0; i < RUNS + WARMUP; i++) {
+    const a = await context.newPage();
+    await a.goto(`${site.url}?v=bench${i}`);
+    const tApp = await markTime(a, 'vexaro-ready');
+    await a.close();
+    const b = await context.newPage();
+    await b.goto(`${floorUrl}?run=${i}`);
+    const tFloor = await markTime(b, 'floor-ready');
+    await b.close();
+    if (i >= WARMUP) {
+      ready.push(tApp);
+      floor.push(tFloor);
+    }
+  }
+  const line = (id, figure, xs) =>
+    console.log(JSON.stringify({ id, figure, median_ms: +median(xs).toFixed(3), runs: xs.length }));
+  line('ready', 'first route rendered (navigation → vexaro-ready)', ready);
+  line('floor', 'question data script alone (navigation → data/questions.js run)', floor);
+} finally {
+  await browser.close();
+  await site.stop();
+}

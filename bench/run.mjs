@@ -1,0 +1,303 @@
+// Runs every benchmark and prints one table (also written as Markdown to --out):
+// the launcher's start, memory and size, asset serving against nginx under wrk, and the page
+// figures of the bench/*.mjs scripts. A part that cannot run says so in its row; the run goes on.
+//   node bench/run.mjs [--bin build/native-48631/vexaro] [--port 48631] [--nginx-port 48633]
+//                      [--exe build/windows/Vexaro.exe] [--out build/bench/report.md]
+import { execFile } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { readTree } from '../tests/robust/raw-http.mjs';
+import { answersPerConnection } from './lib/keepalive.mjs';
+import { startNginx } from './lib/nginx.mjs';
+import { rssKiB, startLauncherTimed } from './lib/procs.mjs';
+import { table } from './lib/report.mjs';
+import { fmtBytes, fmtMs, fmtRate, fmtRatio, median } from './lib/stats.mjs';
+import { runWrk } from './lib/wrk.mjs';
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const argv = process.argv.slice(2);
+const opt = (name, def) => {
+  const i = argv.indexOf(`--${name}`);
+  return i >= 0 ? argv[i + 1] : def;
+};
+const PORT = Number(opt('port', 48631));
+const BIN = path.resolve(ROOT, opt('bin', `build/native-${PORT}/vexaro`));
+const NGINX_PORT = Number(opt('nginx-port', 48633));
+const EXE = path.resolve(ROOT, opt('exe', 'build/windows/Vexaro.exe'));
+const OUT = path.resolve(ROOT, opt('out', 'build/bench/report.md'));
+const SITE = path.resolve(ROOT, opt('site', 'build/site'));
+
+const STARTS = 20;
+const WRK = { threads: 2, conns: 16, seconds: 5 };
+const WRK_ROUNDS = 3;
+// wrk and the servers on separate cores, both servers on the same two.
+const PIN = os.cpus().length >= 4 ? { wrk: '0,1', server: '2,3' } : { wrk: '', server: '' };
+const WORKERS = 2;
+
+const rows = [];
+const notes = [];
+const row = (figure, value, reference, ratio, how) => rows.push({ figure, value, reference, ratio, how });
+const failed = (figure, why) => row(figure, `not measured: ${why}`, '—', '—', '');
+const log = (s) => process.stderr.write(`bench: ${s}\n`);
+
+// ---------------------------------------------------------------- the served tree
+if (!fs.existsSync(path.join(SITE, 'index.html'))) {
+  console.error('bench: build/site is missing: run make site');
+  process.exit(1);
+}
+const tree = readTree(SITE);
+const treeBytes = [...tree.values()].reduce((s, b) => s + b.length, 0);
+const imgs = [...tree.keys()].filter((p) => p.startsWith('/img/')).sort((a, b) => tree.get(a).length - tree.get(b).length);
+const IMG = imgs.length ? imgs[imgs.length >> 1] : null; // the illustration of median size
+const SMALL = '/';
+const smallBytes = tree.get('/index.html').length;
+const treeRef = `embedded tree ${fmtBytes(treeBytes)} (${tree.size} files)`;
+
+/** Fetches every file of the tree once over one keep-alive connection. */
+async function fetchAll(port) {
+  const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+  let ok = 0;
+  for (const p of ['/', ...tree.keys()]) {
+    ok += await new Promise((resolve) => {
+      http
+        .get({ host: '127.0.0.1', port, path: p, agent }, (res) => {
+          res.resume();
+          res.on('end', () => resolve(res.statusCode < 400 ? 1 : 0));
+        })
+        .on('error', () => resolve(0));
+    });
+  }
+  agent.destroy();
+  return ok;
+}
+
+const haveBin = fs.existsSync(BIN);
+const which = (cmd) =>
+  (process.env.PATH || '').split(':').some((d) => d && fs.existsSync(path.join(d, cmd))) ||
+  fs.existsSync(`/usr/sbin/${cmd}`);
+
+// ---------------------------------------------------------------- launcher start and memory
+let launcher = null;
+let nginx = null;
+if (!haveBin) {
+  for (const f of ['launcher start → first "/__ver" answer', 'launcher resident memory while serving']) {
+    failed(f, `${path.relative(ROOT, BIN)} is missing (make native failed?)`);
+  }
+} else {
+  try {
+    log(`launcher: ${STARTS} timed starts on port ${PORT}`);
+    const starts = [];
+    for (let i = 0; i <= STARTS; i++) {
+      const l = await startLauncherTimed(BIN, PORT);
+      if (i > 0) starts.push(l.ms); // the first start warms the page cache
+      await l.stop();
+    }
+    let ref = NaN;
+    let refText = 'nginx: not measured';
+    if (which('nginx')) {
+      const ns = [];
+      for (let i = 0; i <= STARTS; i++) {
+        const n = await startNginx({ root: SITE, port: NGINX_PORT, workers: WORKERS });
+        if (i > 0) ns.push(n.ms);
+        await n.stop();
+      }
+      ref = median(ns);
+      refText = `nginx start → first answer of "/": ${fmtMs(ref)}`;
+    }
+    row(
+      'launcher start → first "/__ver" answer (native)',
+      fmtMs(median(starts)),
+      refText,
+      fmtRatio(median(starts), ref),
+      `median of ${STARTS} starts after one warm-up; clock from just before spawn to the first complete 200 answer, polling with new connections; stand-in browser on PATH; min ${fmtMs(Math.min(...starts))}, max ${fmtMs(Math.max(...starts))}`,
+    );
+  } catch (e) {
+    failed('launcher start → first "/__ver" answer (native)', e.message);
+  }
+  try {
+    launcher = await startLauncherTimed(BIN, PORT, { cpus: PIN.server });
+    const before = rssKiB(launcher.pid);
+    const ok = await fetchAll(PORT);
+    await new Promise((r) => setTimeout(r, 200));
+    const rss = rssKiB(launcher.pid) * 1024;
+    row(
+      'launcher resident memory while serving (VmRSS)',
+      fmtBytes(rss),
+      treeRef,
+      fmtRatio(rss, treeBytes),
+      `/proc/<pid>/status after fetching all ${ok} files once over keep-alive (${fmtBytes(before * 1024)} just after start)`,
+    );
+  } catch (e) {
+    failed('launcher resident memory while serving (VmRSS)', e.message);
+  }
+}
+
+// ---------------------------------------------------------------- sizes
+for (const [name, file] of [
+  ['executable size, native (Linux x86-64)', BIN],
+  ['executable size, Windows (Vexaro.exe)', EXE],
+]) {
+  if (!fs.existsSync(file)) {
+    failed(name, `${path.relative(ROOT, file)} is missing`);
+    continue;
+  }
+  const size = fs.statSync(file).size;
+  row(name, fmtBytes(size), treeRef, fmtRatio(size, treeBytes), `file size of ${path.relative(ROOT, file)}; over the tree: ${fmtBytes(size - treeBytes)}`);
+}
+
+// ---------------------------------------------------------------- asset serving under wrk
+if (!which('nginx') || !which('wrk')) {
+  failed('asset serving against nginx', 'nginx or wrk is not installed (tools/setup.sh)');
+} else {
+  try {
+    nginx = await startNginx({ root: SITE, port: NGINX_PORT, workers: WORKERS, cpus: PIN.server });
+    await fetchAll(NGINX_PORT);
+    const nrss = nginx.rssKiB() * 1024;
+    row(
+      'nginx resident memory while serving (master + workers)',
+      fmtBytes(nrss),
+      treeRef,
+      fmtRatio(nrss, treeBytes),
+      `same measure as the launcher's, ${WORKERS} workers, files read from disk (page cache not counted)`,
+    );
+  } catch (e) {
+    failed('nginx', e.message);
+    nginx = null;
+  }
+  const targets = [
+    ['index.html', SMALL, smallBytes],
+    [`illustration ${IMG ? IMG.slice(1) : ''}`, IMG, IMG ? tree.get(IMG).length : 0],
+  ];
+  if (launcher && nginx && IMG) {
+    const res = {};
+    for (let round = 0; round < WRK_ROUNDS; round++) {
+      for (const [name, p] of targets) {
+        for (const [who, port] of [
+          ['launcher', PORT],
+          ['nginx', NGINX_PORT],
+        ]) {
+          log(`wrk round ${round + 1}/${WRK_ROUNDS}: ${who} ${p}`);
+          const r = await runWrk(`http://127.0.0.1:${port}${p}`, { ...WRK, cpus: PIN.wrk });
+          ((res[name] ??= {})[who] ??= []).push(r);
+        }
+      }
+    }
+    const pinText = PIN.wrk ? `wrk on cores ${PIN.wrk}, each server pinned to cores ${PIN.server}` : 'no core pinning (fewer than 4 cores)';
+    const how = `wrk -t${WRK.threads} -c${WRK.conns} -d${WRK.seconds}s --latency, keep-alive, median of ${WRK_ROUNDS} interleaved rounds; ${pinText}; nginx ${WORKERS} workers, sendfile`;
+    for (const [name, p, bytes] of targets) {
+      const L = res[name].launcher;
+      const N = res[name].nginx;
+      const m = (xs, k) => median(xs.map((x) => x[k]));
+      const errs = (xs) => xs.reduce((s, x) => s + x.errors, 0);
+      const label = `${name} (${fmtBytes(bytes)})`;
+      row(`${label}: requests per second`, fmtRate(m(L, 'rps')), `nginx ${fmtRate(m(N, 'rps'))}`, fmtRatio(m(L, 'rps'), m(N, 'rps')), how);
+      row(`${label}: latency median`, fmtMs(m(L, 'p50Ms')), `nginx ${fmtMs(m(N, 'p50Ms'))}`, fmtRatio(m(L, 'p50Ms'), m(N, 'p50Ms')), 'same runs, wrk --latency 50%');
+      row(`${label}: latency 99th percentile`, fmtMs(m(L, 'p99Ms')), `nginx ${fmtMs(m(N, 'p99Ms'))}`, fmtRatio(m(L, 'p99Ms'), m(N, 'p99Ms')), 'same runs, wrk --latency 99%');
+      if (errs(L) || errs(N)) notes.push(`wrk counted errors on ${p}: launcher ${errs(L)}, nginx ${errs(N)} (socket errors and non-2xx/3xx answers).`);
+    }
+    const kaL = await answersPerConnection(PORT, SMALL);
+    const kaN = await answersPerConnection(NGINX_PORT, SMALL);
+    notes.push(`Requests answered on one keep-alive connection before the server closed it (of 20 tried): launcher ${kaL}, nginx ${kaN}.`);
+  } else if (!launcher || !nginx) {
+    failed('asset serving: requests per second', launcher ? 'nginx did not start' : 'the launcher did not start');
+  }
+}
+await launcher?.stop();
+await nginx?.stop();
+
+// ---------------------------------------------------------------- page and engine figures
+const BUDGET = [
+  [/buildExam/i, 1, 'budget 1 ms'],
+  [/search|keystroke/i, 8, 'budget 8 ms (half a frame)'],
+  [/exam.*redraw|redraw.*exam/i, 8, 'budget 8 ms (half a frame)'],
+  [/study|re-?render|"all"/i, 16, 'budget 16 ms (one frame at 60 Hz)'],
+];
+const SCRIPTS = ['page-ready.mjs', 'page-study.mjs', 'page-search.mjs', 'page-exam.mjs', 'engine.mjs'];
+const pageEnv = { ...process.env };
+let served = `launcher ${path.relative(ROOT, BIN)} on ${PORT}`;
+if (process.env.VEXARO_TEST_STATIC === '1' || !haveBin) {
+  pageEnv.VEXARO_TEST_STATIC = '1';
+  served = 'static test server (no launcher build)';
+} else {
+  pageEnv.VEXARO_TEST_LAUNCHER = BIN;
+  pageEnv.VEXARO_TEST_PORT = String(PORT);
+}
+
+function runScript(file) {
+  return new Promise((resolve) => {
+    execFile(
+      process.execPath,
+      [file],
+      { cwd: ROOT, env: pageEnv, timeout: 300000, maxBuffer: 16 << 20 },
+      (err, stdout, stderr) => {
+        const lines = [];
+        for (const l of stdout.split('\n')) {
+          try {
+            const j = JSON.parse(l);
+            if (j && typeof j.figure === 'string') lines.push(j);
+          } catch {
+            /* not a figure */
+          }
+        }
+        const last = stderr.trim().split('\n').filter(Boolean).pop() || (err && err.message) || '';
+        resolve({ err, lines, last });
+      },
+    );
+  });
+}
+
+for (const s of SCRIPTS) {
+  const file = path.join(ROOT, 'bench', s);
+  const name = `bench/${s}`;
+  if (!fs.existsSync(file)) {
+    failed(name, 'the script is missing');
+    continue;
+  }
+  log(`running ${name}`);
+  const { err, lines, last } = await runScript(file);
+  if (!lines.length) {
+    failed(name, err ? `it failed: ${last.slice(0, 200)}` : 'it printed no figure');
+    continue;
+  }
+  const how = (j) => `${name}, median of ${j.runs} runs, headless Chromium on the ${served}`;
+  if (s === 'page-ready.mjs') {
+    const ready = lines.find((j) => j.id === 'ready');
+    const floor = lines.find((j) => j.id === 'floor');
+    if (ready) {
+      row(
+        ready.figure,
+        fmtMs(ready.median_ms),
+        floor ? `${floor.figure}: ${fmtMs(floor.median_ms)}` : '—',
+        fmtRatio(ready.median_ms, floor?.median_ms),
+        `${how(ready)}; the floor page is handed out by the test browser at the same origin and loads data/questions.js from the server`,
+      );
+    }
+    continue;
+  }
+  for (const j of lines) {
+    const b = BUDGET.find(([re]) => re.test(j.figure)) || [null, NaN, '—'];
+    const h = s === 'engine.mjs' ? `${name}, median of ${j.runs} runs in node` : how(j);
+    row(j.figure, fmtMs(j.median_ms), b[2], fmtRatio(j.median_ms, b[1]), h);
+  }
+  if (err) notes.push(`${name} ended with an error after printing its figures: ${last.slice(0, 200)}`);
+}
+
+// ---------------------------------------------------------------- the report
+const when = new Date().toISOString().replace(/\.\d+Z$/, 'Z');
+const md = [
+  `# Vexaro benchmarks`,
+  '',
+  `${when}, ${os.cpus().length} cores (${os.cpus()[0]?.model?.trim() || 'unknown CPU'}), node ${process.version}. ` +
+    `A ratio is value ÷ reference: for times and sizes below 1 is better, for requests per second above 1.`,
+  '',
+  table(rows),
+  '',
+  ...(notes.length ? ['Notes:', '', ...notes.map((n) => `- ${n}`), ''] : []),
+].join('\n');
+fs.mkdirSync(path.dirname(OUT), { recursive: true });
+fs.writeFileSync(OUT, md);
+console.log(md);
+log(`report written to ${path.relative(ROOT, OUT)}`);
