@@ -59,19 +59,21 @@ export function buildExam(c, mode, n, { now = Date.now, random = Math.random } =
   const tail = `|${row.k}|${m}|`;
 
   const main = rng(fixed ? `exam|${row.k}|${m}` : `${now()}|${random()}`);
-  const bank = bankQs(row);
-  const critical = shuffle(
-    bank.filter((q) => isLiet(q, row)).map((q) => q.id),
-    main,
-  );
+  // One pass over the bank: critical ids, and the other ids by chapter (ascending ids each).
+  const liet = [];
+  const byChapter = new Map();
+  for (const q of bankQs(row)) {
+    if (isLiet(q, row)) liet.push(q.id);
+    else if (byChapter.has(q.chapter)) byChapter.get(q.chapter).push(q.id);
+    else byChapter.set(q.chapter, [q.id]);
+  }
+  const critical = shuffle(liet, main);
 
   const ids = [];
   distFor(row, m).forEach(([chapters, cnt], gi) => {
-    const members = [];
-    for (const q of bank) {
-      if (!isLiet(q, row) && chapters.includes(q.chapter)) members.push(q.id);
-    }
+    const members = chapters.flatMap((ch) => byChapter.get(ch) || []);
     if (members.length === 0) return;
+    if (chapters.length > 1) members.sort((a, b) => a - b);
     const pool = shuffle(members, rng(fixed ? `g${tail}${gi}` : `${random()}${tail}${gi}`));
     const size = pool.length;
     // (n − 1) × cnt reduced mod size exactly, for any safe exam number.

@@ -1,0 +1,45 @@
+// Median time of one exam build for the largest class and structure (DE, y27), fixed and
+// random, over the shipped data file (or the stand-in bank when it is absent).
+// Prints one JSON line per figure.
+import { existsSync, readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import vm from 'node:vm';
+import { initBank } from '../web/core/bank.js';
+import { CLS } from '../web/core/classes.js';
+import { buildExam } from '../web/core/generator.js';
+import { fixtureBank } from '../tests/web/fixture-bank.mjs';
+
+const RUNS = Number(process.env.BENCH_RUNS) || 2000;
+const file = fileURLToPath(new URL('../build/site/data/questions.js', import.meta.url));
+
+function questions() {
+  if (!existsSync(file)) return { list: fixtureBank(), source: 'fixture' };
+  const sandbox = {};
+  sandbox.window = sandbox;
+  vm.runInNewContext(readFileSync(file, 'utf8'), sandbox);
+  return { list: sandbox.QUESTIONS, source: 'build/site/data/questions.js' };
+}
+
+function median(xs) {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+}
+
+function measure(figure, run) {
+  for (let i = 0; i < 200; i++) run(i); // warm-up
+  const times = [];
+  for (let i = 0; i < RUNS; i++) {
+    const t0 = process.hrtime.bigint();
+    run(i);
+    times.push(Number(process.hrtime.bigint() - t0) / 1e6);
+  }
+  const ms = Math.round(median(times) * 1e4) / 1e4;
+  console.log(JSON.stringify({ figure, median_ms: ms, runs: RUNS, bank: source }));
+}
+
+const { list, source } = questions();
+initBank(list);
+const DE = CLS.DE;
+measure('buildExam DE/y27 fixed', (i) => buildExam(DE, 'y27', (i % 20) + 1));
+measure('buildExam DE/y27 random', () => buildExam(DE, 'y27', 'r'));
