@@ -1,0 +1,9 @@
+// Build settings, defined in a source file that the build writes.
+#pragma once
+
+namespace vexaro {
+
+extern const char kVersionToken[];  // 14 decimal digits
+extern const int kPort;
+
+}  // namespace vexaro

@@ -1,0 +1,37 @@
+// The loopback endpoint over cpp-httplib: the listener, the asset server and `get`.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "handshake.h"
+#include "platform.h"
+#include "routes.h"
+
+namespace vexaro {
+
+constexpr std::chrono::milliseconds kGetLimit{2000};
+
+// One GET on 127.0.0.1:<port>, with one time limit over connecting, sending, waiting and
+// reading. The body whatever the status; the bytes read so far when the limit strikes; empty
+// when no answer came.
+std::string httpGet(int port, const std::string& path, std::chrono::milliseconds limit = kGetLimit);
+
+class LoopbackEndpoint : public Endpoint {
+  public:
+    LoopbackEndpoint(int port, Platform& platform);
+    ~LoopbackEndpoint() override;
+    bool bind() override;
+    std::string get(const std::string& path) override { return httpGet(port_, path); }
+    // Serves the bound listener with `routes` on a task beside the caller; returns at once.
+    // `routes` must outlive the process.
+    void serve(const Routes& routes);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int port_;
+};
+
+}  // namespace vexaro

@@ -1,0 +1,47 @@
+// The operating-system facilities the launcher core needs, behind one narrow interface.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vexaro {
+
+enum class FileKind { Unreadable, File, Folder };
+enum class RemoveResult { Removed, Missing, Failed };
+
+// A started process. Destroying it releases the handle without ending the process.
+class Child {
+  public:
+    virtual ~Child() = default;
+    virtual void wait() = 0;
+};
+
+class Platform {
+  public:
+    virtual ~Platform() = default;
+    // The variable's value, or the empty text when it is unset.
+    virtual std::string env(const std::string& name) = 0;
+    // Status of the entry, following links.
+    virtual FileKind status(const std::string& path) = 0;
+    virtual RemoveResult remove(const std::string& path) = 0;
+    // Starts `program` (a path, or a bare name looked up on the program search path) with
+    // `args`; no standard streams are connected. Null when it could not be started.
+    virtual std::unique_ptr<Child> start(const std::string& program,
+                                         const std::vector<std::string>& args, bool hidden) = 0;
+    virtual void pause(std::chrono::milliseconds d) = 0;
+    [[noreturn]] virtual void exitNow(int status) = 0;
+};
+
+// What the Linux form of the profile lock needs beyond Platform.
+class ProcessProbe {
+  public:
+    virtual ~ProcessProbe() = default;
+    // Target of the symbolic link at `path`, or the empty text when it is none.
+    virtual std::string readLink(const std::string& path) = 0;
+    virtual bool processAlive(long pid) = 0;
+    virtual bool isRoot() = 0;
+};
+
+}  // namespace vexaro

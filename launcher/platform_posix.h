@@ -1,0 +1,23 @@
+// POSIX implementation of the platform interface, for Linux builds.
+#pragma once
+
+#include "platform.h"
+
+namespace vexaro {
+
+class PosixPlatform : public Platform, public ProcessProbe {
+  public:
+    std::string env(const std::string& name) override;
+    FileKind status(const std::string& path) override;
+    RemoveResult remove(const std::string& path) override;
+    std::unique_ptr<Child> start(const std::string& program, const std::vector<std::string>& args,
+                                 bool hidden) override;
+    void pause(std::chrono::milliseconds d) override;
+    [[noreturn]] void exitNow(int status) override;
+
+    std::string readLink(const std::string& path) override;
+    bool processAlive(long pid) override;
+    bool isRoot() override;
+};
+
+}  // namespace vexaro

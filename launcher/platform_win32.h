@@ -1,0 +1,19 @@
+// Win32 implementation of the platform interface, for the Windows executable.
+#pragma once
+
+#include "platform.h"
+
+namespace vexaro {
+
+class Win32Platform : public Platform {
+  public:
+    std::string env(const std::string& name) override;
+    FileKind status(const std::string& path) override;
+    RemoveResult remove(const std::string& path) override;
+    std::unique_ptr<Child> start(const std::string& program, const std::vector<std::string>& args,
+                                 bool hidden) override;
+    void pause(std::chrono::milliseconds d) override;
+    [[noreturn]] void exitNow(int status) override;
+};
+
+}  // namespace vexaro

@@ -1,0 +1,50 @@
+// The server route table as a pure function from a request to an answer.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "assets.h"
+
+namespace vexaro {
+
+struct Request {
+    std::string path;  // decoded, without the query
+    bool hasHost = false;
+    std::string host;
+    // Headers that only browsers add to requests a web page makes.
+    bool hasOrigin = false;
+    bool hasSecFetchSite = false;
+    bool hasSecFetchMode = false;
+};
+
+struct Answer {
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;  // in the order they are set
+    std::string_view body;  // refers to data that outlives the answer
+    bool quit = false;      // end the process shortly after answering
+};
+
+// The one-line worker sent for "/sw.js": it deletes every cache and unregisters itself.
+extern const std::string_view kRetiringWorker;
+
+// Content type by file extension; text types name UTF-8.
+std::string_view contentType(std::string_view path);
+
+class Routes {
+  public:
+    Routes(const AssetTree& tree, std::string token, int port);
+    Answer answer(const Request& req) const;
+
+  private:
+    bool hostIsUs(const Request& req) const;
+    Answer files(const std::string& path) const;
+
+    const AssetTree& tree_;
+    std::string token_;
+    std::string hostA_, hostB_;
+};
+
+}  // namespace vexaro

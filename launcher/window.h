@@ -1,0 +1,75 @@
+// The window step: opens the app window and holds the process while its profile is in use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace vexaro {
+
+constexpr std::chrono::milliseconds kFirstPause{3000};
+constexpr std::chrono::milliseconds kPollInterval{5000};
+constexpr std::chrono::milliseconds kFallbackHold{8LL * 3600 * 1000};
+
+struct Command {
+    std::string program;
+    std::vector<std::string> args;
+};
+
+// The per-system rules of the window step: where the profile lives, which browsers to try,
+// how the profile's lock is read, and which program opens the default browser.
+class Desktop {
+  public:
+    virtual ~Desktop() = default;
+    virtual std::string profileFolder() = 0;
+    virtual std::vector<std::string> candidates() = 0;
+    virtual std::vector<std::string> browserArgs(const std::string& url,
+                                                 const std::string& profile) = 0;
+    // Whether a browser still uses the profile.
+    virtual bool alive(const std::string& profile) = 0;
+    virtual Command fallback(const std::string& url) = 0;
+};
+
+// The five switches every app window gets.
+std::vector<std::string> appSwitches(const std::string& url, const std::string& profile);
+
+// Windows: %LOCALAPPDATA%\Vexaro, Edge then Chrome under three program roots, "lockfile".
+class WindowsDesktop : public Desktop {
+  public:
+    explicit WindowsDesktop(Platform& p) : p_(p) {}
+    std::string profileFolder() override;
+    std::vector<std::string> candidates() override;
+    std::vector<std::string> browserArgs(const std::string& url,
+                                         const std::string& profile) override;
+    bool alive(const std::string& profile) override;
+    Command fallback(const std::string& url) override;
+
+  private:
+    Platform& p_;
+};
+
+// Linux: $XDG_DATA_HOME/Vexaro (or ~/.local/share/Vexaro), microsoft-edge, google-chrome,
+// chromium, chromium-browser on PATH, Chromium's SingletonLock link, xdg-open.
+class LinuxDesktop : public Desktop {
+  public:
+    LinuxDesktop(Platform& p, ProcessProbe& probe) : p_(p), probe_(probe) {}
+    std::string profileFolder() override;
+    std::vector<std::string> candidates() override;
+    std::vector<std::string> browserArgs(const std::string& url,
+                                         const std::string& profile) override;
+    bool alive(const std::string& profile) override;
+    Command fallback(const std::string& url) override;
+
+  private:
+    Platform& p_;
+    ProcessProbe& probe_;
+};
+
+// The first candidate whose status can be read and that is not a folder; empty when none.
+std::string findBrowser(Platform& p, const std::vector<std::string>& candidates);
+
+// Returns when the process should end.
+void windowStep(Platform& p, Desktop& d, const std::string& url, bool serving);
+
+}  // namespace vexaro
