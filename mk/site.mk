@@ -1,3 +1,114 @@
-# The served tree build/site/ (owned by the build pipeline).
-site: setup
-	@echo "site: not built yet"; exit 1
+# The served tree $(SITE) (build/site/) from app/, web/, branding/ and the official bank, and
+# the build tools that make it (tools/, a CMake project in build/tools with its ctest suite).
+#   make site          the tree; $(BUILD)/site.stamp is touched once it is complete
+#   make site-empty    the same tree without questions, in build/site-empty/
+#   make artwork       regenerates the committed icons and portrait from branding/
+#   $(BRAND_JSON)      the author credit (build/gen/brand.json), also read by the launcher
+
+TOOLS_BUILD := $(BUILD)/tools
+BANKGEN := $(TOOLS_BUILD)/bankgen
+SWGEN := $(TOOLS_BUILD)/swgen
+BRANDGEN := $(TOOLS_BUILD)/brandgen
+GEN := $(BUILD)/gen
+BRAND_JSON := $(GEN)/brand.json
+SITE_STAMP := $(SITE).stamp
+SITE_GEN := $(GEN)/site
+ESBUILD := node_modules/.bin/esbuild
+
+TOOLS_SRC := $(shell find tools -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt)
+TOOLS_TEST_SRC := $(shell find tests/tools -name '*.cpp' -o -name '*.h')
+WEB_SRC := $(shell find web -type f)
+CSS_PARTS := $(sort $(wildcard app/css/*.css))
+ICONS := $(SITE)/icons/icon-192.png $(SITE)/icons/icon-512.png
+PORTRAIT := branding/portrait.jpg
+BANK_JSON := $(wildcard $(VEXARO_BANK)/questions.json)
+BANK_IMGS := $(sort $(wildcard $(VEXARO_BANK)/img/*.webp))
+
+# $(call track,NAME,TEXT): the file $(SITE_GEN)/NAME holds TEXT and is rewritten only when TEXT
+# changes, so that rules can depend on settings and on the set of files in a folder.
+$(shell mkdir -p $(SITE_GEN))
+track = $(file > $(SITE_GEN)/$1.new,$2)$(shell cmp -s $(SITE_GEN)/$1.new $(SITE_GEN)/$1 \
+  && rm -f $(SITE_GEN)/$1.new || mv -f $(SITE_GEN)/$1.new $(SITE_GEN)/$1)
+$(call track,brand.vars,$(VEXARO_AUTHOR)|$(VEXARO_PHONE))
+$(call track,web.list,$(WEB_SRC))
+$(call track,css.list,$(CSS_PARTS))
+ifeq ($(VEXARO_EMPTY_BANK),1)
+$(call track,bank-$(notdir $(SITE)).list,empty)
+BANK_DEPS :=
+BANK_ARGS := --empty
+PRECACHE_COUNT := 8
+else
+$(call track,bank-$(notdir $(SITE)).list,$(VEXARO_BANK) $(BANK_IMGS))
+# Without a bank folder, bankgen runs anyway and says where the bank is expected.
+BANK_DEPS := $(if $(BANK_JSON),$(BANK_JSON) $(BANK_IMGS),site-no-bank)
+BANK_ARGS := --bank "$(VEXARO_BANK)"
+PRECACHE_COUNT := 326
+endif
+
+site: $(SITE_STAMP) $(TOOLS_BUILD)/tests.stamp
+
+site-empty:
+	@$(MAKE) --no-print-directory site SITE=$(BUILD)/site-empty VEXARO_EMPTY_BANK=1
+
+artwork:
+	@bash branding/regenerate.sh
+
+.PHONY: site-empty artwork site-no-bank
+
+# The tools: configured once, rebuilt (with their tests) when a source changes.
+$(TOOLS_BUILD)/CMakeCache.txt: tools/CMakeLists.txt | $(SETUP_STAMP)
+	@mkdir -p $(TOOLS_BUILD)
+	@cmake -S tools -B $(TOOLS_BUILD) -DCMAKE_BUILD_TYPE=Release > $(TOOLS_BUILD)/configure.log 2>&1 \
+	  || { cat $(TOOLS_BUILD)/configure.log; exit 1; }
+
+$(BANKGEN) $(SWGEN) $(BRANDGEN) &: $(TOOLS_SRC) $(TOOLS_BUILD)/CMakeCache.txt
+	@cmake --build $(TOOLS_BUILD) -j $(JOBS) --target bankgen swgen brandgen \
+	  > $(TOOLS_BUILD)/build.log 2>&1 || { cat $(TOOLS_BUILD)/build.log; exit 1; }
+	@touch $(BANKGEN) $(SWGEN) $(BRANDGEN)
+
+# The tools' test program, for ctest; built with the site, after the tools.
+$(TOOLS_BUILD)/tests.stamp: $(TOOLS_TEST_SRC) $(BANKGEN) $(SWGEN) $(BRANDGEN)
+	@cmake --build $(TOOLS_BUILD) -j $(JOBS) > $(TOOLS_BUILD)/build.log 2>&1 \
+	  || { cat $(TOOLS_BUILD)/build.log; exit 1; }
+	@touch $@
+
+# The author credit.
+$(BRAND_JSON): $(SITE_GEN)/brand.vars $(BRANDGEN)
+	@$(BRANDGEN) json "$$VEXARO_AUTHOR" "$$VEXARO_PHONE" $@
+	@touch $@
+
+$(SITE)/index.html: app/index.html $(BRAND_JSON) $(BRANDGEN)
+	@$(BRANDGEN) fill $(BRAND_JSON) html $< $@
+
+$(SITE)/manifest.webmanifest: app/manifest.webmanifest $(BRAND_JSON) $(BRANDGEN)
+	@$(BRANDGEN) fill $(BRAND_JSON) json $< $@
+
+$(SITE)/icons/%.png: app/icons/%.png
+	@mkdir -p $(@D)
+	@cp $< $@
+
+# The application script: one strict-mode function.
+$(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) | $(SETUP_STAMP)
+	@mkdir -p $(@D)
+	@$(ESBUILD) web/main.js --bundle --format=iife --charset=utf8 --log-level=warning \
+	  '--banner:js="use strict";' --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" \
+	  --outfile=$@
+
+# The style sheet: the parts in file-name order, with the portrait inline.
+$(SITE)/style.css: $(CSS_PARTS) $(SITE_GEN)/css.list $(PORTRAIT)
+	@mkdir -p $(@D)
+	@cat /dev/null $(CSS_PARTS) \
+	  | sed "s|__VEXARO_PORTRAIT__|data:image/jpeg;base64,$$(base64 -w0 $(PORTRAIT))|g" > $@.tmp
+	@mv -f $@.tmp $@
+
+# The question data and the illustrations (bankgen checks the bank before it writes anything).
+$(SITE)/data/questions.js: $(BANK_DEPS) $(SITE_GEN)/bank-$(notdir $(SITE)).list $(BANKGEN)
+	@$(BANKGEN) $(BANK_ARGS) --out $(SITE)
+
+# The offline worker, last: its list and cache name come from every other file of the tree.
+$(SITE)/sw.js: app/sw.js $(SWGEN) $(SITE)/index.html $(SITE)/manifest.webmanifest $(ICONS) \
+  $(SITE)/app.js $(SITE)/style.css $(SITE)/data/questions.js
+	@$(SWGEN) $(SITE) app/sw.js --expect $(PRECACHE_COUNT)
+
+$(SITE_STAMP): $(SITE)/sw.js
+	@touch $@
