@@ -23,10 +23,11 @@ export function pagesSuite() {
   });
   /**
    * Opens `hash` in a new context, with `store` (an object) in local storage before the first
-   * load. Resolves { page, ctx, check, close }.
+   * load; `setup(ctx)` runs before the page opens. Resolves { page, ctx, check, close }.
    */
-  env.open = async (hash, store, { width = 1280, height = 880, wait = '#app > *' } = {}) => {
+  env.open = async (hash, store, { width = 1280, height = 880, wait = '#app > *', setup } = {}) => {
     const ctx = await env.browser.newContext({ viewport: { width, height } });
+    if (setup) await setup(ctx);
     if (store) {
       await ctx.addInitScript((s) => {
         if (!sessionStorage.getItem('seeded')) {
