@@ -34,7 +34,14 @@ test('chapters: six ranges covering 1..600; roman numerals', () => {
     ],
   );
   assert.equal(CHAPTERS[5].name, 'Giải thế sa hình và kỹ năng xử lý tình huống giao thông');
-  assert.deepEqual([1, 4, 6].map((n) => [ROMAN[n], roman(n)]), [['I', 'I'], ['IV', 'IV'], ['VI', 'VI']]);
+  assert.deepEqual(
+    [1, 4, 6].map((n) => [ROMAN[n], roman(n)]),
+    [
+      ['I', 'I'],
+      ['IV', 'IV'],
+      ['VI', 'VI'],
+    ],
+  );
   const cases = [[1, 1], [180, 1], [181, 2], [205, 2], [206, 3], [300, 4], [301, 5], [485, 5],
     [486, 6], [600, 6], [0, 1], [601, 1], [-5, 1]];
   for (const [id, ch] of cases) assert.equal(chapOf(id), ch, `id ${id}`);
@@ -67,7 +74,10 @@ test('group edge cases: 19, 32, 73, 89, 23, 181', () => {
 test('bankQs per class; the current class is the default', () => {
   const a1 = bankQs(CLS.A1);
   assert.equal(a1.length, 250);
-  assert.deepEqual(a1.slice(0, 14).map((q) => q.id), [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 19]);
+  assert.deepEqual(
+    a1.slice(0, 14).map((q) => q.id),
+    [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 19],
+  );
   assert.equal(bankQs(CLS.B1).length, 300);
   assert.equal(bankQs(CLS.B).length, 600);
   assert.equal(bankQs(CLS.B)[0], QBY[1]);
@@ -86,7 +96,7 @@ test('bankQs per class; the current class is the default', () => {
   assert.equal(isLiet(QBY[32]), true);
 });
 
-test('loading: stable sorted copy, later duplicate wins in QBY, chapters by id unless given', () => {
+test('loading: stable sorted copy, later duplicate wins, chapters by id unless given', () => {
   const recs = [
     { id: 3, text: 'c' },
     { id: 1, text: 'a' },

@@ -53,7 +53,9 @@ test('spec: modes, odd modes and defaults', () => {
     ['xyz', [30, 20, 27]],
     [0, [30, 20, 27]],
   ];
-  for (const [mode, [n, t, pass]] of cases) assert.deepEqual(spec(B, mode), { n, t, pass }, String(mode));
+  for (const [mode, [n, t, pass]] of cases) {
+    assert.deepEqual(spec(B, mode), { n, t, pass }, String(mode));
+  }
 
   initStore({ storage: memStorage({ vexaro_v1: '{"cls":"C","mode":"y27"}' }) });
   try {
@@ -113,7 +115,8 @@ test('bankReady: group ALL always, A and B1 only with members', () => {
     initBank([]);
     assert.deepEqual([bankReady(CLS.B), bankReady(CLS.DE), bankReady(CLS.A1)], [true, true, false]);
     initBank(fixtureBank().map(({ a, la, ...q }) => q));
-    assert.deepEqual([bankReady(CLS.A1), bankReady(CLS.A), bankReady(CLS.B1)], [false, false, true]);
+    const ready = [bankReady(CLS.A1), bankReady(CLS.A), bankReady(CLS.B1)];
+    assert.deepEqual(ready, [false, false, true]);
     assert.equal(bankReady(), true, 'the current class is B');
   } finally {
     initBank(fixtureBank());

@@ -67,7 +67,8 @@ test('exam numbers above 20 continue the windows, wrapping round the pools', () 
 });
 
 test('numbers the generator cannot serve give an empty list', () => {
-  for (const n of [0, -1, 1.5, NaN, Infinity, '', 'x', '1.5', '-2', '0', null, undefined, {}, 'R']) {
+  const bad = [0, -1, 1.5, NaN, Infinity, '', 'x', '1.5', '-2', '0', null, undefined, {}, 'R'];
+  for (const n of bad) {
     assert.deepEqual(buildExam(CLS.B, 'now', n), [], String(n));
   }
   // A number's text serves like the number.

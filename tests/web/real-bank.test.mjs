@@ -28,7 +28,8 @@ const FLAGS = ['img', 'liet', 'a', 'b1', 'la', 'lb1'];
 test('shipped data file: records and flags as the exam rules expect', { skip }, () => {
   const questions = loadDataFile();
   assert.ok(Array.isArray(questions), 'the file defines QUESTIONS');
-  assert.deepEqual(Array.from(questions, (q) => q.id), Array.from({ length: 600 }, (_, i) => i + 1));
+  const ids = Array.from(questions, (q) => q.id);
+  assert.deepEqual(ids, Array.from({ length: 600 }, (_, i) => i + 1));
   const fixture = fixtureBank();
   for (const q of questions) {
     const want = fixture[q.id - 1];

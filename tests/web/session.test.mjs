@@ -20,7 +20,7 @@ beforeEach(() => {
 
 const wrongOf = (q) => (q.correct === 1 ? 2 : 1);
 
-/** Answers `right` ordinary questions correctly, the rest wrongly; `liet` is 'ok', 'bad' or 'none'. */
+/** Answers `right` ordinary questions correctly, the rest wrongly; `liet`: 'ok', 'bad', 'none'. */
 function answer(e, right, liet) {
   const c = CLS[e.cls];
   let given = 0;
@@ -131,7 +131,8 @@ test('results map: keyed by class, structure and number; the last result stays',
   assert.deepEqual(Object.keys(S.exams).sort(), ['B|now|21', 'B|now|7', 'C1|y27|1']);
   assert.deepEqual(S.history.map((h) => `${h.cls}|${h.mode}|${h.n}`),
     ['C1|y27|1', 'B|now|21', 'B|now|r', 'B|now|7', 'B|now|7']);
-  assert.deepEqual(Object.keys(S.history[0]), ['cls', 'mode', 'n', 'score', 'total', 'pass', 'lietWrong', 't']);
+  const fields = ['cls', 'mode', 'n', 'score', 'total', 'pass', 'lietWrong', 't'];
+  assert.deepEqual(Object.keys(S.history[0]), fields);
   assert.deepEqual(JSON.parse(storage.data.get(KEY)).exams, S.exams, 'saved');
 });
 

@@ -31,7 +31,9 @@ test('first start, bad text and non-objects give exactly the defaults', () => {
   }
   assert.deepEqual(defaults(), DEFAULTS);
   assert.notEqual(defaults().ans, defaults().ans, 'fresh objects each time');
-  for (const text of ['x', 'null', '[]', '7', '"s"', undefined]) assert.deepEqual(safeParse(text), {});
+  for (const text of ['x', 'null', '[]', '7', '"s"', undefined]) {
+    assert.deepEqual(safeParse(text), {});
+  }
   assert.deepEqual(safeParse('{"a":1}'), { a: 1 });
 });
 
@@ -51,8 +53,9 @@ test('mend: a field of the wrong type takes its default, the others are kept', (
     ['mode', {}], ['theme', false],
   ];
   for (const [field, bad] of cases) {
-    const s = load(JSON.stringify({ cls: 'C', mode: 'y27', theme: 'dark', saved: [3], [field]: bad }));
-    const want = { ...DEFAULTS, cls: 'C', mode: 'y27', theme: 'dark', saved: [3] };
+    const kept = { cls: 'C', mode: 'y27', theme: 'dark', saved: [3] };
+    const s = load(JSON.stringify({ ...kept, [field]: bad }));
+    const want = { ...DEFAULTS, ...kept };
     want[field] = DEFAULTS[field];
     assert.deepEqual(s, want, `${field} = ${JSON.stringify(bad)}`);
   }
@@ -95,7 +98,7 @@ test('record: counters, last answer, time; saves each time', () => {
   assert.equal(record(q10, 3), true);
   assert.deepEqual(S.ans[10], { n: 2, w: 1, last: 3, ok: true, t: 2000 });
   assert.equal(st.writes, 2);
-  assert.deepEqual(JSON.parse(st.data.get(KEY)).ans, { 10: { n: 2, w: 1, last: 3, ok: true, t: 2000 } });
+  assert.deepEqual(JSON.parse(st.data.get(KEY)).ans, { 10: S.ans[10] });
   assert.equal(st.data.get(KEY), JSON.stringify(S), 'compact JSON of the whole store');
   initBank(fixtureBank());
 });
@@ -126,12 +129,16 @@ test('reset clears progress and keeps the learner choices', () => {
   const st = memStorage({
     [KEY]: JSON.stringify({
       cls: 'D', mode: 'y27', theme: 'light', sbd: '1', name: 'N', lastDe: '4',
-      ans: { 1: { n: 1, w: 0, last: 1, ok: true, t: 1 } }, saved: [1], exams: { x: {} }, history: [{}],
+      ans: { 1: { n: 1, w: 0, last: 1, ok: true, t: 1 } },
+      saved: [1],
+      exams: { x: {} },
+      history: [{}],
     }),
   });
   initStore({ storage: st });
   resetProgress();
-  const want = { ...DEFAULTS, cls: 'D', mode: 'y27', theme: 'light', sbd: '1', name: 'N', lastDe: '4' };
+  const choices = { cls: 'D', mode: 'y27', theme: 'light', sbd: '1', name: 'N', lastDe: '4' };
+  const want = { ...DEFAULTS, ...choices };
   assert.deepEqual(S, want);
   assert.deepEqual(JSON.parse(st.data.get(KEY)), want);
 });
@@ -146,7 +153,7 @@ test('mend: unreachable storage keeps the defaults and skips saves', () => {
   record(QBY[1], 1);
   toggleSaved(1);
   assert.equal(locked.writes, 0);
-  assert.equal(locked.data.get(KEY), '{"cls":"A","ans":{"1":{"n":5}}}', 'unread data is not overwritten');
+  assert.equal(locked.data.get(KEY), '{"cls":"A","ans":{"1":{"n":5}}}', 'unread data stays');
 
   const full = memStorage({}, { set: true });
   initStore({ storage: full });
