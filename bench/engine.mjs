@@ -1,12 +1,15 @@
-// Median time of one exam build for the largest class and structure (DE, y27), fixed and
-// random, over the shipped data file (or the stand-in bank when it is absent).
+// Median times of the exam engine for the largest class and structure (DE, y27) over the
+// shipped data file (or the stand-in bank when it is absent): one exam build, fixed and random,
+// and one finish with every question answered over a store that holds all 600 answer records.
 // Prints one JSON line per figure.
 import { existsSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import vm from 'node:vm';
-import { initBank } from '../web/core/bank.js';
+import { Q, initBank } from '../web/core/bank.js';
 import { CLS } from '../web/core/classes.js';
 import { buildExam } from '../web/core/generator.js';
+import { finishExam, startExam } from '../web/core/session.js';
+import { initStore, record } from '../web/core/store.js';
 import { fixtureBank } from '../tests/web/fixture-bank.mjs';
 
 const RUNS = Number(process.env.BENCH_RUNS) || 2000;
@@ -26,12 +29,14 @@ function median(xs) {
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 }
 
-function measure(figure, run) {
-  for (let i = 0; i < 200; i++) run(i); // warm-up
+/** Times `run(i)` RUNS times after a warm-up; `prepare(i)` runs untimed before each. */
+function measure(figure, run, prepare = () => undefined) {
+  for (let i = 0; i < 200; i++) run(prepare(i), i); // warm-up
   const times = [];
   for (let i = 0; i < RUNS; i++) {
+    const arg = prepare(i);
     const t0 = process.hrtime.bigint();
-    run(i);
+    run(arg, i);
     times.push(Number(process.hrtime.bigint() - t0) / 1e6);
   }
   const ms = Math.round(median(times) * 1e4) / 1e4;
@@ -41,5 +46,18 @@ function measure(figure, run) {
 const { list, source } = questions();
 initBank(list);
 const DE = CLS.DE;
-measure('buildExam DE/y27 fixed', (i) => buildExam(DE, 'y27', (i % 20) + 1));
+measure('buildExam DE/y27 fixed', (_, i) => buildExam(DE, 'y27', (i % 20) + 1));
 measure('buildExam DE/y27 random', () => buildExam(DE, 'y27', 'r'));
+
+const storage = { data: '', getItem: () => null, setItem: (k, v) => (storage.data = v) };
+initStore({ storage });
+for (const q of Q) record(q, 1);
+measure(
+  'finishExam DE/y27 all answered',
+  (e) => finishExam(e, false),
+  (i) => {
+    const e = startExam(String((i % 20) + 1), { c: DE, mode: 'y27' });
+    for (const id of e.ids) e.sel[id] = 1;
+    return e;
+  },
+);
