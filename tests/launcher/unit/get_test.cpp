@@ -1,0 +1,101 @@
+// `get` against real loopback peers on ephemeral ports.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "net.h"
+
+namespace vexaro {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A peer that accepts one connection, reads the request and then writes `reply` and waits.
+class Peer {
+  public:
+    explicit Peer(std::string reply, bool close = true) : reply_(std::move(reply)), close_(close) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+        EXPECT_EQ(::listen(fd_, 4), 0);
+        socklen_t len = sizeof(a);
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Peer() {
+        done_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    int port() const { return port_; }
+    std::string request() const { return request_; }
+
+  private:
+    void run() {
+        const int c = accept(fd_, nullptr, nullptr);
+        if (c < 0) return;
+        char buf[4096];
+        const ssize_t n = recv(c, buf, sizeof(buf), 0);
+        if (n > 0) request_.assign(buf, static_cast<size_t>(n));
+        if (!reply_.empty()) send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+        if (!close_) {
+            while (!done_) std::this_thread::sleep_for(10ms);
+        }
+        ::close(c);
+    }
+
+    std::string reply_;
+    bool close_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+    std::string request_;
+};
+
+TEST(Get, BodyWhateverTheStatus) {
+    Peer peer("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
+    EXPECT_EQ(httpGet(peer.port(), "/__ver"), "not found");
+    EXPECT_EQ(peer.request().rfind("GET /__ver HTTP/1.1\r\n", 0), 0u);
+    for (const char* h : {"Origin:", "Sec-Fetch-Site:", "Sec-Fetch-Mode:", "Cookie:"}) {
+        EXPECT_EQ(peer.request().find(h), std::string::npos) << h;
+    }
+    EXPECT_NE(peer.request().find("Host: 127.0.0.1:" + std::to_string(peer.port())),
+              std::string::npos);
+}
+
+TEST(Get, SilentPeerGivesEmptyText) {
+    Peer peer("", false);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(httpGet(peer.port(), "/__ver", 400ms), "");
+    // Bounded by the limit, not by the peer: the peer never closes.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 10s);
+}
+
+TEST(Get, LimitStrikingMidBodyKeepsTheBytesRead) {
+    Peer peer("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n2026121802", false);
+    EXPECT_EQ(httpGet(peer.port(), "/__ver", 400ms), "2026121802");
+}
+
+TEST(Get, NothingListeningGivesEmptyText) {
+    // Take a free port and release it again.
+    int port = 0;
+    {
+        Peer peer("x");
+        port = peer.port();
+        httpGet(port, "/");
+    }
+    EXPECT_EQ(httpGet(port, "/__ver", 400ms), "");
+}
+
+}  // namespace
+}  // namespace vexaro
