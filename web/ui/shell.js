@@ -2,6 +2,7 @@
 import { CLASSES, clsOf } from '../core/classes.js';
 import { S, save } from '../core/store.js';
 import { $, esc, modal, closeModal } from './dom.js';
+import { params } from './params.js';
 import { st, stopTimer } from './state.js';
 import { viewHome } from './home.js';
 import { viewReview } from './review.js';
@@ -11,31 +12,11 @@ import { viewAbout } from './about.js';
 import { viewExams } from './exams.js';
 import { viewExam, viewResult } from './exam.js';
 
+export { params };
 
 /** The current licence class row (class B when the stored key names none). */
 export function cls() {
   return clsOf(S.cls);
-}
-
-function decode(t) {
-  try {
-    return decodeURIComponent(t);
-  } catch {
-    return t; // malformed escape: keep the raw text
-  }
-}
-
-/** Parameters of a hash text: the part between its first and second "?", split at "&". */
-export function params(hash) {
-  const out = {};
-  const parts = String(hash || '').split('?');
-  if (parts.length < 2) return out;
-  for (const piece of parts[1].split('&')) {
-    if (!piece) continue;
-    const kv = piece.split('=');
-    out[decode(kv[0])] = decode(kv.length > 1 ? kv[1] : '');
-  }
-  return out;
 }
 
 /** The exam number the default route enters the exam room with. */

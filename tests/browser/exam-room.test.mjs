@@ -1,0 +1,479 @@
+// The exam room in a real browser: login, answering, confirmation, result, review, retake,
+// countdown and time-out under a controlled clock, session discarding and the screen layout.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { watchErrors } from '../lib/browser.mjs';
+import { pagesSuite } from './pages-open.mjs';
+
+const env = pagesSuite();
+const T0 = Date.UTC(2026, 11, 30, 8, 0, 0);
+const STATIC = process.env.VEXARO_TEST_STATIC === '1';
+const WORKER_404 = /bad HTTP response code \(404\)|status of 404/;
+
+/** A page on `hash` with an optional seeded store, its clock installed and paused. */
+async function openAt(hash, store, { width = 1280, height = 880, colorScheme = 'light' } = {}) {
+  const ctx = await env.browser.newContext({ viewport: { width, height }, colorScheme });
+  if (store) {
+    await ctx.addInitScript((s) => {
+      if (!sessionStorage.getItem('seeded')) {
+        localStorage.setItem('vexaro_v1', JSON.stringify(s));
+        sessionStorage.setItem('seeded', '1');
+      }
+    }, store);
+  }
+  const page = await ctx.newPage();
+  const w = watchErrors(page);
+  await page.clock.install({ time: T0 });
+  await page.goto(env.site.url + hash);
+  await page.waitForSelector('#app > *');
+  await page.clock.pauseAt(T0 + 60_000);
+  return {
+    page,
+    close: () => ctx.close(),
+    check() {
+      const real = w.errors.filter((e) => !(STATIC && WORKER_404.test(e)));
+      if (real.length) throw new Error('page errors:\n' + real.join('\n'));
+    },
+  };
+}
+
+const go = (page, hash) =>
+  page.evaluate((h) => {
+    location.hash = h;
+  }, hash);
+const stored = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('vexaro_v1') || '{}'));
+const text = (page, sel) => page.locator(sel).innerText();
+const cls = async (page, sel) => (await page.locator(sel).getAttribute('class')) || '';
+
+/** The questions of fixed exam `n` of class `k` as the generator gives them. */
+function examQs(page, k, mode, n) {
+  return page.evaluate(
+    ([k, mode, n]) => {
+      const { buildExam, CLASSES, QBY, isLiet } = globalThis.__vexaro;
+      const c = CLASSES.find((r) => r.k === k);
+      return buildExam(c, mode, n).map((id) => ({
+        id,
+        text: QBY[id].text,
+        correct: QBY[id].correct,
+        count: QBY[id].answers.length,
+        img: !!QBY[id].img,
+        liet: !!isLiet(QBY[id], c),
+      }));
+    },
+    [k, mode, n],
+  );
+}
+
+/** From the login window on screen: check the candidate and enter the exam. */
+async function enter(page) {
+  await page.click('#lgChk');
+  await page.click('#lgGo');
+  await page.waitForSelector('.ex');
+}
+
+test('login, answering three ways, confirmation, result, review, retake and the list cell', async () => {
+  const t = await openAt('', null);
+  const { page } = t;
+  try {
+    // No hash: the login window for exam 1, nothing stored yet.
+    assert.equal(await page.inputValue('#lgDe'), '1');
+    assert.equal(await page.inputValue('#lgSbd'), '');
+    assert.equal(await text(page, '#lgGo'), 'Đăng nhập');
+    await page.click('#lgChk');
+    assert.equal((await stored(page)).sbd, '1');
+    const info = await text(page, '.lg-info');
+    for (const want of ['B', 'THÍ SINH SỐ 1', '30 câu', '20 phút', '27/30, không sai câu điểm liệt']) {
+      assert.ok(info.includes(want), `${want} in ${info}`);
+    }
+    assert.equal(await text(page, '.lg-state'), 'CHƯA THI');
+    assert.match(await cls(page, '#lgGo'), /\bon\b/);
+    await page.click('#lgGo');
+    await page.waitForSelector('.ex');
+    assert.equal(await text(page, '#timer'), '20:00');
+    assert.ok(await page.evaluate(() => document.body.classList.contains('exam-mode')));
+
+    const qs = await examQs(page, 'B', 'now', 1);
+    assert.equal(qs.length, 30);
+    assert.equal(await page.locator('.ex-c').count(), 30);
+    assert.ok((await text(page, '.ex-qt')).includes(qs[0].text));
+
+    // By the answer list: the answer is chosen, the question stays current.
+    await page.click('.ex-a[data-k="2"]');
+    assert.match(await cls(page, '.ex-a[data-k="2"]'), /\bon\b/);
+    assert.match(await cls(page, '.ex-c[data-k="0"]'), /\bcur\b/);
+    assert.match(await cls(page, '.ex-c[data-k="0"] .ab[data-a="2"]'), /\bon\b/);
+    // By a grid box: question 7 answered 1 and current.
+    await page.click('.ex-c[data-k="6"] .ab[data-a="1"]');
+    assert.match(await cls(page, '.ex-c[data-k="6"]'), /\bcur\b/);
+    assert.match(await cls(page, '.ex-c[data-k="0"]'), /\bdone\b/);
+    assert.match(await cls(page, '.ex-c[data-k="6"] .ab[data-a="1"]'), /\bon\b/);
+    // By digit key; a digit above the answer count is ignored.
+    await page.keyboard.press('2');
+    assert.match(await cls(page, '.ex-c[data-k="6"] .ab[data-a="2"]'), /\bon\b/);
+    assert.doesNotMatch(await cls(page, '.ex-c[data-k="6"] .ab[data-a="1"]'), /\bon\b/);
+    const short = qs.findIndex((q, k) => q.count < 4 && k !== 0 && k !== 6);
+    await page.click(`.ex-c[data-k="${short}"] b`);
+    await page.keyboard.press(String(qs[short].count + 1));
+    assert.equal(await page.locator(`.ex-c[data-k="${short}"] .ab.on`).count(), 0);
+    // Arrows move, clamped at the ends.
+    await page.click('.ex-c[data-k="29"] b');
+    await page.keyboard.press('ArrowDown');
+    assert.match(await cls(page, '.ex-c[data-k="29"]'), /\bcur\b/);
+    await page.keyboard.press('PageUp');
+    assert.match(await cls(page, '.ex-c[data-k="28"]'), /\bcur\b/);
+
+    // 25 right, 3 wrong, 2 unanswered; the critical question answered right.
+    const plain = qs.map((q, k) => k).filter((k) => !qs[k].liet);
+    const wrong = new Set(plain.slice(0, 3));
+    const skip = new Set(plain.slice(-2));
+    for (let k = 0; k < 30; k++) {
+      if (skip.has(k)) continue;
+      const q = qs[k];
+      const a = wrong.has(k) ? (q.correct % q.count) + 1 : q.correct;
+      await page.click(`.ex-c[data-k="${k}"] .ab[data-a="${a}"]`);
+    }
+    assert.equal(await page.locator('.ex-c .ab.on').count(), 28);
+
+    // F10 opens the confirmation with the focus on Cancel; Enter chooses Cancel.
+    await page.keyboard.press('F10');
+    await page.waitForSelector('#modal.wbm .wb');
+    assert.equal(await text(page, '.wb-t span'), 'Kết thúc thi');
+    assert.ok((await text(page, '.wb-b')).includes('Bạn có muốn kết thúc phần thi?'));
+    assert.deepEqual(await page.locator('.wb-f .wb-btn').allInnerTexts(), ['OK', 'Cancel']);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'mNo2');
+    await page.keyboard.press('Enter');
+    assert.match(await cls(page, '#modal'), /\bhidden\b/);
+    assert.doesNotMatch(await cls(page, '#modal'), /\bwbm\b/);
+    assert.equal(await page.locator('.rd').count(), 0);
+    // Escape opens and Escape closes.
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#modal.wbm');
+    await page.keyboard.press('Escape');
+    assert.match(await cls(page, '#modal'), /\bhidden\b/);
+
+    await page.clock.runFor(61_000);
+    await page.click('#submit');
+    await page.click('#mYes');
+    await page.waitForSelector('.rd');
+    assert.match(await cls(page, '#modal'), /\bhidden\b/);
+    const kv2 = await page.locator('.rd-kv2 b').allInnerTexts();
+    assert.deepEqual(kv2, ['25', '3', '2']);
+    assert.equal(await text(page, '.rd-verdict b'), 'KHÔNG ĐẠT');
+    assert.match(await cls(page, '.rd-verdict b'), /\bfail\b/);
+    assert.ok((await text(page, '.rd-verdict small')).includes('Yêu cầu: đúng từ 27/30 câu'));
+    assert.equal(await page.locator('.rd-liet').count(), 0);
+    const who = await page.locator('.rd-kv b').allInnerTexts();
+    assert.deepEqual(who, ['1', 'THÍ SINH SỐ 1', 'B', 'Số 1', '01:01']);
+    assert.equal(await text(page, '#timer'), '00:00');
+    assert.ok(await page.locator('#submit').isDisabled());
+
+    // What the finish stored.
+    const s = await stored(page);
+    assert.deepEqual(
+      { ...s.exams['B|now|1'], t: undefined },
+      { score: 25, total: 30, pass: false, t: undefined },
+    );
+    assert.equal(s.history.length, 1);
+    const { t: ht, ...h } = s.history[0];
+    assert.deepEqual(h, { cls: 'B', mode: 'now', n: '1', score: 25, total: 30, pass: false, lietWrong: false });
+    assert.equal(ht, s.exams['B|now|1'].t);
+    assert.equal(Object.keys(s.ans).length, 28);
+    const w0 = [...wrong][0];
+    assert.equal(s.ans[qs[w0].id].ok, false);
+
+    // Review: marks, tag, status, no answering, navigation by boxes.
+    await page.click('#rdView');
+    assert.equal(await page.locator('.rd').count(), 0);
+    assert.equal(await text(page, '#submit'), 'KẾT QUẢ');
+    assert.equal(await page.locator('.ex-c.ok').count(), 25);
+    assert.equal(await page.locator('.ex-c.bad').count(), 5);
+    assert.match(await cls(page, '.ex-c[data-k="0"]'), /\bcur2\b/);
+    assert.equal(await page.locator('.ex-c .ab.right').count(), 30);
+    assert.ok((await text(page, '.ex-status')).startsWith('Đang xem bài thi và đáp án'));
+    assert.ok((await text(page, '.ex-tag')).startsWith('Câu 1'));
+    const lietK = qs.findIndex((q) => q.liet);
+    if (lietK >= 0) {
+      await page.click(`.ex-c[data-k="${lietK}"] b`);
+      assert.equal(await text(page, '.ex-tag'), `Câu ${lietK + 1} – câu điểm liệt`);
+    }
+    await page.click(`.ex-c[data-k="${w0}"] b`);
+    const q = qs[w0];
+    const chosen = (q.correct % q.count) + 1;
+    assert.match(await cls(page, `.ex-a[data-k="${chosen}"]`), /\bwrong\b/);
+    assert.match(await cls(page, `.ex-a[data-k="${q.correct}"]`), /\bright\b/);
+    await page.click(`.ex-a[data-k="${q.correct}"]`);
+    await page.keyboard.press(String(q.correct));
+    assert.match(await cls(page, `.ex-a[data-k="${chosen}"]`), /\bwrong\b/);
+    // A box of a wrong answer in a right cell only moves there.
+    const other = qs.findIndex((x, k) => !wrong.has(k) && !skip.has(k));
+    await page.click(`.ex-c[data-k="${other}"] .ab[data-a="${(qs[other].correct % qs[other].count) + 1}"]`);
+    assert.equal(await cls(page, `.ex-c[data-k="${other}"]`), 'ex-c ok cur2');
+    assert.equal(await page.locator('.ex-c.ok').count(), 25);
+    await page.keyboard.press('F10');
+    assert.match(await cls(page, '#modal'), /\bhidden\b/);
+
+    // "KẾT QUẢ" brings the box back; "Thi lại" leads to the checked login window.
+    await page.click('#submit');
+    await page.waitForSelector('.rd');
+    await page.click('#rdAgain');
+    await page.waitForSelector('.lg-win');
+    assert.equal(await text(page, '.lg-state'), 'CHƯA THI');
+    assert.equal(await text(page, '#lgGo'), 'Vào thi');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.ex');
+    assert.ok((await text(page, '.ex-qt')).includes(qs[0].text));
+    assert.equal(await page.locator('.ex-c .ab.on').count(), 0);
+    await page.keyboard.press('F10');
+    await page.click('#mYes');
+    await page.click('.rd-f .rdClose');
+    await page.waitForSelector('.exam-grid');
+    assert.equal(await page.evaluate(() => location.hash), '#/exams');
+    const cell1 = page.locator('.exam-cell').first();
+    assert.match(await cell1.getAttribute('class'), /\bfail\b/);
+    assert.ok((await cell1.innerText()).includes('0/30'));
+    assert.ok((await page.locator('.exam-cell').nth(1).innerText()).includes('Chưa thi'));
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
+
+test('countdown: seconds cut, last-minute mark, time bar, time-out over the open confirmation', async () => {
+  const t = await openAt('#/exam?n=2', { cls: 'B', mode: 'now', sbd: '42', name: 'lê thị hoa' });
+  const { page } = t;
+  try {
+    await enter(page);
+    assert.equal(await text(page, '#timer'), '20:00');
+    assert.equal(await text(page, '#progTxt'), '100%');
+    await page.clock.runFor(1000);
+    assert.equal(await text(page, '#timer'), '19:59');
+    await page.clock.runFor(599_000); // 600 s left
+    assert.equal(await text(page, '#progTxt'), '50%');
+    await page.clock.runFor(539_500); // 60.5 s left
+    assert.equal(await text(page, '#timer'), '01:00');
+    assert.doesNotMatch(await cls(page, '#timer'), /\blow\b/);
+    await page.clock.runFor(500); // 60 s left
+    assert.equal(await text(page, '#timer'), '01:00');
+    assert.match(await cls(page, '#timer'), /\blow\b/);
+    await page.clock.runFor(500);
+    assert.equal(await text(page, '#timer'), '00:59');
+    assert.equal(await text(page, '#progTxt'), '5%');
+
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#modal.wbm');
+    await page.clock.runFor(60_000);
+    await page.waitForSelector('.rd');
+    assert.match(await cls(page, '#modal'), /\bhidden\b/);
+    assert.doesNotMatch(await cls(page, '#modal'), /\bwbm\b/);
+    assert.equal(await text(page, '#timer'), '00:00');
+    assert.equal(await text(page, '#progTxt'), '0%');
+    const who = await page.locator('.rd-kv b').allInnerTexts();
+    assert.deepEqual(who, ['42', 'LÊ THỊ HOA', 'B', 'Số 2', '20:00 (hết giờ)']);
+    // Nothing answered: the critical question counts as wrong.
+    assert.deepEqual(await page.locator('.rd-kv2 b').allInnerTexts(), ['0', '0', '30']);
+    assert.ok((await text(page, '.rd-liet')).startsWith('Trả lời sai câu điểm liệt (câu số '));
+    const s = await stored(page);
+    assert.equal(s.history.length, 1);
+    assert.equal(s.history[0].lietWrong, true);
+    assert.deepEqual(s.ans, {});
+    // Further time changes nothing: finished once.
+    await page.clock.runFor(5000);
+    assert.equal((await stored(page)).history.length, 1);
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
+
+test('away and back: the clock keeps running, a passed deadline finishes at the first tick', async () => {
+  const t = await openAt('#/exam?n=3', null);
+  const { page } = t;
+  try {
+    await enter(page);
+    await page.click('.ex-c[data-k="4"] .ab[data-a="1"]');
+    await go(page, '#/home');
+    await page.waitForSelector('.topbar:visible');
+    assert.ok(!(await page.evaluate(() => document.body.classList.contains('exam-mode'))));
+    await page.clock.runFor(300_000);
+    await go(page, '#/');
+    await page.waitForSelector('.ex');
+    assert.equal(await text(page, '#timer'), '15:00');
+    assert.match(await cls(page, '.ex-c[data-k="4"]'), /\bcur\b/);
+
+    // The list leads back to the running exam through its cell.
+    await go(page, '#/exams');
+    await page.waitForSelector('.exam-grid');
+    await page.clock.runFor(16 * 60_000);
+    assert.equal((await stored(page)).history.length, 0);
+    await page.click('.exam-cell:nth-child(3)');
+    await page.waitForSelector('.ex');
+    assert.equal(await text(page, '#timer'), '00:00');
+    assert.equal(await page.locator('.rd').count(), 0);
+    await page.clock.runFor(500);
+    await page.waitForSelector('.rd');
+    assert.ok((await text(page, '.rd-kv')).includes('20:00 (hết giờ)'));
+    // The result route leads back to it; the list drops the finished session.
+    await go(page, '#/result');
+    await page.waitForFunction(() => location.hash === '#/exam?n=3');
+    await page.waitForSelector('.rd');
+    await go(page, '#/exams');
+    await page.waitForSelector('.exam-grid');
+    await go(page, '#/result');
+    await page.waitForFunction(() => location.hash === '#/exams');
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
+
+test('a changed structure or class, or another exam number, drops the running session', async () => {
+  const t = await openAt('#/exam?n=1', null);
+  const { page } = t;
+  try {
+    const again = async () => {
+      await go(page, '#/exam?n=1');
+      await page.waitForSelector('.lg-win');
+    };
+    await enter(page);
+    await go(page, '#/exams');
+    await page.click('#mode button[data-m="y27"]');
+    assert.equal((await stored(page)).mode, 'y27');
+    await again();
+    assert.ok((await text(page, '.lg-note')).includes('từ 01/3/2027'));
+
+    await enter(page);
+    await go(page, '#/exams');
+    await page.click('#clsPill');
+    await page.click('#pc .chip[data-k="C"]');
+    await page.waitForSelector('text=Thi thử hạng C');
+    await again();
+
+    await enter(page);
+    await go(page, '#/exam?n=2');
+    await page.waitForSelector('.lg-win');
+    await go(page, '#/exam?n=1');
+    await page.waitForSelector('.lg-win');
+    assert.equal((await stored(page)).history.length, 0);
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
+
+test('leaving the page is guarded only on the exam routes while an exam runs', async () => {
+  const t = await openAt('#/exam?n=1', null);
+  const { page } = t;
+  const guarded = () =>
+    page.evaluate(() => {
+      const ev = new Event('beforeunload', { cancelable: true });
+      window.dispatchEvent(ev);
+      return ev.defaultPrevented;
+    });
+  try {
+    assert.equal(await guarded(), false);
+    await enter(page);
+    assert.equal(await guarded(), true);
+    await go(page, '#/exams');
+    await page.waitForSelector('.exam-grid');
+    assert.equal(await guarded(), true);
+    await go(page, '#/home');
+    await page.waitForFunction(() => location.hash === '#/home');
+    assert.equal(await guarded(), false);
+    await go(page, '#/exam?n=1');
+    await page.waitForSelector('.ex');
+    await page.keyboard.press('F10');
+    await page.click('#mYes');
+    assert.equal(await guarded(), false);
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
+
+test('login window: upper-cased name, re-check after an edit, class and exam selectors, random exam', async () => {
+  const t = await openAt('#/exam?n=5', { cls: 'B', mode: 'now', sbd: '77' });
+  const { page } = t;
+  try {
+    assert.equal(await page.inputValue('#lgSbd'), '77');
+    await page.fill('#lgName', '  trần văn ánh ');
+    await page.keyboard.press('Enter');
+    assert.equal(await text(page, '.lg-name'), 'TRẦN VĂN ÁNH');
+    assert.equal((await stored(page)).name, 'trần văn ánh');
+    assert.equal(await page.locator('#lgName').count(), 0);
+
+    // Editing the number clears the check: Enter checks again, a second Enter starts.
+    await page.fill('#lgSbd', '');
+    await page.keyboard.press('Enter');
+    assert.equal((await stored(page)).sbd, '1');
+    assert.equal(await page.locator('.ex').count(), 0);
+    assert.equal(await text(page, '.lg-state'), 'CHƯA THI');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.ex');
+    assert.ok((await text(page, '.ex-info')).includes('Đề thi: Số 5 · 30 câu'));
+    assert.ok((await text(page, '.ex-info')).includes('Họ và tên: TRẦN VĂN ÁNH'));
+
+    // The class selector clears the check and retitles the window.
+    await go(page, '#/exam?n=6');
+    await page.waitForSelector('.lg-win');
+    await page.click('#lgChk');
+    await page.selectOption('#lgCls', 'A1');
+    assert.equal(await page.locator('.lg-state').count(), 0);
+    assert.ok((await text(page, '.lg-title')).includes('Mô tô hạng A1, A, B1'));
+    assert.equal(await text(page, '.lg-bar'), 'SÁT HẠCH CẤP GPLX MÔ TÔ');
+    assert.ok((await text(page, '.lg-rand')).includes('Rút ngẫu nhiên 25 câu đúng cấu trúc đề hạng A1'));
+    assert.equal(await text(page, '#clsPillName'), 'A1');
+    assert.equal(await page.evaluate(() => location.hash), '#/exam?n=6');
+
+    // The exam selector changes the address and keeps the check.
+    await page.click('#lgChk');
+    await page.selectOption('#lgDe', '7');
+    await page.waitForFunction(() => location.hash === '#/exam?n=7');
+    assert.equal(await text(page, '.lg-state'), 'CHƯA THI');
+    assert.equal((await stored(page)).lastDe, '7');
+
+    // The random exam with an emptied number keeps the stored one and runs under this address.
+    await page.fill('#lgSbd', '');
+    await page.click('#lgRand');
+    await page.waitForSelector('.ex');
+    assert.equal(await page.evaluate(() => location.hash), '#/exam?n=7');
+    const info = await text(page, '.ex-info');
+    assert.ok(info.includes('Đề thi: Ngẫu nhiên · 25 câu'), info);
+    assert.equal((await stored(page)).sbd, '1');
+    await go(page, '#/home');
+    await go(page, '#/exam?n=7');
+    await page.waitForSelector('.lg-win');
+    // From another address the random exam moves to its own.
+    await go(page, '#/exams');
+    await page.click('a[href="#/exam?n=r"]');
+    await page.waitForSelector('.lg-win');
+    await page.click('#lgRand');
+    await page.waitForSelector('.ex');
+    assert.equal(await page.evaluate(() => location.hash), '#/exam?n=r');
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
+
+test('numbers the generator cannot serve start nothing; stored text is escaped', async () => {
+  const t = await openAt('#/exam?n=0', { cls: 'B', mode: 'now', name: '<img src=x onerror="window.pwned=1">' });
+  const { page } = t;
+  try {
+    await page.click('#lgChk');
+    assert.ok((await text(page, '.lg-name')).startsWith('<IMG SRC=X'));
+    await page.click('#lgGo');
+    assert.equal(await page.locator('.ex').count(), 0);
+    assert.equal(await page.locator('.lg-win').count(), 1);
+    for (const n of ['-3', '2.5', 'abc']) {
+      await go(page, '#/exam?n=' + n);
+      await page.waitForSelector('.lg-win');
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.locator('.ex').count(), 0, n);
+    }
+    assert.equal(await page.evaluate(() => globalThis.pwned), undefined);
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
