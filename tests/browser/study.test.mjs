@@ -189,6 +189,31 @@ test('picking, feedback, redo, the switch and the visit state', async () => {
   await o.close();
 });
 
+test('a re-render after actions matches a fresh render of the same visit', async () => {
+  const o = await T.open('#/review?set=all', { ans: { 7: { n: 1, w: 1, last: 1, ok: false, t: 1 } } });
+  const { page } = o;
+  const steps = [
+    () => page.click('.ans[data-k="1"]'),
+    () => page.click('#next'),
+    () => page.click('.qn >> nth=6'),
+    () => page.keyboard.press('s'),
+    () => page.check('#study'),
+    () => page.click('.ans[data-k="2"]'),
+    () => page.click('.qn >> nth=0'),
+    () => page.click('#redo'),
+    () => page.click('.qn >> nth=599'),
+  ];
+  for (const step of steps) {
+    await step();
+    const patched = await page.innerHTML('#app');
+    await T.go(page, '#/home', '.hero');
+    await T.go(page, '#/review?set=all', '.qn');
+    assert.equal(await page.innerHTML('#app'), patched);
+  }
+  o.check();
+  await o.close();
+});
+
 test('wrong set keeps its snapshot during the visit', async () => {
   const o = await T.open('#/review?set=wrong', { ans: { 5: { n: 1, w: 1, last: 1, ok: false, t: 1 } } });
   const { page } = o;

@@ -105,27 +105,31 @@ function visit(set) {
   return st.reviewState;
 }
 
-function numGrid(rs) {
+// Class names of the number buttons, in grid order.
+function gridClasses(rs) {
   const ans = S.ans || {};
+  const out = new Array(rs.ids.length);
+  for (let k = 0; k < rs.ids.length; k++) {
+    const q = qById(rs.ids[k]);
+    const col = q ? numClass(q, rs.picked, ans) : '';
+    out[k] = 'qn' + (col ? ' ' + col : '') + (k === rs.i ? ' cur' : '');
+  }
+  return out;
+}
+
+function numGrid(rs, classes) {
   let h = '';
   for (let k = 0; k < rs.ids.length; k++) {
     const id = rs.ids[k];
-    const q = qById(id);
-    const col = q ? numClass(q, rs.picked, ans) : '';
-    h +=
-      '<button class="qn' +
-      (col ? ' ' + col : '') +
-      (k === rs.i ? ' cur' : '') +
-      '" data-i="' +
-      k +
-      '" title="Câu ' +
-      id +
-      '">' +
-      id +
-      '</button>';
+    h += '<button class="' + classes[k] + '" data-i="' + k + '" title="Câu ' + id + '">' + id + '</button>';
   }
   return h;
 }
+
+// The study page on screen: its visit, its parts and the grid's class names. Re-renders of the
+// same visit rebuild the header and the question column and touch only the grid buttons whose
+// class changed; the result is the same page as a full render.
+let live = null;
 
 /** Renders study mode for route parameters p: set, i (1-based position), q (question id). */
 export function viewReview(p = {}) {
@@ -135,43 +139,33 @@ export function viewReview(p = {}) {
   render(rs);
 }
 
-function render(rs) {
-  const title = setName(rs.set);
-  const q = rs.ids.length ? qById(rs.ids[rs.i]) : null;
-  if (!q) {
-    st.app.innerHTML =
-      '<div class="card empty"><h2>' +
-      esc(title) +
-      '</h2><p>Chưa có câu nào trong mục này.</p><a class="btn pri" href="#/home">Về trang chủ</a></div>';
-    return;
-  }
-  const sel = rs.picked[q.id];
-  const picked = sel !== undefined;
-  const last = rs.ids.length - 1;
-  let h =
-    '<div class="row phead"><a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>' +
-    esc(title) +
+function header(rs) {
+  return (
+    '<a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>' +
+    esc(setName(rs.set)) +
     '</h1><span class="spacer"></span><label class="row study-sw"><input type="checkbox" id="study"' +
     (rs.study ? ' checked' : '') +
-    '> Hiện sẵn đáp án</label><label class="row study-jump">Đến câu <input class="jump" id="jump" type="number" min="1" max="600" placeholder="số"></label></div>' +
-    '<div class="qwrap"><aside class="card qside"><div class="muted small">' +
-    rs.ids.length +
-    ' câu · xanh: đúng, đỏ: sai</div><div class="qnums" id="qnums">' +
-    numGrid(rs) +
-    '</div></aside><div class="qmain">' +
-    renderQuestion(q, {
-      sel,
-      reveal: rs.study || picked,
-      lock: picked && !rs.study,
-      cls: rs.set === 'all' ? 'B' : undefined,
-    });
+    '> Hiện sẵn đáp án</label><label class="row study-jump">Đến câu <input class="jump" id="jump" type="number" min="1" max="600" placeholder="số"></label>'
+  );
+}
+
+function column(rs, q) {
+  const sel = rs.picked[q.id];
+  const picked = sel !== undefined;
+  let h = renderQuestion(q, {
+    sel,
+    reveal: rs.study || picked,
+    lock: picked && !rs.study,
+    cls: rs.set === 'all' ? 'B' : undefined,
+  });
   if (picked) {
     h +=
       sel === q.correct
         ? '<div class="feedback ok">✔ Chính xác!</div>'
         : '<div class="feedback bad">✘ Chưa đúng. Đáp án đúng là ' + q.correct + '.</div>';
   }
-  h +=
+  return (
+    h +
     '<div class="qnav"><button class="btn" id="prev"' +
     (rs.i === 0 ? ' disabled' : '') +
     '>← Câu trước</button><span class="spacer"></span><span class="muted small qpos">' +
@@ -181,39 +175,84 @@ function render(rs) {
     '</span><span class="spacer"></span>' +
     (picked ? '<button class="btn sm ghost" id="redo">Làm lại câu này</button>' : '') +
     '<button class="btn pri" id="next"' +
-    (rs.i === last ? ' disabled' : '') +
-    '>Câu sau →</button></div><p class="muted small desk-only">Phím tắt: 1–4 chọn đáp án · ← → chuyển câu · S lưu câu</p></div></div>';
-  st.app.innerHTML = h;
+    (rs.i === rs.ids.length - 1 ? ' disabled' : '') +
+    '>Câu sau →</button></div><p class="muted small desk-only">Phím tắt: 1–4 chọn đáp án · ← → chuyển câu · S lưu câu</p>'
+  );
+}
+
+function render(rs) {
+  const q = rs.ids.length ? qById(rs.ids[rs.i]) : null;
+  if (!q) {
+    live = null;
+    st.app.innerHTML =
+      '<div class="card empty"><h2>' +
+      esc(setName(rs.set)) +
+      '</h2><p>Chưa có câu nào trong mục này.</p><a class="btn pri" href="#/home">Về trang chủ</a></div>';
+    return;
+  }
+  const classes = gridClasses(rs);
+  if (live && live.rs === rs && live.root.parentNode === st.app && st.app.childElementCount === 2) {
+    const btns = live.btns;
+    for (let k = 0; k < classes.length; k++) {
+      if (classes[k] !== live.classes[k]) btns[k].className = classes[k];
+    }
+    live.classes = classes;
+    live.head.innerHTML = header(rs);
+    live.main.innerHTML = column(rs, q);
+  } else {
+    st.app.innerHTML =
+      '<div class="row phead">' +
+      header(rs) +
+      '</div><div class="qwrap"><aside class="card qside"><div class="muted small">' +
+      rs.ids.length +
+      ' câu · xanh: đúng, đỏ: sai</div><div class="qnums" id="qnums">' +
+      numGrid(rs, classes) +
+      '</div></aside><div class="qmain">' +
+      column(rs, q) +
+      '</div></div>';
+    const root = st.app.querySelector('.qwrap');
+    const grid = root.querySelector('#qnums');
+    live = {
+      rs,
+      root,
+      head: st.app.querySelector('.phead'),
+      main: root.querySelector('.qmain'),
+      btns: Array.from(grid.children),
+      classes,
+    };
+    grid.addEventListener('click', (e) => {
+      const b = e.target.closest('.qn');
+      if (b) go(rs, Number(b.dataset.i));
+    });
+  }
   wire(rs, q);
   if (window.innerWidth > NARROW) {
-    const cur = st.app.querySelector('.qn.cur');
+    const cur = live.btns[rs.i];
     if (cur) cur.scrollIntoView({ block: 'nearest' });
   }
 }
 
+// Going to a position: clamped, rendered, then the narrow-screen scroll.
+function go(rs, k) {
+  rs.i = clampPos(k, rs.ids.length - 1);
+  render(rs);
+  scrollTopQ();
+}
+
 function wire(rs, q) {
   const app = st.app;
-  const go = (k) => {
-    rs.i = clampPos(k, rs.ids.length - 1);
-    render(rs);
-    scrollTopQ();
-  };
   const pick = (k) => {
     if (rs.picked[q.id] !== undefined && !rs.study) return;
     rs.picked[q.id] = k;
     record(q, k);
     render(rs);
   };
-  app.querySelector('#qnums').addEventListener('click', (e) => {
-    const b = e.target.closest('.qn');
-    if (b) go(Number(b.dataset.i));
-  });
   app.querySelector('.answers').addEventListener('click', (e) => {
     const b = e.target.closest('.ans');
     if (b && !b.disabled) pick(Number(b.dataset.k));
   });
-  app.querySelector('#prev').onclick = () => go(rs.i - 1);
-  app.querySelector('#next').onclick = () => go(rs.i + 1);
+  app.querySelector('#prev').onclick = () => go(rs, rs.i - 1);
+  app.querySelector('#next').onclick = () => go(rs, rs.i + 1);
   const redo = app.querySelector('#redo');
   if (redo) {
     redo.onclick = () => {
@@ -236,7 +275,7 @@ function wire(rs, q) {
     if (v === '') return;
     const id = Number(v);
     const k = rs.ids.indexOf(id);
-    if (k >= 0) go(k);
+    if (k >= 0) go(rs, k);
     else if (qById(id)) location.hash = '#/review?set=all&q=' + id;
   });
   st.keyHandler = (e) => {
@@ -246,9 +285,9 @@ function wire(rs, q) {
       const b = app.querySelector('.ans[data-k="' + key + '"]');
       if (b && !b.disabled) b.click();
     } else if (key === 'ArrowRight') {
-      go(rs.i + 1);
+      go(rs, rs.i + 1);
     } else if (key === 'ArrowLeft') {
-      go(rs.i - 1);
+      go(rs, rs.i - 1);
     } else if (key === 's' || key === 'S') {
       star();
     }
