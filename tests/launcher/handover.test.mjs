@@ -1,0 +1,65 @@
+// Two builds take the port over from each other; a second start of one build is a guest.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { after, before, test } from 'node:test';
+import { rawGet, startLauncher, freePort } from '../lib/launcher.mjs';
+import { buildVariant, childrenOf, exited, until } from './variants.mjs';
+
+const PORT = 48641;
+const A = '20261218025943';
+const B = '20270101000000';
+let binA;
+let binB;
+const running = [];
+
+before(() => {
+  binA = buildVariant('handover-a', { port: PORT, token: A });
+  binB = buildVariant('handover-b', { port: PORT, token: B });
+});
+
+after(async () => {
+  for (const l of running) await l.stop();
+  await freePort(PORT);
+});
+
+const ver = async () => (await rawGet(PORT, '/__ver'))?.body.toString();
+
+async function start(bin) {
+  const l = await startLauncher({ bin, port: PORT, free: false });
+  running.push(l);
+  return l;
+}
+
+test('builds with different tokens take the port over from each other', async () => {
+  await freePort(PORT);
+  const a = await start(binA);
+  assert.equal(await ver(), A);
+  const b = await start(binB);
+  assert.notEqual(await exited(a.proc, 5000), null, 'the older build ends after /__quit');
+  assert.ok(await until(async () => (await ver()) === B), 'the newer build serves');
+  const a2 = await start(binA);
+  assert.notEqual(await exited(b.proc, 5000), null);
+  assert.ok(await until(async () => (await ver()) === A));
+  assert.equal(a2.proc.exitCode, null);
+  // Each new server opened its own window on its own app URL.
+  const args = fs.readFileSync(a2.browserLog, 'utf8').split('\n');
+  assert.equal(args[0], `--app=http://127.0.0.1:${PORT}/?v=${A}`);
+});
+
+test('a second start of the same build is a guest that ends with its browser', async () => {
+  await freePort(PORT);
+  const first = await start(binA);
+  const guest = await start(binA);
+  assert.ok(await until(() => fs.existsSync(guest.browserLog)), 'the guest opens a window');
+  const args = fs.readFileSync(guest.browserLog, 'utf8').split('\n');
+  assert.equal(args[0], `--app=http://127.0.0.1:${PORT}/?v=${A}`);
+  assert.equal(first.proc.exitCode, null, 'the first keeps serving');
+  assert.equal(await ver(), A);
+
+  const browsers = childrenOf(guest.proc.pid);
+  assert.equal(browsers.length, 1);
+  process.kill(browsers[0], 'SIGTERM');
+  assert.equal(await exited(guest.proc, 2500), 0, 'the guest ends as soon as its browser ends');
+  assert.equal(first.proc.exitCode, null);
+  assert.equal(await ver(), A);
+});

@@ -1,0 +1,63 @@
+// Serving never stalls: idle keep-alive connections hold no worker, and many concurrent
+// connections are all answered with intact bytes.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { freePort, rawGet, startLauncher } from '../lib/launcher.mjs';
+import { SITE, TOKEN, buildVariant } from './variants.mjs';
+
+const PORT = 48643;
+let launcher;
+
+before(async () => {
+  launcher = await startLauncher({ bin: buildVariant('load', { port: PORT }), port: PORT });
+});
+
+after(async () => {
+  await launcher?.stop();
+  await freePort(PORT);
+});
+
+/** A keep-alive connection that has had one answer and stays open. */
+function idleConnection() {
+  return new Promise((resolve, reject) => {
+    const s = net.connect(PORT, '127.0.0.1');
+    const conn = { socket: s, closed: false };
+    let got = '';
+    s.on('close', () => (conn.closed = true));
+    s.on('error', reject);
+    s.on('data', (d) => {
+      got += d.toString('latin1');
+      if (got.endsWith(TOKEN)) resolve(conn);
+    });
+    s.write(`GET /__ver HTTP/1.1\r\nHost: 127.0.0.1:${PORT}\r\nConnection: keep-alive\r\n\r\n`);
+  });
+}
+
+test('with 64 idle keep-alive connections a new request is still answered', async () => {
+  const idle = await Promise.all(Array.from({ length: 64 }, idleConnection));
+  try {
+    const r = await rawGet(PORT, '/__ver');
+    assert.equal(r?.body.toString(), TOKEN);
+    // Answered while every idle connection was still held open by the server.
+    assert.equal(idle.filter((c) => c.closed).length, 0);
+  } finally {
+    for (const c of idle) c.socket.destroy();
+  }
+});
+
+test('500 concurrent connections fetching illustrations are all answered, bytes intact', async () => {
+  const imgs = fs.readdirSync(path.join(SITE, 'img')).filter((f) => f.endsWith('.webp'));
+  assert.ok(imgs.length > 0);
+  const picks = Array.from({ length: 500 }, (_, i) => imgs[i % imgs.length]);
+  const answers = await Promise.all(picks.map((f) => rawGet(PORT, `/img/${f}`, {}, 30000)));
+  let bad = 0;
+  answers.forEach((r, i) => {
+    const want = fs.readFileSync(path.join(SITE, 'img', picks[i]));
+    if (!r || r.status !== 200 || !r.body.equals(want)) bad++;
+  });
+  assert.equal(bad, 0);
+  assert.equal(launcher.proc.exitCode, null);
+});
