@@ -1,0 +1,209 @@
+// The page frame in a real browser: default route, hash parameters, key filter, class picker,
+// theme, scrolling, the debug hook and opening the page from disk.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { watchErrors } from '../lib/browser.mjs';
+import { pagesSuite } from './pages-open.mjs';
+
+const env = pagesSuite();
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const hashOf = (page) => page.evaluate(() => location.hash);
+
+test('no hash, "#/" and unknown paths open the exam room for the last chosen exam', async () => {
+  const cases = [
+    ['', null, '1'],
+    ['#/', null, '1'],
+    ['#/nowhere?n=4', null, '1'],
+    ['', { lastDe: '7' }, '7'],
+    ['#/exams/x', { lastDe: 'r' }, 'r'],
+  ];
+  for (const [hash, store, de] of cases) {
+    const t = await env.open(hash, store, { wait: '.lg-win' });
+    try {
+      assert.equal(await t.page.inputValue('#lgDe'), de, `${hash} ${JSON.stringify(store)}`);
+      assert.ok(await t.page.evaluate(() => document.body.classList.contains('exam-mode')));
+      assert.equal(await t.page.locator('.topbar').isVisible(), false);
+      t.check();
+    } finally {
+      await t.close();
+    }
+  }
+});
+
+test('malformed escapes in the address still render the page', async () => {
+  for (const hash of ['#/exam?n=%E1%BB', '#/search?s=%', '#/review?set=%zz&i=2']) {
+    const t = await env.open(hash, null);
+    try {
+      assert.ok((await t.page.locator('#app > *').count()) > 0, hash);
+      t.check();
+    } finally {
+      await t.close();
+    }
+  }
+});
+
+test('keys held with Ctrl, Alt or Meta never reach the page handler; Shift does', async () => {
+  const t = await env.open('#/exam?n=2', null, { wait: '.lg-win' });
+  const { page } = t;
+  try {
+    for (const k of ['Control+Enter', 'Alt+Enter', 'Meta+Enter']) {
+      await page.keyboard.press(k);
+      assert.equal(await page.locator('.lg-state').count(), 0, k);
+    }
+    await page.keyboard.press('Shift+Enter');
+    assert.equal(await page.locator('.lg-state').innerText(), 'CHƯA THI');
+    // Routing clears the handler: Enter on another page does nothing to the store.
+    await env.go(page, '#/exams', '.exam-grid');
+    await page.keyboard.press('Enter');
+    assert.equal(await hashOf(page), '#/exams');
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
+
+test('class picker: chips, description on hover, choice redraws the page; backdrop and "Đóng" only close', async () => {
+  const t = await env.open('#/exams', null, { wait: '.exam-grid' });
+  const { page } = t;
+  try {
+    assert.equal(await page.locator('#clsPillName').innerText(), 'B');
+    const desc = (k) =>
+      page.evaluate((k) => globalThis.__vexaro.CLASSES.find((c) => c.k === k).desc, k);
+    await page.click('#clsPill');
+    assert.equal(await page.locator('#modal h2').innerText(), 'Chọn hạng giấy phép lái xe');
+    const keys = await page.locator('#pc .chip').allInnerTexts();
+    assert.deepEqual(keys, await page.evaluate(() => globalThis.__vexaro.CLASSES.map((c) => c.k)));
+    assert.equal(await page.locator('#pc .chip.on').innerText(), 'B');
+    assert.equal(await page.locator('#pcd').innerText(), await desc('B'));
+    assert.equal(await page.getAttribute('#pc .chip[data-k="D1"]', 'title'), await desc('D1'));
+    await page.hover('#pc .chip[data-k="D1"]');
+    assert.equal(await page.locator('#pcd').innerText(), await desc('D1'));
+    await page.mouse.move(5, 5);
+    assert.equal(await page.locator('#pcd').innerText(), await desc('D1'));
+    // Backdrop: closes, no change.
+    await page.mouse.click(3, 300);
+    assert.match(await page.getAttribute('#modal', 'class'), /\bhidden\b/);
+    assert.equal(await page.locator('#modal').innerHTML(), '');
+    await page.click('#clsPill');
+    await page.click('#modal #mNo');
+    assert.match(await page.getAttribute('#modal', 'class'), /\bhidden\b/);
+    assert.equal((await env.stored(page)).cls ?? 'B', 'B');
+    // A choice: stored, pill updated, page redrawn scrolled to the top.
+    await page.evaluate(() => window.scrollTo(0, 200));
+    await page.click('#clsPill');
+    await page.click('#pc .chip[data-k="C1"]');
+    assert.equal((await env.stored(page)).cls, 'C1');
+    assert.equal(await page.locator('#clsPillName').innerText(), 'C1');
+    assert.equal(await page.locator('main h1').innerText(), 'Thi thử hạng C1');
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
+
+test('theme: the system preference while unset, then the stored choice across a restart', async () => {
+  const ctx = await env.browser.newContext({ colorScheme: 'dark' });
+  const page = await ctx.newPage();
+  const w = watchErrors(page);
+  try {
+    await page.goto(env.site.url + '#/exams');
+    const theme = () => page.evaluate(() => document.documentElement.dataset.theme);
+    assert.equal(await theme(), 'dark');
+    await page.click('#themeBtn');
+    assert.equal(await theme(), 'light');
+    assert.equal((await env.stored(page)).theme, 'light');
+    await page.reload();
+    await page.waitForSelector('.exam-grid');
+    assert.equal(await theme(), 'light');
+    await page.click('#themeBtn');
+    assert.equal(await theme(), 'dark');
+    assert.equal((await env.stored(page)).theme, 'dark');
+    assert.equal(
+      await page.$eval('.topbar', (el) => getComputedStyle(el).backgroundColor),
+      'rgb(13, 43, 77)',
+    );
+    assert.ok(w.errors.every((e) => /404/.test(e)), w.errors.join('\n'));
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('routing scrolls to the top except for a kept study page', async () => {
+  const t = await env.open('#/exams', null, { wait: '.exam-grid' });
+  const { page } = t;
+  try {
+    await page.addStyleTag({ content: 'main{min-height:5000px}' });
+    const scrolled = async (hash) => {
+      await page.evaluate(() => window.scrollTo(0, 600));
+      await env.go(page, hash);
+      return page.evaluate(() => window.scrollY);
+    };
+    // The study page may bring its card into view itself; the router leaves the position alone.
+    assert.ok((await scrolled('#/review?set=liet&keep=1')) > 0);
+    assert.equal(await scrolled('#/review?set=liet'), 0);
+    assert.equal(await scrolled('#/stats'), 0);
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
+
+test('start: the debug hook, the ready mark and the held install prompt', async () => {
+  const t = await env.open('', null, { wait: '.lg-win' });
+  const { page } = t;
+  try {
+    const hook = await page.evaluate(() => {
+      const h = globalThis.__vexaro;
+      const c = h.CLASSES.find((r) => r.k === 'B');
+      return {
+        keys: Object.keys(h).sort(),
+        n: h.buildExam(c, 'now', 1).length,
+        spec: h.spec(c, 'now'),
+        bank: h.bankQs(c).length,
+        q1: h.QBY[1].id,
+        ready: performance.getEntriesByName('vexaro-ready').length,
+      };
+    });
+    assert.deepEqual(hook.keys, ['CLASSES', 'QBY', 'bankQs', 'buildExam', 'distFor', 'isLiet', 'spec']);
+    assert.equal(hook.n, 30);
+    assert.deepEqual(hook.spec, { n: 30, t: 20, pass: 27 });
+    assert.equal(hook.bank, 600);
+    assert.equal(hook.q1, 1);
+    assert.equal(hook.ready, 1);
+    const prevented = await page.evaluate(() => {
+      const ev = new Event('beforeinstallprompt', { cancelable: true });
+      window.dispatchEvent(ev);
+      return ev.defaultPrevented;
+    });
+    assert.equal(prevented, true);
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
+
+test('opened from disk, the page starts in the exam room and runs an exam', async () => {
+  const ctx = await env.browser.newContext();
+  const page = await ctx.newPage();
+  const w = watchErrors(page);
+  try {
+    await page.goto(pathToFileURL(path.join(ROOT, 'build/site/index.html')).href);
+    await page.waitForSelector('.lg-win');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.ex');
+    assert.equal(await page.locator('.ex-c').count(), 30);
+    await page.keyboard.press('1');
+    await page.keyboard.press('F10');
+    await page.click('#mYes');
+    await page.waitForSelector('.rd');
+    const s = await page.evaluate(() => JSON.parse(localStorage.getItem('vexaro_v1')));
+    assert.equal(s.history.length, 1);
+    w.check();
+  } finally {
+    await ctx.close();
+  }
+});
