@@ -39,6 +39,8 @@ void writeImages(const std::vector<Question>& bank, const fs::path& from, const 
         if (q.img) wanted.push_back(imageName(q.id));
     }
     std::error_code ec;
+    // A linked folder would be written through: replace it by a folder of our own.
+    if (fs::is_symlink(to, ec)) fs::remove(to, ec);
     if (wanted.empty()) {
         fs::remove_all(to, ec);
         if (ec) throw ToolError("cannot remove " + to.string() + ": " + ec.message());
