@@ -5,26 +5,31 @@
 const CACHE = '__VEXARO_CACHE_NAME__';
 const PRECACHE = __VEXARO_PRECACHE_LIST__;
 
-// All or nothing: one failed fetch rejects addAll, the install fails and nothing is kept.
-// "reload" skips the HTTP cache, so a new build never stores an older copy of a file.
-self.addEventListener('install', (event) => {
-  event.waitUntil(
-    caches
-      .open(CACHE)
-      .then((cache) => cache.addAll(PRECACHE.map((url) => new Request(url, { cache: 'reload' }))))
-      .then(() => self.skipWaiting()),
-  );
-});
+// All or nothing: one failed fetch rejects addAll and the install fails. A cache that this
+// install created is removed again, so a failed build leaves no empty cache behind (one that
+// existed already belongs to the active worker and stays). "reload" skips the HTTP cache, so
+// a new build never stores an older copy of a file.
+async function install() {
+  const existed = await caches.has(CACHE);
+  const cache = await caches.open(CACHE);
+  try {
+    await cache.addAll(PRECACHE.map((url) => new Request(url, { cache: 'reload' })));
+  } catch (err) {
+    if (!existed) await caches.delete(CACHE);
+    throw err;
+  }
+  await self.skipWaiting();
+}
 
 // Only this build's cache survives, whatever the others are called.
-self.addEventListener('activate', (event) => {
-  event.waitUntil(
-    caches
-      .keys()
-      .then((names) => Promise.all(names.filter((n) => n !== CACHE).map((n) => caches.delete(n))))
-      .then(() => self.clients.claim()),
-  );
-});
+async function activate() {
+  const names = await caches.keys();
+  await Promise.all(names.filter((n) => n !== CACHE).map((n) => caches.delete(n)));
+  await self.clients.claim();
+}
+
+self.addEventListener('install', (event) => event.waitUntil(install()));
+self.addEventListener('activate', (event) => event.waitUntil(activate()));
 
 // The query never takes part in matching, so "./?v=<token>" finds the entry of "./".
 // A miss goes to the network as it is and is not stored. Non-GET requests are not answered.

@@ -1,0 +1,83 @@
+// The registration policy's decisions and its silence on failures, with stand-in registries.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { applyWorkerPolicy, workerAction } from '../../web/ui/offline.js';
+
+test('the policy follows protocol and port', () => {
+  const cases = [
+    ['http:', '48610', true, 'retire'],
+    ['http:', '48600', true, 'retire'],
+    ['http:', '', true, 'register'],
+    ['https:', '', true, 'register'],
+    ['http:', '8080', true, 'register'],
+    ['http:', '4861', true, 'register'],
+    ['http:', '486100', true, 'register'],
+    ['https:', '48610', true, 'retire'],
+    ['file:', '', true, 'none'],
+    ['http:', '8080', false, 'none'],
+    ['http:', '48610', false, 'none'],
+  ];
+  for (const [protocol, port, supported, want] of cases) {
+    assert.equal(workerAction(protocol, port, supported), want, `${protocol}//:${port} ${supported}`);
+  }
+});
+
+function fakeRegistry({ listFails = false, registerFails = false, throws = false } = {}) {
+  const log = { registered: [], unregistered: 0, listed: 0 };
+  const reg = () => ({
+    unregister: () => {
+      log.unregistered++;
+      return Promise.reject(new Error('unregister refused'));
+    },
+  });
+  const sw = {
+    register(url) {
+      if (throws) throw new Error('no registry here');
+      log.registered.push(url);
+      return registerFails ? Promise.reject(new TypeError('bad script')) : Promise.resolve({});
+    },
+    getRegistrations() {
+      if (throws) throw new Error('no registry here');
+      log.listed++;
+      return listFails ? Promise.reject(new Error('listing refused')) : Promise.resolve([reg(), reg()]);
+    },
+  };
+  return { nav: { serviceWorker: sw }, log };
+}
+
+const settle = () => new Promise((r) => setTimeout(r, 20));
+
+test('registers sw.js on a web host and unregisters everything on a launcher port', async () => {
+  const web = fakeRegistry();
+  applyWorkerPolicy({ protocol: 'https:', port: '' }, web.nav);
+  const launcher = fakeRegistry();
+  applyWorkerPolicy({ protocol: 'http:', port: '48610' }, launcher.nav);
+  const disk = fakeRegistry();
+  applyWorkerPolicy({ protocol: 'file:', port: '' }, disk.nav);
+  await settle();
+  assert.deepEqual(web.log, { registered: ['sw.js'], unregistered: 0, listed: 0 });
+  assert.deepEqual(launcher.log, { registered: [], unregistered: 2, listed: 1 });
+  assert.deepEqual(disk.log, { registered: [], unregistered: 0, listed: 0 });
+  // No registry at all (insecure context, old browser): nothing happens, nothing throws.
+  applyWorkerPolicy({ protocol: 'http:', port: '' }, {});
+});
+
+test('failures of the registry are swallowed', async () => {
+  const rejected = [];
+  const onRejection = (e) => rejected.push(e);
+  process.on('unhandledRejection', onRejection);
+  try {
+    for (const opts of [{ registerFails: true }, { listFails: true }, { throws: true }]) {
+      for (const port of ['8080', '48600']) {
+        const { nav } = fakeRegistry(opts);
+        assert.doesNotThrow(() => applyWorkerPolicy({ protocol: 'http:', port }, nav));
+      }
+    }
+    // The unregistrations of the launcher case reject too (see fakeRegistry).
+    applyWorkerPolicy({ protocol: 'http:', port: '48610' }, fakeRegistry().nav);
+    await settle();
+  } finally {
+    process.off('unhandledRejection', onRejection);
+  }
+  assert.deepEqual(rejected, []);
+});
