@@ -105,9 +105,14 @@ $(SITE)/style.css: $(CSS_PARTS) $(SITE_GEN)/css.list $(PORTRAIT)
 $(SITE)/data/questions.js: $(BANK_DEPS) $(SITE_GEN)/bank-$(notdir $(SITE)).list $(BANKGEN)
 	@$(BANKGEN) $(BANK_ARGS) --out $(SITE)
 
-# The offline worker, last: its list and cache name come from every other file of the tree.
+# The offline worker, last: its list and cache name come from every other file of the tree,
+# so files that no rule here makes are removed first (bankgen keeps img/ to the bank's list).
+SITE_OWN := index.html app.js style.css sw.js manifest.webmanifest data/questions.js \
+  icons/icon-192.png icons/icon-512.png
 $(SITE)/sw.js: app/sw.js $(SWGEN) $(SITE)/index.html $(SITE)/manifest.webmanifest $(ICONS) \
   $(SITE)/app.js $(SITE)/style.css $(SITE)/data/questions.js
+	@find $(SITE) -path $(SITE)/img -prune -o ! -type d $(foreach f,$(SITE_OWN),! -path $(SITE)/$f) \
+	  -exec rm -f {} +
 	@$(SWGEN) $(SITE) app/sw.js --expect $(PRECACHE_COUNT)
 
 $(SITE_STAMP): $(SITE)/sw.js
