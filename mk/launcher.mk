@@ -105,7 +105,7 @@ L_FAKE_EXE := $(L_OBJ)/windows-test/fake-browser.exe
 launcher-fake-exe: $(L_FAKE_EXE)
 $(L_FAKE_EXE): $(ROOT)/tests/launcher/wine/fake-browser.cpp
 	@mkdir -p $(@D)
-	$(CXX_WIN) -std=c++17 -O2 $(L_WARN) -municode -static -o $@ $<
+	$(CXX_WIN) -std=c++17 -O2 $(L_WARN) -municode -static -o $@ $< -lshell32
 
 # --- unit tests (GoogleTest, run by ctest in build/launcher) ---
 launcher-unit: $(HTTPLIB)/httplib.h
