@@ -47,7 +47,7 @@ function authorCard() {
 export function viewAbout() {
   st.app.innerHTML =
     '<div class="row phead"><a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>Cấu trúc đề &amp; hướng dẫn</h1></div>' +
-    '<section class="card scroll-x"><h2>Cấu trúc đề thi lý thuyết các hạng</h2><table class="tbl"><thead><tr>' +
+    '<section class="card scroll-x"><h2>Cấu trúc đề thi lý thuyết các hạng</h2><table class="tbl guide"><thead><tr>' +
     '<th>Hạng</th><th>Ngân hàng</th><th>Thi trước 01/3/2027</th><th>Thi từ 01/3/2027</th><th class="desk-only">Cơ cấu đề hiện hành</th>' +
     '</tr></thead><tbody>' +
     structureRows() +

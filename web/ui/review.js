@@ -226,10 +226,20 @@ function render(rs) {
     });
   }
   wire(rs, q);
-  if (window.innerWidth > NARROW) {
-    const cur = live.btns[rs.i];
-    if (cur) cur.scrollIntoView({ block: 'nearest' });
-  }
+  if (window.innerWidth > NARROW) revealInPanel(live.root.querySelector('.qside'), live.btns[rs.i]);
+}
+
+// Scrolls the side panel, and only the panel, so that the current number button shows in it.
+function revealInPanel(panel, btn) {
+  if (!panel || !btn) return;
+  const p = panel.getBoundingClientRect();
+  const b = btn.getBoundingClientRect();
+  const pad = 6;
+  // The part of the panel inside the window.
+  const top = Math.max(p.top, 0) + pad;
+  const bottom = Math.min(p.bottom, window.innerHeight) - pad;
+  if (b.top < top) panel.scrollTop -= top - b.top;
+  else if (b.bottom > bottom) panel.scrollTop += b.bottom - bottom;
 }
 
 // Going to a position: clamped, rendered, then the narrow-screen scroll.
