@@ -294,6 +294,34 @@ test('illustrations load, and text from the bank is escaped', async () => {
   await o.close();
 });
 
+test('wide screen: the number panel scrolls to the current button, the window stays', async () => {
+  const o = await T.open('#/review?set=all');
+  const { page } = o;
+  const where = () =>
+    page.evaluate(() => {
+      const panel = document.querySelector('.qside').getBoundingClientRect();
+      const cur = document.querySelector('.qn.cur').getBoundingClientRect();
+      return {
+        y: window.scrollY,
+        shown: cur.top >= panel.top && cur.bottom <= Math.min(panel.bottom, window.innerHeight) + 1,
+      };
+    });
+  for (const id of ['500', '20', '420']) {
+    await page.fill('#jump', id);
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await where(), { y: 0, shown: true }, id);
+  }
+  await page.click('.ans[data-k="1"]');
+  assert.deepEqual(await where(), { y: 0, shown: true }, 'after a pick');
+  // The last row may need the window to move a little as well.
+  await page.fill('#jump', '600');
+  await page.keyboard.press('Enter');
+  const w = await where();
+  assert.ok(w.shown && w.y < 100, JSON.stringify(w));
+  o.check();
+  await o.close();
+});
+
 test('narrow screen: grid below the card, navigation stuck to the bottom', async () => {
   const o = await T.open('#/review?set=bank&i=300', null, { width: 390, height: 844 });
   const { page } = o;

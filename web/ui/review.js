@@ -240,6 +240,10 @@ function revealInPanel(panel, btn) {
   const bottom = Math.min(p.bottom, window.innerHeight) - pad;
   if (b.top < top) panel.scrollTop -= top - b.top;
   else if (b.bottom > bottom) panel.scrollTop += b.bottom - bottom;
+  else return;
+  // At the panel's scroll limit the button may still lie outside the window: then the window moves.
+  const after = btn.getBoundingClientRect();
+  if (after.top < 0 || after.bottom > window.innerHeight) btn.scrollIntoView({ block: 'nearest' });
 }
 
 // Going to a position: clamped, rendered, then the narrow-screen scroll.
