@@ -1,5 +1,10 @@
 // The only translation unit that includes cpp-httplib.
 #define CPPHTTPLIB_LISTEN_BACKLOG 512
+// Send each answer at once: with Nagle's algorithm, the body written after the header waits
+// for the peer's delayed ACK (about 40 ms) on every request of a keep-alive connection.
+#define CPPHTTPLIB_TCP_NODELAY true
+// The library's default closes a keep-alive connection after 5 requests.
+#define CPPHTTPLIB_KEEPALIVE_MAX_COUNT 1000
 #include <httplib.h>
 
 #include <condition_variable>
