@@ -53,10 +53,10 @@ export async function waitClosed(port, limitMs = 5000) {
 
 /**
  * Spawns the launcher `bin` (built for `port`) with the stand-in browser on PATH and times the
- * span from just before the spawn to the first complete 200 answer of "/__ver".
- * Resolves { ms, pid, stop }.
+ * span from just before the spawn to the first complete 200 answer of "/__ver"; `cpus`
+ * (e.g. "2,3") pins it with taskset. Resolves { ms, pid, stop }.
  */
-export async function startLauncherTimed(bin, port) {
+export async function startLauncherTimed(bin, port, { cpus = '' } = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-bench-'));
   const fakebin = path.join(home, 'bin');
   fs.mkdirSync(fakebin);

@@ -13,7 +13,7 @@ import { LAUNCHER, rawGet, startLauncher } from '../lib/launcher.mjs';
 import { exchange, getRequest, pseudoRandomBytes, readTree, rssKiB } from './raw-http.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const BIN = process.env.VEXARO_TEST_LAUNCHER || LAUNCHER;
+const BIN = path.resolve(ROOT, process.env.VEXARO_TEST_LAUNCHER || LAUNCHER);
 const PORT = Number(process.env.VEXARO_TEST_PORT || 48610);
 const HOST = `Host: 127.0.0.1:${PORT}\r\n`;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));

@@ -130,9 +130,11 @@ const STORAGES = [
     'a storage whose writes fail (quota)',
     () => {
       Storage.prototype.setItem = function setItem() {
+        window.__refusedWrites = (window.__refusedWrites || 0) + 1;
         throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
       };
     },
+    true,
   ],
   [
     'a storage that cannot be reached at all',
@@ -144,10 +146,11 @@ const STORAGES = [
         },
       });
     },
+    false,
   ],
 ];
 
-for (const [name, install] of STORAGES) {
+for (const [name, install, refusesWrites] of STORAGES) {
   test(`${name}: the routes open and a finished exam still shows its result`, async () => {
     const context = await browser.newContext();
     await context.addInitScript(install);
@@ -167,6 +170,9 @@ for (const [name, install] of STORAGES) {
     await page.click('#submit');
     await page.click('#mYes');
     await page.waitForSelector('.rd', { state: 'visible', timeout: 5000 });
+    if (refusesWrites) {
+      assert.ok((await page.evaluate(() => window.__refusedWrites)) > 0, 'the finish never tried to save');
+    }
     errors.check();
     await context.close();
   });
