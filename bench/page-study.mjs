@@ -38,6 +38,30 @@ try {
     console.log(JSON.stringify({ id, figure, median_ms: +median(xs).toFixed(3), runs: xs.length }));
   line('study-next', 'study mode, set "all": re-render after "Câu sau →" (click to layout)', await measure('next', RUNS));
   line('study-grid', 'study mode, set "all": re-render after a number-button jump (click to layout)', await measure('grid', RUNS));
+  // Entering the set from another page builds the whole page (the grid included) anew.
+  const enter = await page.evaluate(
+    ({ runs, warm }) =>
+      new Promise((resolve) => {
+        const out = [];
+        let k = 0;
+        // Runs after the router's own hashchange listener, which was registered first.
+        window.addEventListener('hashchange', function on(e) {
+          if (location.hash === '#/review?set=all') {
+            void document.body.offsetHeight;
+            if (k++ >= warm) out.push(performance.now() - e.timeStamp);
+            if (out.length === runs) {
+              window.removeEventListener('hashchange', on);
+              resolve(out);
+              return;
+            }
+            setTimeout(() => (location.hash = '#/home'), 0);
+          } else setTimeout(() => (location.hash = '#/review?set=all'), 0);
+        });
+        location.hash = '#/home';
+      }),
+    { runs: RUNS, warm: WARMUP },
+  );
+  line('study-enter', 'study mode, set "all": entering from the home page, whole page built (hashchange to layout)', enter);
   await page.check('#study');
   line('study-pick', 'study mode, set "all": re-render after an answer pick, store saved (click to layout)', await measure('pick', RUNS));
 } finally {
