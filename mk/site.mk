@@ -60,6 +60,7 @@ $(TOOLS_BUILD)/CMakeCache.txt: tools/CMakeLists.txt | $(SETUP_STAMP)
 	@mkdir -p $(TOOLS_BUILD)
 	@cmake -S tools -B $(TOOLS_BUILD) -DCMAKE_BUILD_TYPE=Release > $(TOOLS_BUILD)/configure.log 2>&1 \
 	  || { cat $(TOOLS_BUILD)/configure.log; exit 1; }
+	@touch $@
 
 $(BANKGEN) $(SWGEN) $(BRANDGEN) &: $(TOOLS_SRC) $(TOOLS_BUILD)/CMakeCache.txt
 	@cmake --build $(TOOLS_BUILD) -j $(JOBS) --target bankgen swgen brandgen \
