@@ -11,7 +11,7 @@ using namespace vexaro;
 namespace {
 
 std::string page(const Brand& b) {
-    return fillTemplate(readFile(std::string(VEXARO_APP_DIR) + "/index.html"), b, Escape::Html);
+    return fillTemplate(readFile(std::string(VEXARO_REPO) + "/app/index.html"), b, Escape::Html);
 }
 
 // Positions of `parts` in `text`, each searched after the one before; -1 marks a missing one.
@@ -86,7 +86,7 @@ TEST(Templates, PageWithoutPhoneHasNoPhonePiece) {
 
 TEST(Templates, ManifestFieldsInOrder) {
     const std::string text =
-        fillTemplate(readFile(std::string(VEXARO_APP_DIR) + "/manifest.webmanifest"),
+        fillTemplate(readFile(std::string(VEXARO_REPO) + "/app/manifest.webmanifest"),
                      makeBrand("Lê \"Hà\"", ""), Escape::Json);
     const auto m = nlohmann::ordered_json::parse(text);
     std::vector<std::string> keys;
