@@ -168,7 +168,7 @@ if (!which('nginx') || !which('wrk')) {
     nginx = null;
   }
   const targets = [
-    ['index.html', SMALL, smallBytes],
+    ['index.html (as "/")', SMALL, smallBytes],
     [`illustration ${IMG ? IMG.slice(1) : ''}`, IMG, IMG ? tree.get(IMG).length : 0],
   ];
   if (launcher && nginx && IMG) {
@@ -201,6 +201,16 @@ if (!which('nginx') || !which('wrk')) {
     const kaL = await answersPerConnection(PORT, SMALL);
     const kaN = await answersPerConnection(NGINX_PORT, SMALL);
     notes.push(`Requests answered on one keep-alive connection before the server closed it (of 20 tried): launcher ${kaL}, nginx ${kaN}.`);
+    const rate = (name, who) => median(res[name][who].map((x) => x.rps));
+    const [small, img] = targets.map(([name]) => rate(name, 'launcher') / rate(name, 'nginx'));
+    notes.push(
+      `Serving against nginx: the launcher reaches ${(small * 100).toFixed(0)} % of nginx's rate for index.html and ${(img * 100).toFixed(0)} % for the illustration. ` +
+        'nginx runs one event loop per worker process (epoll, the file sent by sendfile from the page cache, one write per answer). ' +
+        'The launcher is cpp-httplib over the tree in its own memory: one blocking thread per connection (here 16 threads on the same two cores, so ' +
+        'the connections cost context switches), a poll() before every read and every write, the header built in strings and the body sent by a ' +
+        'content provider in a write of its own: costs paid per request, where nginx pays little. ' +
+        'A desktop app serves one browser, which opens a handful of connections: the latency rows are the figures that the learner meets.',
+    );
   } else if (!launcher || !nginx) {
     failed('asset serving: requests per second', launcher ? 'nginx did not start' : 'the launcher did not start');
   }
