@@ -168,7 +168,7 @@ if (!which('nginx') || !which('wrk')) {
     nginx = null;
   }
   const targets = [
-    ['index.html (as "/")', SMALL, smallBytes],
+    ['index.html at "/"', SMALL, smallBytes],
     [`illustration ${IMG ? IMG.slice(1) : ''}`, IMG, IMG ? tree.get(IMG).length : 0],
   ];
   if (launcher && nginx && IMG) {

@@ -52,9 +52,32 @@ function fetchBytes(p, timeoutMs = 30000) {
   });
 }
 
+/**
+ * Runs `fn` while another client asks "/__ver" every 100 ms; fails when any of those
+ * requests goes unanswered, so that "the server goes on answering" holds throughout.
+ */
+async function whileProbing(fn) {
+  let stop = false;
+  const missed = [];
+  const probe = (async () => {
+    for (let i = 0; !stop; i++) {
+      const r = await rawGet(PORT, '/__ver');
+      if (r?.status !== 200) missed.push(i);
+      await sleep(100);
+    }
+  })();
+  try {
+    await fn();
+  } finally {
+    stop = true;
+    await probe;
+  }
+  assert.deepEqual(missed, [], 'requests from another client went unanswered meanwhile');
+}
+
 const images = () => [...tree.keys()].filter((p) => p.startsWith('/img/')).sort();
 
-test('malformed requests are refused or dropped, and the server goes on answering', async () => {
+test('malformed requests are refused or dropped, and the server goes on answering', async (t) => {
   const many = Array.from({ length: 1000 }, (_, i) => `X-Filler-${i}: ${'v'.repeat(20)}\r\n`).join('');
   // `refused`: no answer at all, or an error status. `any`: whatever answer, as long as it serves on.
   const cases = [
@@ -79,13 +102,16 @@ test('malformed requests are refused or dropped, and the server goes on answerin
     ['bare line feeds', `GET / HTTP/1.1\n${HOST.trim()}\nConnection: close\n\n`, 'any'],
     ['only blank lines', '\r\n\r\n\r\n\r\n', 'refused'],
   ];
-  for (const [name, data, expect] of cases) {
-    const r = await exchange(PORT, data, { timeoutMs: 2500 });
-    if (expect === 'refused' && r.answer) {
-      assert.ok(!(r.answer.status < 400), `${name}: answered ${r.answer.status}`);
+  await whileProbing(async () => {
+    for (const [name, data, expect] of cases) {
+      const r = await exchange(PORT, data, { timeoutMs: 2500 });
+      t.diagnostic(`${name}: ${r.answer ? r.answer.status : r.timedOut ? 'no answer (held open)' : 'closed'}`);
+      if (expect === 'refused' && r.answer) {
+        assert.ok(!(r.answer.status < 400), `${name}: answered ${r.answer.status}`);
+      }
+      await assertServing(name);
     }
-    await assertServing(name);
-  }
+  });
 });
 
 test('nothing outside the embedded tree is ever served', async () => {
@@ -184,7 +210,10 @@ test('500 concurrent connections fetching illustrations are all answered, bytes 
   const imgs = images();
   assert.ok(imgs.length > 0, 'no illustrations in build/site/img');
   const paths = Array.from({ length: 500 }, (_, i) => imgs[i % imgs.length]);
-  const answers = await Promise.all(paths.map((p) => fetchBytes(p)));
+  let answers;
+  await whileProbing(async () => {
+    answers = await Promise.all(paths.map((p) => fetchBytes(p)));
+  });
   let bad = 0;
   answers.forEach((a, i) => {
     if (!a || a.status !== 200 || !a.body.equals(tree.get(paths[i]))) bad++;
@@ -193,7 +222,7 @@ test('500 concurrent connections fetching illustrations are all answered, bytes 
   await assertServing('500 concurrent connections');
 });
 
-test('resident memory stays bounded over repeated bursts of bad and heavy requests', async () => {
+test('resident memory stays bounded over repeated bursts of bad and heavy requests', async (t) => {
   const imgs = images();
   const bad = [
     pseudoRandomBytes(16 * 1024, 3),
@@ -219,6 +248,7 @@ test('resident memory stays bounded over repeated bursts of bad and heavy reques
   await sleep(300);
   const last = rssKiB(pid);
   const growthMiB = (last - first) / 1024;
+  t.diagnostic(`VmRSS after the first burst ${first} KiB, after three more ${last} KiB`);
   assert.ok(growthMiB < 16, `VmRSS grew by ${growthMiB.toFixed(1)} MiB over three more bursts (${first} → ${last} KiB)`);
   await assertServing('the bursts');
 });
