@@ -52,7 +52,7 @@ TEST(Templates, PageHeadAndBodyInOrder) {
                             "</head>",
                             "<header class=\"topbar\">",
                             "<a class=\"brand\" href=\"#/home\">",
-                            "<span class=\"logo avatar\" title=\"Lê Hà\">",
+                            "<span class=\"logo avatar\" title=\"Lê Hà\" role=\"img\" aria-label=\"Lê Hà\">",
                             "<b>Vexaro</b>",
                             "Bộ câu hỏi Cục CSGT – Bộ Công an",
                             "<div class=\"top-actions\">",
@@ -61,7 +61,7 @@ TEST(Templates, PageHeadAndBodyInOrder) {
                             "id=\"themeBtn\"",
                             "<main id=\"app\" tabindex=\"-1\"></main>",
                             "<footer id=\"footer\" class=\"footer\">",
-                            "<div class=\"author\"><span class=\"avatar av-sm\"></span>",
+                            "<div class=\"author\"><span class=\"avatar av-sm\" aria-hidden=\"true\"></span>",
                             "Tác giả: <b>Lê Hà</b> · Điện thoại liên hệ: "
                             "<a href=\"tel:0912345678\"><b>0912.345.678</b></a>",
                             "Dữ liệu: Bộ 600 câu hỏi",
