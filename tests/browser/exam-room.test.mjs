@@ -477,3 +477,39 @@ test('numbers the generator cannot serve start nothing; stored text is escaped',
     await t.close();
   }
 });
+
+test('a redraw after actions gives the same screen as a fresh drawing, in every state', async () => {
+  const t = await openAt('#/exam?n=4', { cls: 'C', mode: 'now', sbd: '9' });
+  const { page } = t;
+  const html = () => page.locator('#app').innerHTML();
+  const fresh = async () => {
+    await go(page, '#/home');
+    await page.waitForFunction(() => !document.querySelector('.ex'));
+    await go(page, '#/exam?n=4');
+    await page.waitForSelector('.ex');
+    return html();
+  };
+  try {
+    await enter(page);
+    await page.click('.ex-c[data-k="3"] .ab[data-a="2"]');
+    await page.click('.ex-a[data-k="1"]');
+    await page.keyboard.press('ArrowDown');
+    const running = await html();
+    assert.equal(await fresh(), running);
+    await page.keyboard.press('F10');
+    await page.click('#mYes');
+    await page.waitForSelector('.rd');
+    const finished = await html();
+    assert.equal(await fresh(), finished);
+    await page.click('#rdView');
+    await page.click('.ex-c[data-k="3"] b');
+    const review = await html();
+    assert.equal(await fresh(), review);
+    // In review the answer rows do not answer.
+    await page.click('.ex-a[data-k="1"]');
+    assert.equal(await html(), review);
+    t.check();
+  } finally {
+    await t.close();
+  }
+});

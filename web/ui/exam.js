@@ -18,6 +18,7 @@ import {
   sbdShown,
 } from './examroom.js';
 import { viewLogin } from './login.js';
+import { morph } from './morph.js';
 import { resultDlg } from './result.js';
 import { cls } from './shell.js';
 import { st, stopTimer } from './state.js';
@@ -102,7 +103,7 @@ function cellsHtml(e) {
     for (let a = 1; a <= na; a++) {
       const bm = boxMark(e, id, a, correctOf);
       boxes +=
-        '<span class="ab' + (bm ? ' ' + bm : '') + '" data-a="' + a + '"><span class="ab-n">' + a + '</span><span class="ab-s"></span></span>';
+        '<span class="ab' + (bm ? ' ' + bm : '') + '" data-a="' + a + '">' + a + '</span>';
     }
     out +=
       '<div class="ex-c' +
@@ -243,7 +244,10 @@ export function viewExam(p) {
     redraw();
   };
 
-  st.app.innerHTML = screenHtml(e);
+  // Redraws of the same screen only patch what changed; the markup is built whole each time.
+  const html = screenHtml(e);
+  if (st.app.firstElementChild && st.app.firstElementChild.classList.contains('ex')) morph(st.app, html);
+  else st.app.innerHTML = html;
   const root = st.app;
 
   $('.ex-grid', root).onclick = (ev) => {
@@ -255,14 +259,15 @@ export function viewExam(p) {
     if (fin && !rv) return;
     go(k);
   };
-  if (!fin) {
-    $('.ex-as', root).onclick = (ev) => {
-      const row = ev.target.closest('.ex-a');
-      if (!row) return;
-      e.sel[e.ids[e.i]] = Number(row.dataset.k);
-      redraw();
-    };
-  }
+  // Elements may outlive a redraw, so every handler is set (or cleared) on each one.
+  $('.ex-as', root).onclick = fin
+    ? null
+    : (ev) => {
+        const row = ev.target.closest('.ex-a');
+        if (!row) return;
+        e.sel[e.ids[e.i]] = Number(row.dataset.k);
+        redraw();
+      };
   $('#prev', root).onclick = () => go(e.i - 1);
   $('#next', root).onclick = () => go(e.i + 1);
   $('#submit', root).onclick = () => {
