@@ -89,7 +89,7 @@ $(SITE)/icons/%.png: app/icons/%.png
 	@cp $< $@
 
 # The application script: one strict-mode function.
-$(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) | $(SETUP_STAMP)
+$(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) package-lock.json | $(SETUP_STAMP)
 	@mkdir -p $(@D)
 	@$(ESBUILD) web/main.js --bundle --format=iife --charset=utf8 --log-level=warning \
 	  '--banner:js="use strict";' --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" \
