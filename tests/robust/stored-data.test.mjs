@@ -7,6 +7,10 @@ import { startSite } from '../lib/launcher.mjs';
 import { pseudoRandomBytes } from './raw-http.mjs';
 
 const KEY = 'vexaro_v1';
+// The static test server answers 404 for the offline worker, which Chromium then reports.
+const STATIC = process.env.VEXARO_TEST_STATIC === '1';
+const WORKER_404 = /bad HTTP response code \(404\)|status of 404/;
+const scriptErrors = (w) => w.errors.filter((e) => !(STATIC && WORKER_404.test(e)));
 const ROUTES = [
   '#/home',
   '#/review?set=all',
@@ -111,14 +115,13 @@ test('every route opens under each kind of broken stored progress', async () => 
       try {
         await open(page, route, n++);
       } catch (e) {
-        throw new Error(`${name}, ${route}: the page did not finish starting (${e.message})\n${errors.errors.join('\n')}`);
+        throw new Error(`${name}, ${route}: the page did not finish starting (${e.message})\n${scriptErrors(errors).join('\n')}`);
       }
       const html = await page.$eval('#app', (e) => e.innerHTML.length);
       assert.ok(html > 0, `${name}, ${route}: #app is empty`);
       assert.equal(await page.evaluate(() => window.__pwned), undefined, `${name}, ${route}: stored markup ran`);
-      if (errors.errors.length) {
-        throw new Error(`${name}, ${route}: script errors:\n${errors.errors.join('\n')}`);
-      }
+      const found = scriptErrors(errors);
+      if (found.length) throw new Error(`${name}, ${route}: script errors:\n${found.join('\n')}`);
     }
     await context.close();
   }
@@ -159,7 +162,7 @@ for (const [name, install, refusesWrites] of STORAGES) {
     let n = 0;
     for (const route of ROUTES) {
       await open(page, route, n++);
-      errors.check();
+      assert.deepEqual(scriptErrors(errors), [], `${name}, ${route}: script errors`);
     }
     await open(page, '#/exam?n=1', n++);
     await page.click('#lgGo'); // candidate check ("Đăng nhập")
@@ -173,7 +176,7 @@ for (const [name, install, refusesWrites] of STORAGES) {
     if (refusesWrites) {
       assert.ok((await page.evaluate(() => window.__refusedWrites)) > 0, 'the finish never tried to save');
     }
-    errors.check();
+    assert.deepEqual(scriptErrors(errors), [], `${name}: script errors during the exam`);
     await context.close();
   });
 }
