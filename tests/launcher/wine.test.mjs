@@ -1,0 +1,115 @@
+// The Windows executable under Wine, in a private prefix: it serves, hands over between two
+// builds and ends about 3 s after the browser it started.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { freePort, rawGet } from '../lib/launcher.mjs';
+import { ROOT, exited, until } from './variants.mjs';
+
+const PORT = 48651;
+const A = '20261218025943';
+const B = '20270101000000';
+const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-wine-'));
+const env = { ...process.env, WINEPREFIX: prefix, WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
+let exeA;
+let exeB;
+let profile;
+const procs = [];
+
+function make(...args) {
+  execFileSync('make', ['-s', '--no-print-directory', ...args], {
+    cwd: ROOT,
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+}
+
+before(async () => {
+  make('windows-only', 'WINDOWS_DIR=build/lt/wine-a', `VEXARO_PORT=${PORT}`, `VEXARO_TOKEN=${A}`);
+  make('windows-only', 'WINDOWS_DIR=build/lt/wine-b', `VEXARO_PORT=${PORT}`, `VEXARO_TOKEN=${B}`);
+  make('launcher-fake-exe');
+  exeA = path.join(ROOT, 'build/lt/wine-a/Vexaro.exe');
+  exeB = path.join(ROOT, 'build/lt/wine-b/Vexaro.exe');
+  // One wineserver for the whole run, and one boot of the fresh prefix.
+  execFileSync('wineserver', ['-p'], { env, stdio: 'ignore' });
+  execFileSync('wine', ['wineboot', '-i'], { env, stdio: 'ignore', timeout: 120000 });
+  const edge = path.join(prefix, 'drive_c/Program Files/Microsoft/Edge/Application');
+  fs.mkdirSync(edge, { recursive: true });
+  fs.copyFileSync(path.join(ROOT, 'build/launcher-obj/windows-test/fake-browser.exe'),
+    path.join(edge, 'msedge.exe'));
+  profile = path.join(prefix, 'drive_c/users', os.userInfo().username, 'AppData/Local/Vexaro');
+  await freePort(PORT);
+});
+
+after(async () => {
+  for (const p of procs) {
+    try {
+      process.kill(-p.pid, 'SIGKILL');
+    } catch {
+      /* gone */
+    }
+  }
+  try {
+    execFileSync('wineserver', ['-k'], { env, stdio: 'ignore' });
+  } catch {
+    /* already down */
+  }
+  fs.rmSync(prefix, { recursive: true, force: true });
+});
+
+function run(exe) {
+  const p = spawn('wine', [exe], { env, cwd: prefix, detached: true, stdio: 'ignore' });
+  procs.push(p);
+  return p;
+}
+
+const ver = async () => (await rawGet(PORT, '/__ver', {}, 1000))?.body.toString();
+const args = () => fs.readFileSync(path.join(profile, 'args.txt'), 'utf8').trimEnd().split('\n');
+
+function resetProfile() {
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
+test('serves, opens the app window and ends about 3 s after the browser', async () => {
+  resetProfile();
+  const p = run(exeA);
+  assert.ok(await until(async () => (await ver()) === A, 30000), 'answers /__ver');
+  const index = await rawGet(PORT, '/?v=x');
+  assert.equal(index.status, 200);
+  assert.ok(index.body.equals(fs.readFileSync(path.join(ROOT, 'build/site/index.html'))));
+  assert.equal(index.headers['cache-control'], 'no-store');
+  assert.equal((await rawGet(PORT, '/__ver', { Origin: 'http://x' })).status, 403);
+
+  assert.ok(await until(() => fs.existsSync(path.join(profile, 'args.txt')), 10000));
+  assert.deepEqual(args(), [
+    `--app=http://127.0.0.1:${PORT}/?v=${A}`,
+    `--user-data-dir=C:\\users\\${os.userInfo().username}\\AppData\\Local\\Vexaro`,
+    '--window-size=1280,880',
+    '--no-first-run',
+    '--no-default-browser-check',
+  ]);
+  // The held lock file keeps the watch going; the browser ends, the lock is released.
+  assert.equal(await exited(p, 500), null);
+  fs.writeFileSync(path.join(profile, 'stop'), '');
+  const t0 = Date.now();
+  assert.equal(await exited(p, 20000), 0);
+  const waited = Date.now() - t0;
+  assert.ok(waited >= 2900, `ended after ${waited} ms`);
+  assert.equal(fs.existsSync(path.join(profile, 'lockfile')), false, 'the lock file is deleted');
+});
+
+test('a newer build takes the port over, and the older one takes it back', async () => {
+  resetProfile();
+  const a = run(exeA);
+  assert.ok(await until(async () => (await ver()) === A, 30000));
+  const b = run(exeB);
+  assert.notEqual(await exited(a, 20000), null, 'the older build quits');
+  assert.ok(await until(async () => (await ver()) === B, 20000), 'the newer build serves');
+  const a2 = run(exeA);
+  assert.notEqual(await exited(b, 20000), null);
+  assert.ok(await until(async () => (await ver()) === A, 20000));
+  fs.writeFileSync(path.join(profile, 'stop'), '');
+  assert.equal(await exited(a2, 20000), 0);
+});
