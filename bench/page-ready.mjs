@@ -1,6 +1,7 @@
 // Start-up of the page in headless Chromium: from navigation to the end of the start sequence
 // (the page's performance mark "vexaro-ready"), against a bare page that loads only the
 // question data script from the same server (the floor). Prints one JSON line per figure.
+import http from 'node:http';
 import { launchBrowser } from '../tests/lib/browser.mjs';
 import { startSite } from '../tests/lib/launcher.mjs';
 import { median } from './lib/stats.mjs';
@@ -8,10 +9,24 @@ import { median } from './lib/stats.mjs';
 const RUNS = Number(process.env.VEXARO_BENCH_RUNS || 15);
 const WARMUP = 2;
 
-const FLOOR_PAGE =
+// The floor: a bare page, served by a plain node server, whose only script is the question
+// data file fetched from the app's own server.
+const floorPage = (siteUrl) =>
   '<!doctype html><html lang="vi"><meta charset="utf-8"><title>floor</title>' +
-  '<script src="data/questions.js"></script>' +
+  `<script src="${siteUrl}data/questions.js"></script>` +
   '<script>performance.mark("floor-ready")</script></html>';
+
+function serveFloor(html) {
+  const server = http.createServer((req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' });
+    res.end(html);
+  });
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () =>
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() }),
+    ),
+  );
+}
 
 async function markTime(page, name) {
   await page.waitForFunction((n) => performance.getEntriesByName(n).length > 0, name, { timeout: 15000 });
@@ -22,12 +37,7 @@ const site = await startSite();
 const browser = await launchBrowser();
 try {
   const context = await browser.newContext();
-  // The floor page does not exist in the tree: the test browser hands it out itself, at the
-  // root of the same origin, so that its relative "data/questions.js" comes from the server.
-  const floorUrl = `${site.url}__floor.html`;
-  await context.route((u) => u.pathname === '/__floor.html', (route) =>
-    route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: FLOOR_PAGE }),
-  );
+  const floorSite = await serveFloor(floorPage(site.url));
   const ready = [];
   const floor = [];
   for (let i = 0; i < RUNS + WARMUP; i++) {
@@ -36,7 +46,7 @@ try {
     const tApp = await markTime(a, 'vexaro-ready');
     await a.close();
     const b = await context.newPage();
-    await b.goto(`${floorUrl}?run=${i}`);
+    await b.goto(`${floorSite.url}?run=${i}`);
     const tFloor = await markTime(b, 'floor-ready');
     await b.close();
     if (i >= WARMUP) {
@@ -48,6 +58,7 @@ try {
     console.log(JSON.stringify({ id, figure, median_ms: +median(xs).toFixed(3), runs: xs.length }));
   line('ready', 'first route rendered (navigation → vexaro-ready)', ready);
   line('floor', 'question data script alone (navigation → data/questions.js run)', floor);
+  floorSite.close();
 } finally {
   await browser.close();
   await site.stop();

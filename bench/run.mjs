@@ -282,7 +282,7 @@ for (const s of SCRIPTS) {
         fmtMs(ready.median_ms),
         floor ? `${floor.figure}: ${fmtMs(floor.median_ms)}` : '—',
         fmtRatio(ready.median_ms, floor?.median_ms),
-        `${how(ready)}; the floor page is handed out by the test browser at the same origin and loads data/questions.js from the server`,
+        `${how(ready)}; the floor is a bare page from a plain node server whose one script is data/questions.js from the same app server`,
       );
     }
     continue;

@@ -203,7 +203,7 @@ test('a request sent one byte a second neither blocks others nor is lost', async
   await Promise.all(slow);
   const done = await finishing;
   assert.equal(done.answer?.status, 200, 'the slow request, once complete, got no answer');
-  assert.ok(done.answer.body.equals(tree.get('/index.html')));
+  assert.ok(done.answer.body.equals(tree.get('/index.html')), 'the answer is not build/site/index.html (is the launcher built from the current tree?)');
 });
 
 test('500 concurrent connections fetching illustrations are all answered, bytes intact', async () => {
