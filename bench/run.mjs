@@ -205,10 +205,10 @@ if (!which('nginx') || !which('wrk')) {
     const [small, img] = targets.map(([name]) => rate(name, 'launcher') / rate(name, 'nginx'));
     notes.push(
       `Serving against nginx: the launcher reaches ${(small * 100).toFixed(0)} % of nginx's rate for index.html and ${(img * 100).toFixed(0)} % for the illustration. ` +
-        'nginx runs one event loop per worker process (epoll, the file sent by sendfile from the page cache, one write per answer). ' +
-        'The launcher is cpp-httplib over the tree in its own memory: one blocking thread per connection (here 16 threads on the same two cores, so ' +
-        'the connections cost context switches), a poll() before every read and every write, the header built in strings and the body sent by a ' +
-        'content provider in a write of its own: costs paid per request, where nginx pays little. ' +
+        'nginx runs one event loop per worker process: one epoll_wait serves many connections, and the file goes out by sendfile from the page cache. ' +
+        'The launcher is cpp-httplib over the tree in its own memory: one blocking thread per connection (here 16 threads on the same two cores), ' +
+        'so every request wakes a thread and costs context switches; the library also waits in select() before each read and each write ' +
+        'and sends the header and the body apart. ' +
         'A desktop app serves one browser, which opens a handful of connections: the latency rows are the figures that the learner meets.',
     );
   } else if (!launcher || !nginx) {
