@@ -513,3 +513,68 @@ test('a redraw after actions gives the same screen as a fresh drawing, in every 
     await t.close();
   }
 });
+
+test('exam list cells show the results of the current class and structure only', async () => {
+  const exams = {
+    'B|now|2': { score: 28, total: 30, pass: true, t: 1 },
+    'B|now|5': { score: 20, total: 30, pass: false, t: 2 },
+    'B|y27|3': { score: 33, total: 35, pass: true, t: 3 },
+    'C|now|4': { score: 30, total: 35, pass: false, t: 4 },
+  };
+  const t = await openAt('#/exams', { cls: 'B', mode: 'now', exams });
+  const { page } = t;
+  const cells = async () =>
+    (await page.locator('.exam-cell').evaluateAll((els) =>
+      els.map((el) => [el.className.replace('exam-cell', '').trim(), el.lastElementChild.textContent]),
+    )).slice(0, 5);
+  try {
+    assert.equal(await page.locator('.exam-cell').count(), 20);
+    assert.equal(await page.locator('main .card b').first().innerText(), '30 câu · 20 phút · đạt 27/30');
+    assert.deepEqual(await cells(), [
+      ['', 'Chưa thi'],
+      ['pass', '28/30'],
+      ['', 'Chưa thi'],
+      ['', 'Chưa thi'],
+      ['fail', '20/30'],
+    ]);
+    await page.click('#mode button[data-m="y27"]');
+    assert.match(await page.getAttribute('#mode button[data-m="y27"]', 'class'), /\bon\b/);
+    assert.deepEqual((await cells())[2], ['pass', '33/35']);
+    assert.deepEqual((await cells())[1], ['', 'Chưa thi']);
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
+
+test('an empty question bank starts no exam and breaks no screen', async () => {
+  const ctx = await env.browser.newContext();
+  await ctx.route(/\/data\/questions\.js(\?.*)?$/, (r) =>
+    r.fulfill({ status: 200, contentType: 'text/javascript', body: 'window.QUESTIONS = [];' }),
+  );
+  const page = await ctx.newPage();
+  const w = watchErrors(page);
+  try {
+    await page.goto(env.site.url + '#/exam?n=1');
+    await page.waitForSelector('.lg-win');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await page.click('#lgRand');
+    assert.equal(await page.locator('.ex').count(), 0);
+    assert.equal(await page.locator('.lg-win').count(), 1);
+    await go(page, '#/exams');
+    await page.waitForSelector('.exam-grid');
+    await page.evaluate(() => {
+      const s = JSON.parse(localStorage.getItem('vexaro_v1'));
+      s.cls = 'A1';
+      localStorage.setItem('vexaro_v1', JSON.stringify(s));
+    });
+    await page.reload();
+    await go(page, '#/exams');
+    await page.waitForSelector('text=Chưa có dữ liệu ngân hàng câu cho hạng A1.');
+    const real = w.errors.filter((e) => !WORKER_404.test(e));
+    assert.deepEqual(real, []);
+  } finally {
+    await ctx.close();
+  }
+});
