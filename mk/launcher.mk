@@ -37,6 +37,10 @@ native-only: $(L_NATIVE)/vexaro
 windows-only: $(L_WINDOWS)/Vexaro.exe
 .PHONY: native-only windows-only launcher-unit launcher-fake-exe FORCE
 
+# The header comes from tools/setup.sh.
+$(HTTPLIB)/httplib.h: | $(SETUP_STAMP)
+	@test -f $@ || bash tools/setup.sh
+
 # --- the embedded tree ---
 $(L_OBJ)/tools/pack: $(L_SRC)/pack/pack.cpp
 	@mkdir -p $(@D)
