@@ -13,7 +13,7 @@ import { serveStatic } from '../lib/static-server.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const SITE = process.env.VEXARO_TEST_SITE || path.join(ROOT, 'build/site');
-const LAUNCHER_BIN = process.env.VEXARO_TEST_LAUNCHER || LAUNCHER;
+const LAUNCHER_BIN = path.resolve(ROOT, process.env.VEXARO_TEST_LAUNCHER || LAUNCHER);
 const LAUNCHER_PORT = Number(process.env.VEXARO_TEST_PORT || 48610);
 const TOKEN = '20261218025943';
 const LONG = { timeout: 90_000 };
@@ -106,6 +106,20 @@ async function profile(tag) {
 /** Loads the app from `url` and waits until this build's worker is active and controls it. */
 async function installWorker(page, url, name) {
   await page.goto(url + '?v=' + TOKEN);
+  return controlled(page, name);
+}
+
+/**
+ * Registers the tree's worker at a launcher port, where the app itself registers none: from a
+ * page of the origin that runs no script, as an earlier hosting of the same origin would have.
+ */
+async function installWorkerByHand(page, url, name, script = 'sw.js') {
+  await page.goto(url + 'style.css');
+  await page.evaluate((u) => navigator.serviceWorker.register(u), script);
+  return controlled(page, name);
+}
+
+async function controlled(page, name) {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {
     timeout: 20_000,
   });
@@ -238,9 +252,15 @@ test('under the launcher: no worker, and an earlier registration goes at the nex
     if (launcher) await launcher.stop();
   });
 
-  // The same origin hosted by a plain server first, which registers the offline worker.
-  const site = await serveStatic(SITE, LAUNCHER_PORT);
-  await installWorker(page, site.url, name);
+  // The same origin hosted by a plain server first, with the offline worker registered under
+  // an address the launcher does not serve: the browser's own update checks then fail and
+  // leave the registration in place, so only the page can remove it.
+  const tree = tempDir('probe');
+  fs.cpSync(SITE, tree, { recursive: true });
+  fs.copyFileSync(path.join(SITE, 'sw.js'), path.join(tree, 'probe-sw.js'));
+  const site = await serveStatic(tree, LAUNCHER_PORT);
+  t.after(() => site.close());
+  await installWorkerByHand(page, site.url, name, 'probe-sw.js');
   await page.goto('about:blank');
   await site.close();
 
@@ -275,7 +295,8 @@ test('under the launcher: the retiring worker clears the origin at the update ch
     if (launcher) await launcher.stop();
   });
   const site = await serveStatic(SITE, LAUNCHER_PORT);
-  await installWorker(page, site.url, name);
+  t.after(() => site.close());
+  await installWorkerByHand(page, site.url, name);
   await page.goto('about:blank');
   await site.close();
 
