@@ -6,7 +6,6 @@ import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { LAUNCHER, rawGet, startLauncher } from '../lib/launcher.mjs';
@@ -124,8 +123,10 @@ test('nothing outside the embedded tree is ever served', async () => {
     fs.readFileSync('/etc/passwd'),
     Buffer.from(secret),
   ];
-  const host = os.hostname();
-  if (host.length >= 6) disk.push(Buffer.from(host));
+  if (fs.existsSync('/etc/hostname')) {
+    const h = fs.readFileSync('/etc/hostname');
+    if (h.length >= 4) disk.push(h);
+  }
 
   const abs = readme.split(path.sep).join('/');
   const enc = (s) => s.split('/').map(encodeURIComponent).join('%2F');
