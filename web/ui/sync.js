@@ -1,2 +1,34 @@
-// Taking over what another page of the same origin saved (placeholder).
-export function watchOtherPages() {}
+// Two pages of one profile: what the other page saves is taken over here, so the page
+// that saves next writes both pages' answers instead of dropping the other's.
+import { KEY, adoptStored } from '../core/store.js';
+import { modalOpen } from './dom.js';
+import { route } from './shell.js';
+
+/**
+ * Pages that only show stored progress and hold nothing the learner is doing: drawn again
+ * at once. Study mode, search and the exam room keep their screen (a position, a typed
+ * text, a running exam or its result) and show the taken-over data at their next render.
+ */
+const REDRAW = new Set(['#/home', '#/stats', '#/exams']);
+
+/** Whether the page on screen can be drawn again now without disturbing the learner. */
+export function canRedraw(hash, dialogOpen) {
+  return !dialogOpen && REDRAW.has(String(hash || '').split('?')[0]);
+}
+
+function redraw() {
+  const x = window.scrollX;
+  const y = window.scrollY;
+  route();
+  window.scrollTo(x, y);
+}
+
+/** Listens for saves of the progress store made by other pages of this origin. */
+export function watchOtherPages() {
+  window.addEventListener('storage', (e) => {
+    // A removed entry or a cleared storage is not a save: nothing to take over.
+    if (e.key !== KEY || e.newValue == null) return;
+    adoptStored(e.newValue);
+    if (canRedraw(window.location.hash, modalOpen())) redraw();
+  });
+}
