@@ -50,7 +50,7 @@ export function bankSizeText(bank) {
   return '600 câu';
 }
 
-/** "30 câu · 20 phút · đạt 27" for a spec record. */
+/** "30 câu · 20 phút · đạt 27" for an exam-structure record { n, t, pass }. */
 export function specText(s) {
   return s.n + ' câu · ' + s.t + ' phút · đạt ' + s.pass;
 }

@@ -11,7 +11,7 @@ const NARROW = 820;
 
 /** The record of question `id`, or undefined. */
 export function qById(id) {
-  return QBY instanceof Map ? QBY.get(id) : QBY[id];
+  return Object.prototype.hasOwnProperty.call(QBY, id) ? QBY[id] : undefined;
 }
 
 /** What the study sets are built from, for the current class. */
