@@ -112,8 +112,11 @@ $(L_FAKE_EXE): $(ROOT)/tests/launcher/wine/fake-browser.cpp
 	$(CXX_WIN) -std=c++17 -O2 $(L_WARN) -municode -static -o $@ $< -lshell32
 
 # --- unit tests (GoogleTest, run by ctest in build/launcher) ---
+# Serialised with flock: several variant builds may run at once.
+test: launcher-unit
 launcher-unit: $(HTTPLIB)/httplib.h
-	@cmake -S $(L_SRC) -B $(BUILD)/launcher -DHTTPLIB_DIR=$(HTTPLIB) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BUILD)/launcher -j $(JOBS)
+	@mkdir -p $(BUILD)/launcher
+	@flock $(BUILD)/launcher.lock sh -c 'cmake -S $(L_SRC) -B $(BUILD)/launcher -DHTTPLIB_DIR=$(HTTPLIB) \
+	  -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build $(BUILD)/launcher -j $(JOBS) >$(BUILD)/launcher/build.log 2>&1 || { cat $(BUILD)/launcher/build.log; exit 1; }'
 
 -include $(wildcard $(L_OBJ)/native/*.d $(L_OBJ)/windows/*.d)
