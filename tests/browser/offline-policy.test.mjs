@@ -18,7 +18,8 @@ test('the policy follows protocol and port', () => {
     ['http:', '48610', false, 'none'],
   ];
   for (const [protocol, port, supported, want] of cases) {
-    assert.equal(workerAction(protocol, port, supported), want, `${protocol}//:${port} ${supported}`);
+    const what = `${protocol}//:${port} ${supported}`;
+    assert.equal(workerAction(protocol, port, supported), want, what);
   }
 });
 
@@ -39,7 +40,8 @@ function fakeRegistry({ listFails = false, registerFails = false, throws = false
     getRegistrations() {
       if (throws) throw new Error('no registry here');
       log.listed++;
-      return listFails ? Promise.reject(new Error('listing refused')) : Promise.resolve([reg(), reg()]);
+      if (listFails) return Promise.reject(new Error('listing refused'));
+      return Promise.resolve([reg(), reg()]);
     },
   };
   return { nav: { serviceWorker: sw }, log };

@@ -179,11 +179,12 @@ test('hosted: one cache of 326 entries, and the app runs from it offline', LONG,
   assert.deepEqual(await fetchIn(page, 'img/q036.webp?x=2'), { status: 200, bytes: img });
   // Misses go to the network, which is gone; a POST is never answered from the cache.
   assert.deepEqual(await fetchIn(page, 'img/q001.webp'), { failed: 'TypeError' });
-  assert.deepEqual(await fetchIn(page, './', { method: 'POST', body: 'x' }), { failed: 'TypeError' });
+  const post = { method: 'POST', body: 'x' };
+  assert.deepEqual(await fetchIn(page, './', post), { failed: 'TypeError' });
   assert.deepEqual(await fetchIn(page, 'index.html', { method: 'POST' }), { failed: 'TypeError' });
 });
 
-test('hosted: a new build replaces the cache; a failed precache keeps the old one', LONG, async (t) => {
+test('hosted: a new build replaces the cache, a failed one keeps it', LONG, async (t) => {
   const { name } = builtWorker();
   let site = await serveStatic(SITE, 0);
   const port = site.port;
@@ -242,7 +243,7 @@ test('hosted: a new build replaces the cache; a failed precache keeps the old on
   assert.ok(css.endsWith(mark), 'the page is served by the new build');
 });
 
-test('under the launcher: no worker, and an earlier registration goes at the next load', LONG, async (t) => {
+test('launcher: no worker, and an old registration goes at the next load', LONG, async (t) => {
   const { name } = builtWorker();
   await freePort(LAUNCHER_PORT);
   const { ctx, page } = await profile('launcher');
@@ -285,7 +286,7 @@ test('under the launcher: no worker, and an earlier registration goes at the nex
   assert.deepEqual(await originState(fresh.page), { regs: [], names: [], sizes: {} });
 });
 
-test('under the launcher: the retiring worker clears the origin at the update check', LONG, async (t) => {
+test('launcher: the retiring worker clears the origin at its update check', LONG, async (t) => {
   const { name } = builtWorker();
   await freePort(LAUNCHER_PORT);
   const { ctx, page } = await profile('retire');
