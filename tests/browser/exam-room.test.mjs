@@ -150,6 +150,15 @@ test('login, answering three ways, confirmation, result, review, retake and the 
     await page.waitForSelector('#modal.wbm');
     await page.keyboard.press('Escape');
     assert.match(await cls(page, '#modal'), /\bhidden\b/);
+    // The × and a click on the almost clear backdrop close it too.
+    await page.keyboard.press('F10');
+    await page.click('#modal .wb-x');
+    assert.match(await cls(page, '#modal'), /\bhidden\b/);
+    await page.keyboard.press('F10');
+    await page.mouse.click(640, 80);
+    assert.match(await cls(page, '#modal'), /\bhidden\b/);
+    assert.doesNotMatch(await cls(page, '#modal'), /\bwbm\b/);
+    assert.equal(await page.locator('.rd').count(), 0);
 
     await page.clock.runFor(61_000);
     await page.click('#submit');
