@@ -2,6 +2,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { before, test } from 'node:test';
 import { readPe, readVersionInfo } from './pe.mjs';
@@ -123,4 +124,27 @@ test('manifest 1 (1033): asInvoker, DPI awareness, common controls 6, supported 
     '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}',
     '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}',
   ]);
+});
+
+test('with a contact number the description ends in its dotted form', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-brand-'));
+  const json = path.join(dir, 'brand.json');
+  fs.writeFileSync(json, JSON.stringify({
+    author: 'ThS. Nguyễn Văn Án', authorAscii: 'ThS. Nguyen Van An',
+    phone: '0912345678', phoneDisplay: '0912.345.678', phoneTel: '+84912345678',
+  }));
+  try {
+    execFileSync('make', ['-s', '--no-print-directory', 'windows-only',
+      'WINDOWS_DIR=build/lt/pe-phone', `L_BRAND_JSON=${json}`], {
+      cwd: ROOT,
+      stdio: ['ignore', 'ignore', 'inherit'],
+    });
+    const exe = readPe(fs.readFileSync(path.join(ROOT, 'build/lt/pe-phone/Vexaro.exe')));
+    const v = exe.resources.find((r) => r.type === 16 && r.name === 1);
+    const strings = readVersionInfo(v.data).strings['040904B0'];
+    assert.equal(strings.FileDescription, 'Vexaro - ThS. Nguyen Van An - 0912.345.678');
+    assert.equal(strings.LegalCopyright, 'ThS. Nguyen Van An');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
