@@ -336,6 +336,12 @@ test('narrow screen: grid below the card, navigation stuck to the bottom', async
   await page.click('.qn >> nth=10');
   const after = await box('.qcard');
   assert.ok(after.y >= 0 && after.y < 200, 'card scrolled back into view: ' + after.y);
+  // The threshold: one column at 820 px, the side panel at 821 px.
+  const beside = async () => (await box('.qside')).x + 100 < (await box('.qcard')).x;
+  await page.setViewportSize({ width: 820, height: 844 });
+  assert.equal(await beside(), false, '820');
+  await page.setViewportSize({ width: 821, height: 844 });
+  assert.equal(await beside(), true, '821');
   o.check();
   await o.close();
 });
