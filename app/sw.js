@@ -31,10 +31,22 @@ async function activate() {
 self.addEventListener('install', (event) => event.waitUntil(install()));
 self.addEventListener('activate', (event) => event.waitUntil(activate()));
 
+// Chromium refuses a response marked as redirected for a navigation, so a page stored through
+// a redirect (a host that sends "index.html" on to "./") is answered with an unmarked copy.
+async function unredirected(res) {
+  if (!res.redirected) return res;
+  const { status, statusText, headers } = res;
+  return new Response(await res.blob(), { status, statusText, headers });
+}
+
 // The query never takes part in matching, so "./?v=<token>" finds the entry of "./".
 // A miss goes to the network as it is and is not stored. Non-GET requests are not answered.
+async function answer(req) {
+  const hit = await caches.match(req, { ignoreSearch: true });
+  return hit ? unredirected(hit) : fetch(req);
+}
+
 self.addEventListener('fetch', (event) => {
-  const req = event.request;
-  if (req.method !== 'GET') return;
-  event.respondWith(caches.match(req, { ignoreSearch: true }).then((hit) => hit || fetch(req)));
+  if (event.request.method !== 'GET') return;
+  event.respondWith(answer(event.request));
 });

@@ -4,6 +4,7 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -241,6 +242,44 @@ test('hosted: a new build replaces the cache, a failed one keeps it', LONG, asyn
   await ctx.setOffline(true);
   const css = await page.evaluate(() => fetch('style.css').then((r) => r.text()));
   assert.ok(css.endsWith(mark), 'the page is served by the new build');
+});
+
+/** A host that sends "/index.html" on to "/" with a permanent redirect, as many hosts do. */
+function serveRedirecting(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const server = http.createServer((req, res) => {
+    const p = new URL(req.url, 'http://x').pathname;
+    if (p === '/index.html') return res.writeHead(301, { Location: '/' }).end();
+    const file = path.join(root, p.endsWith('/') ? p + 'index.html' : p);
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file)) return res.writeHead(404).end();
+    const type = types[path.extname(file)] || 'application/octet-stream';
+    res.writeHead(200, { 'Content-Type': type }).end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () =>
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((r) => server.close(() => r())),
+      }),
+    ),
+  );
+}
+
+test('hosted behind a redirect of index.html: the start address opens offline', LONG, async (t) => {
+  const { name } = builtWorker();
+  const site = await serveRedirecting(SITE);
+  const { ctx, page } = await profile('redirect');
+  t.after(async () => {
+    await ctx.close();
+    await site.close();
+  });
+  await installWorker(page, site.url, name);
+  await ctx.setOffline(true);
+  const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
+  const r = await page.goto(new URL(manifest.start_url, site.url).href);
+  assert.ok(r.ok() && r.fromServiceWorker());
+  assert.deepEqual(await r.body(), fs.readFileSync(path.join(SITE, 'index.html')));
+  await page.waitForSelector('#app > *');
 });
 
 test('launcher: no worker, and an old registration goes at the next load', LONG, async (t) => {
