@@ -72,9 +72,11 @@ export function viewHome() {
   const bank = bankQs(c);
   const liet = bank.filter((q) => isLiet(q, c));
   const isAll = c.bank !== 'A' && c.bank !== 'B1';
-  const wrong = setQuestions('wrong', studyCtx()).length;
+  const ctx = studyCtx();
+  const wrong = setQuestions('wrong', ctx).length;
+  // The same list as the study set "saved": every class's starred questions.
+  const saved = setQuestions('saved', ctx).length;
   const passed = passedCount(S.exams, c.k, S.mode);
-  const saved = Array.isArray(S.saved) ? S.saved.length : 0;
 
   let h = '';
   if (!Q.length) h += '<div class="notice">Chưa nạp dữ liệu câu hỏi (data/questions.js).</div>';
