@@ -33,6 +33,7 @@ test('search over the real bank', { skip: real ? false : 'no bank at ' + BANK },
   assert.deepEqual(ids(' 0125 '), [125]);
   assert.deepEqual(ids('601'), []);
   assert.deepEqual(ids('a'), []);
+  assert.deepEqual(ids('\u{1F697}'), [], 'one character, two code units');
   assert.equal(find('').v, '');
   assert.equal(find('   ').v, '');
   assert.deepEqual(find('  ').hits, []);
