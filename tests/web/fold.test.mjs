@@ -20,6 +20,15 @@ test('norm drops case, tone marks, circumflex, breve, horn and the stroke of đ'
   assert.equal(norm('Đ\u00f4'), norm('D\u006f\u0302'));
 });
 
+test('a query of one character finds nothing, also one outside the BMP', () => {
+  const qs = [{ id: 1, text: 'Xe \u{1F697} a', answers: ['b'] }];
+  const run = (v) => searchBank(v, qs, () => undefined).hits.length;
+  assert.equal(run('\u{1F697}'), 0);
+  assert.equal(run('a'), 0);
+  assert.equal(run('\u{1F697} '), 0);
+  assert.equal(run('xe'), 1);
+});
+
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const BANK = process.env.VEXARO_BANK || path.join(ROOT, '../shared/bank');
 const file = path.join(BANK, 'questions.json');
@@ -33,7 +42,6 @@ test('search over the real bank', { skip: real ? false : 'no bank at ' + BANK },
   assert.deepEqual(ids(' 0125 '), [125]);
   assert.deepEqual(ids('601'), []);
   assert.deepEqual(ids('a'), []);
-  assert.deepEqual(ids('\u{1F697}'), [], 'one character, two code units');
   assert.equal(find('').v, '');
   assert.equal(find('   ').v, '');
   assert.deepEqual(find('  ').hits, []);
