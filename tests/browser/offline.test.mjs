@@ -18,6 +18,11 @@ const LAUNCHER_BIN = path.resolve(ROOT, process.env.VEXARO_TEST_LAUNCHER || LAUN
 const LAUNCHER_PORT = Number(process.env.VEXARO_TEST_PORT || 48610);
 const TOKEN = '20261218025943';
 const LONG = { timeout: 90_000 };
+// Page tests against a static server keep off the launcher's fixed port altogether.
+const ON_LAUNCHER = {
+  ...LONG,
+  skip: process.env.VEXARO_TEST_STATIC === '1' && 'static test server: no launcher',
+};
 
 const temps = [];
 after(() => {
@@ -282,7 +287,7 @@ test('hosted behind a redirect of index.html: the start address opens offline', 
   await page.waitForSelector('#app > *');
 });
 
-test('launcher: no worker, and an old registration goes at the next load', LONG, async (t) => {
+test('launcher: no worker; an old registration goes at the next load', ON_LAUNCHER, async (t) => {
   const { name } = builtWorker();
   await freePort(LAUNCHER_PORT);
   const { ctx, page } = await profile('launcher');
@@ -325,7 +330,7 @@ test('launcher: no worker, and an old registration goes at the next load', LONG,
   assert.deepEqual(await originState(fresh.page), { regs: [], names: [], sizes: {} });
 });
 
-test('launcher: the retiring worker clears the origin at its update check', LONG, async (t) => {
+test('launcher: the retiring worker empties the origin at its update', ON_LAUNCHER, async (t) => {
   const { name } = builtWorker();
   await freePort(LAUNCHER_PORT);
   const { ctx, page } = await profile('retire');
