@@ -150,3 +150,30 @@ test('the exam room looks the same in the light and the dark theme', async () =>
   assert.deepEqual(dark, light);
   assert.equal(light.box, 'rgb(255, 255, 255)');
 });
+
+test('moving by keys keeps the current cell in view where the grid scrolls', async () => {
+  for (const [width, height] of [
+    [1280, 700],
+    [390, 844],
+  ]) {
+    const t = await exam('DE', 'y27', { width, height });
+    const { page } = t;
+    const shown = (k) =>
+      page.evaluate((k) => {
+        const g = document.querySelector('.ex-grid').getBoundingClientRect();
+        const c = document.querySelector(`.ex-c[data-k="${k}"]`).getBoundingClientRect();
+        return c.top >= g.top - 0.5 && c.bottom <= g.bottom + 0.5;
+      }, k);
+    try {
+      assert.equal(await shown(29), false, 'question 30 starts out of view');
+      for (let i = 0; i < 29; i++) await page.keyboard.press('ArrowDown');
+      assert.match(await page.locator('.ex-c[data-k="29"]').getAttribute('class'), /\bcur\b/);
+      assert.equal(await shown(29), true, `${width}: question 30 in view`);
+      for (let i = 0; i < 29; i++) await page.keyboard.press('PageUp');
+      assert.equal(await shown(0), true, `${width}: question 1 in view again`);
+      t.check();
+    } finally {
+      await t.close();
+    }
+  }
+});

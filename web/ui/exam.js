@@ -306,7 +306,18 @@ export function viewExam(p) {
     }
   };
 
+  keepInView($('.ex-grid', root));
   if (!fin) tick();
+}
+
+/** Scrolls the answer grid, when it scrolls, so that the current cell shows. */
+function keepInView(grid) {
+  const cell = grid.querySelector('.cur, .cur2');
+  if (!cell || grid.scrollHeight <= grid.clientHeight) return;
+  const g = grid.getBoundingClientRect();
+  const c = cell.getBoundingClientRect();
+  if (c.top < g.top) grid.scrollTop -= g.top - c.top + 6;
+  else if (c.bottom > g.bottom) grid.scrollTop += c.bottom - g.bottom + 6;
 }
 
 function wireResult(e) {
