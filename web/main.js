@@ -4,7 +4,14 @@ import { CLASSES, distFor, spec } from './core/classes.js';
 import { buildExam } from './core/generator.js';
 import { initStore } from './core/store.js';
 import { closeModal } from './ui/dom.js';
-import { applyTheme, pickClass, route, toggleTheme, updatePill } from './ui/shell.js';
+import {
+  applyTheme,
+  examRoomHash,
+  pickClass,
+  route,
+  toggleTheme,
+  updatePill,
+} from './ui/shell.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
 import { applyWorkerPolicy } from './ui/offline.js';
@@ -42,7 +49,7 @@ document.addEventListener('keydown', (e) => {
 });
 window.addEventListener('hashchange', () => route());
 window.addEventListener('beforeunload', (e) => {
-  if (st.exam && !st.exam.done && (location.hash || '').startsWith('#/exam')) {
+  if (st.exam && !st.exam.done && examRoomHash(location.hash)) {
     e.preventDefault();
     e.returnValue = '';
   }

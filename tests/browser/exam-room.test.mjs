@@ -393,6 +393,16 @@ test('leaving the page is guarded only on the exam routes while an exam runs', a
     await page.keyboard.press('F10');
     await page.click('#mYes');
     assert.equal(await guarded(), false);
+    // An exam entered from the default route, whose address names no page, is guarded too.
+    await page.click('#rdAgain');
+    await go(page, '#/');
+    await page.waitForSelector('.lg-win');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.ex');
+    assert.equal(await guarded(), true);
+    await go(page, '#/stats');
+    await page.waitForFunction(() => location.hash === '#/stats');
+    assert.equal(await guarded(), false);
     t.check();
   } finally {
     await t.close();

@@ -183,6 +183,8 @@ test('hosted: one cache of 326 entries, and the app runs from it offline', LONG,
   const img = fs.statSync(path.join(SITE, 'img/q036.webp')).size;
   assert.deepEqual(await fetchIn(page, 'img/q036.webp'), { status: 200, bytes: img });
   assert.deepEqual(await fetchIn(page, 'img/q036.webp?x=2'), { status: 200, bytes: img });
+  await page.evaluate(() => (location.hash = '#/review?set=all&q=36'));
+  await page.waitForFunction(() => document.querySelector('#app .qimg')?.naturalWidth > 0);
   // Misses go to the network, which is gone; a POST is never answered from the cache.
   assert.deepEqual(await fetchIn(page, 'img/q001.webp'), { failed: 'TypeError' });
   const post = { method: 'POST', body: 'x' };

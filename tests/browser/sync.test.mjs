@@ -107,7 +107,7 @@ test('a progress page redraws in place; a study page keeps its position', async 
   w.check();
 });
 
-test('a class change in one window leaves the other class and its running exam alone', async (t) => {
+test('a class change in one window leaves the other one and its running exam alone', async (t) => {
   const w = await twoWindows(t, '#/home', '#/exam?n=1', { sbd: '12', lastDe: '1' });
   await w.b.click('#lgGo'); // candidate check
   await w.b.click('#lgGo'); // start

@@ -36,6 +36,15 @@ const ROUTES = {
   '#/result': () => viewResult(),
 };
 
+/**
+ * Whether `hash` shows the exam room: the exam routes ("#/exam", "#/exams") and the default
+ * route, which enters the exam room for any address that names no page.
+ */
+export function examRoomHash(hash) {
+  const path = (hash || '#/').split('?')[0];
+  return path.startsWith('#/exam') || !Object.prototype.hasOwnProperty.call(ROUTES, path);
+}
+
 /** Renders the page of the current hash. */
 export function route() {
   st.keyHandler = null;
