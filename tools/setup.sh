@@ -12,7 +12,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PKGS=(
   make g++ cmake pkg-config patch xz-utils ca-certificates
   libgtest-dev nlohmann-json3-dev libssl-dev clang-format
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   chromium nginx wrk librsvg2-bin imagemagick
 )
 
