@@ -1,6 +1,6 @@
 // The native launcher's server under hostile and heavy input: malformed requests, paths that
 // try to leave the embedded tree, slow senders, bursts and 500 concurrent connections.
-// Runs the default launcher on 48610; VEXARO_TEST_LAUNCHER and VEXARO_TEST_PORT override.
+// Runs a launcher build of its own on 48636 (see launcher-variant.mjs).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
@@ -8,12 +8,12 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { LAUNCHER, rawGet, startLauncher } from '../lib/launcher.mjs';
+import { rawGet, startLauncher } from '../lib/launcher.mjs';
+import { robustLauncher } from './launcher-variant.mjs';
 import { exchange, getRequest, pseudoRandomBytes, readTree, rssKiB } from './raw-http.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const BIN = path.resolve(ROOT, process.env.VEXARO_TEST_LAUNCHER || LAUNCHER);
-const PORT = Number(process.env.VEXARO_TEST_PORT || 48610);
+const { bin: BIN, port: PORT } = robustLauncher('robust-server', 48636);
 const HOST = `Host: 127.0.0.1:${PORT}\r\n`;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -113,10 +113,14 @@ test('malformed requests are refused or dropped, and the server goes on answerin
   });
 });
 
-test('nothing outside the embedded tree is ever served', async () => {
-  // A file beside the running process and files that exist on this disk.
+test('nothing outside the embedded tree is ever served', async (t) => {
+  // Files in the running process's folder and beside its executable, and files that exist on
+  // this disk.
   const secret = 'not-part-of-the-tree-' + crypto.randomBytes(8).toString('hex');
   fs.writeFileSync(path.join(app.home, 'secret.txt'), secret);
+  const besideBin = path.join(path.dirname(BIN), 'secret-beside.txt');
+  fs.writeFileSync(besideBin, secret);
+  t.after(() => fs.rmSync(besideBin, { force: true }));
   const readme = path.join(ROOT, 'README.md');
   const disk = [
     fs.readFileSync(readme),
@@ -154,6 +158,10 @@ test('nothing outside the embedded tree is ever served', async () => {
     '/secret.txt',
     '/./secret.txt',
     '/../secret.txt',
+    '/secret-beside.txt',
+    '/../secret-beside.txt',
+    '/%2e%2e/secret-beside.txt',
+    '/..\\secret-beside.txt',
     abs,
     '/' + abs,
     '/' + enc(abs.slice(1)),

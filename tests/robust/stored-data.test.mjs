@@ -3,7 +3,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, watchErrors } from '../lib/browser.mjs';
-import { startSite } from '../lib/launcher.mjs';
+import { startLauncher, startSite } from '../lib/launcher.mjs';
+import { robustLauncher } from './launcher-variant.mjs';
 import { pseudoRandomBytes } from './raw-http.mjs';
 
 const KEY = 'vexaro_v1';
@@ -15,11 +16,15 @@ const ROUTES = [
   '#/home',
   '#/review?set=all',
   '#/review?set=wrong',
+  '#/review?set=saved',
+  '#/review?set=new',
+  '#/review?set=liet',
   '#/search?s=xe',
   '#/stats',
   '#/about',
   '#/exams',
   '#/exam?n=1',
+  '#/result',
   '#/',
 ];
 
@@ -77,7 +82,7 @@ const BROKEN = [
 let site;
 let browser;
 before(async () => {
-  site = await startSite();
+  site = STATIC ? await startSite() : await startLauncher(robustLauncher('robust-pages', 48637));
   browser = await launchBrowser();
 });
 after(async () => {
