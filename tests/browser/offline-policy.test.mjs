@@ -75,6 +75,15 @@ test('failures of the registry are swallowed', async () => {
         assert.doesNotThrow(() => applyWorkerPolicy({ protocol: 'http:', port }, nav));
       }
     }
+    // A sandboxed frame: reading the registry itself throws.
+    const sandboxed = {
+      get serviceWorker() {
+        throw new Error('sandboxed');
+      },
+    };
+    for (const port of ['8080', '48610']) {
+      assert.doesNotThrow(() => applyWorkerPolicy({ protocol: 'http:', port }, sandboxed));
+    }
     // The unregistrations of the launcher case reject too (see fakeRegistry).
     applyWorkerPolicy({ protocol: 'http:', port: '48610' }, fakeRegistry().nav);
     await settle();

@@ -16,9 +16,10 @@ const ignore = () => {};
 
 /** Registers "sw.js" on a web host, removes all registrations under the launcher. Never throws. */
 export function applyWorkerPolicy(loc = window.location, nav = window.navigator) {
-  const sw = nav.serviceWorker;
-  const action = workerAction(loc.protocol, loc.port, Boolean(sw));
   try {
+    // Reading the registry itself throws in a sandboxed frame without same-origin rights.
+    const sw = nav.serviceWorker;
+    const action = workerAction(loc.protocol, loc.port, Boolean(sw));
     if (action === 'retire') {
       sw.getRegistrations().then((regs) => {
         for (const r of regs) r.unregister().catch(ignore);
@@ -27,6 +28,6 @@ export function applyWorkerPolicy(loc = window.location, nav = window.navigator)
       sw.register('sw.js').catch(ignore);
     }
   } catch {
-    // A registry that throws outright (a sandboxed frame, for one) leaves the page as it is.
+    // A registry that throws outright leaves the page as it is.
   }
 }
