@@ -100,6 +100,11 @@ struct Refusal {
     const char* message;
 };
 
+// Test listings show the case's name, not the parameter's bytes.
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
+
 class BankRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(BankRefusal, NamesTheRecordAndTheRule) {
