@@ -1,5 +1,6 @@
 // PNGs of every exam-room screen into build/screenshots/: login, running exam, confirmation,
-// result and review; wide (1280×880) and narrow (390×844), light and dark.
+// result and review; wide (1280×880) and narrow (390×844), light and dark. Also the exam list
+// with passed and failed cells, and the class picker over it.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -55,6 +56,36 @@ async function shoot(browser, site, { size, theme, cls = 'B', mode = 'now', tag 
   await ctx.close();
 }
 
+async function shootList(browser, site, { size, theme, tag }) {
+  const ctx = await browser.newContext({ viewport: SIZES[size] });
+  const t = Date.UTC(2026, 0, 5);
+  await ctx.addInitScript(
+    (s) => localStorage.setItem('vexaro_v1', JSON.stringify(s)),
+    {
+      cls: 'B',
+      mode: 'now',
+      theme,
+      ans: {},
+      saved: [],
+      exams: {
+        'B|now|1': { score: 28, total: 30, pass: true, t },
+        'B|now|2': { score: 26, total: 30, pass: false, t },
+        'B|y27|3': { score: 30, total: 30, pass: true, t },
+      },
+      history: [],
+    },
+  );
+  const page = await ctx.newPage();
+  const file = (screen) => path.join(OUT, `examlist-${tag}-${screen}.png`);
+  await page.goto(site.url + '#/exams');
+  await page.waitForSelector('.exam-grid');
+  await page.screenshot({ path: file('list'), fullPage: true });
+  await page.click('#chg');
+  await page.hover('#pc .chip[data-k="C1E"]');
+  await page.screenshot({ path: file('picker') });
+  await ctx.close();
+}
+
 const site = await startSite();
 const browser = await launchBrowser();
 try {
@@ -63,8 +94,11 @@ try {
   await shoot(browser, site, { size: 'wide', theme: 'dark', tag: 'dark' });
   await shoot(browser, site, { size: 'wide', theme: 'light', cls: 'DE', mode: 'y27', tag: 'wide-90' });
   await shoot(browser, site, { size: 'narrow', theme: 'dark', cls: 'A1', tag: 'narrow-a1' });
+  await shootList(browser, site, { size: 'wide', theme: 'light', tag: 'wide' });
+  await shootList(browser, site, { size: 'wide', theme: 'dark', tag: 'dark' });
+  await shootList(browser, site, { size: 'narrow', theme: 'light', tag: 'narrow' });
 } finally {
   await browser.close();
   await site.stop();
 }
-console.log('screenshots: exam room written to ' + path.relative(ROOT, OUT));
+console.log('screenshots: exam room and exam list written to ' + path.relative(ROOT, OUT));
