@@ -247,6 +247,92 @@ test('login, answering three ways, confirmation, result, review, retake and the 
   }
 });
 
+test('verdicts in one red, the critical-question line, last result kept, a retaken random exam drawn anew', async () => {
+  const t = await openAt('#/exam?n=1', { cls: 'B', mode: 'now', sbd: '5' });
+  const { page } = t;
+  const answerAll = async (qs, wrongK = -1) => {
+    for (let k = 0; k < qs.length; k++) {
+      const q = qs[k];
+      const a = k === wrongK ? (q.correct % q.count) + 1 : q.correct;
+      await page.click(`.ex-c[data-k="${k}"] .ab[data-a="${a}"]`);
+    }
+  };
+  const finish = async () => {
+    await page.keyboard.press('F10');
+    await page.click('#mYes');
+    await page.waitForSelector('.rd');
+  };
+  const verdict = () =>
+    page.$eval('.rd-verdict b', (el) => [el.textContent, el.className, getComputedStyle(el).color]);
+  /** The question texts of the exam on screen, read by walking it with the arrow key. */
+  const texts = async () => {
+    const out = [];
+    const n = await page.locator('.ex-c').count();
+    for (let k = 0; k < n; k++) {
+      out.push(await text(page, '.ex-qt'));
+      await page.keyboard.press('ArrowDown');
+    }
+    return out;
+  };
+  try {
+    const qs = await examQs(page, 'B', 'now', 1);
+    const lietK = qs.findIndex((q) => q.liet);
+    assert.ok(lietK >= 0, 'a fixed exam has its critical question');
+
+    // All right and confirmed at once: passed, no time used.
+    await enter(page);
+    await answerAll(qs);
+    await finish();
+    assert.deepEqual(await verdict(), ['ĐẠT', 'pass', 'rgb(213, 0, 0)']);
+    assert.deepEqual(await page.locator('.rd-kv2 b').allInnerTexts(), ['30', '0', '0']);
+    assert.equal((await page.locator('.rd-kv b').allInnerTexts())[4], '00:00');
+    assert.equal(await page.locator('.rd-liet').count(), 0);
+    assert.equal((await stored(page)).exams['B|now|1'].pass, true);
+
+    // Retaken with only the critical question wrong: failed in the same red, and the list
+    // keeps the last result rather than the best.
+    await page.click('#rdAgain');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.ex');
+    await answerAll(qs, lietK);
+    await page.clock.runFor(90_000);
+    await finish();
+    assert.deepEqual(await verdict(), ['KHÔNG ĐẠT', 'fail', 'rgb(213, 0, 0)']);
+    assert.equal(
+      await text(page, '.rd-liet'),
+      `Trả lời sai câu điểm liệt (câu số ${lietK + 1} của đề, câu ${qs[lietK].id} trong bộ 600) nên bài thi KHÔNG ĐẠT.`,
+    );
+    assert.equal((await page.locator('.rd-kv b').allInnerTexts())[4], '01:30');
+    const s = await stored(page);
+    assert.deepEqual({ ...s.exams['B|now|1'], t: 0 }, { score: 29, total: 30, pass: false, t: 0 });
+    assert.deepEqual(
+      s.history.map((h) => [h.score, h.pass, h.lietWrong]),
+      [
+        [29, false, true],
+        [30, true, false],
+      ],
+    );
+
+    // A random exam retaken through "Thi lại" is a new draw.
+    await page.click('#rdAgain');
+    await page.click('#lgRand');
+    await page.waitForSelector('.ex');
+    const first = await texts();
+    await finish();
+    await page.click('#rdAgain');
+    assert.equal(await page.inputValue('#lgDe'), 'r');
+    assert.equal(await text(page, '.lg-state'), 'CHƯA THI');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.ex');
+    assert.equal(await page.locator('.ex-c .ab.on').count(), 0);
+    assert.notDeepEqual(await texts(), first);
+    assert.equal(Object.keys((await stored(page)).exams).length, 1);
+    t.check();
+  } finally {
+    await t.close();
+  }
+});
+
 test('countdown: seconds cut, last-minute mark, time bar, time-out over the open confirmation', async () => {
   const t = await openAt('#/exam?n=2', { cls: 'B', mode: 'now', sbd: '42', name: 'lê thị hoa' });
   const { page } = t;
