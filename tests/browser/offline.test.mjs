@@ -362,10 +362,34 @@ test('launcher: the retiring worker empties the origin at its update', ON_LAUNCH
   assert.deepEqual(await originState(page), { regs: [], names: [], sizes: {} });
 });
 
-test('opened from disk: the registry is left alone', LONG, async (t) => {
+test('port 48600: no worker; an earlier registration goes at the next load', LONG, async (t) => {
+  const { name } = builtWorker();
+  // A plain server that does serve the tree's sw.js: whatever the page registered would stay.
+  const site = await serveStatic(SITE, 48600);
+  const { ctx, page } = await profile('port-48600');
+  t.after(async () => {
+    await ctx.close();
+    await site.close();
+  });
+  await installWorkerByHand(page, site.url, name);
+  const errors = watchErrors(page);
+  const first = await page.goto(site.url + '?v=' + TOKEN);
+  assert.equal(first.fromServiceWorker(), true, 'the old worker still answers this load');
+  await until(page, (s) => s.regs.length === 0, 'the registration to be removed');
+  const r = await page.goto(site.url + '?v=' + TOKEN);
+  assert.equal(r.fromServiceWorker(), false);
+  await page.waitForTimeout(1000);
+  const s = await originState(page);
+  assert.deepEqual(s.regs, [], 'nothing registered again');
+  // Only the registration goes; its cache stays behind, read by no worker.
+  assert.deepEqual(s.sizes, { [name]: 326 });
+  errors.check();
+});
+
+test('opened from disk: the registry and the cache storage are left alone', LONG, async (t) => {
   const { ctx, page } = await profile('disk');
   t.after(() => ctx.close());
-  // Count every use of the registry; the page must make none.
+  // Count every use of the registry and of the caches; the page must make none.
   await ctx.addInitScript(() => {
     const calls = (window.__swCalls = []);
     const real = navigator.serviceWorker;
@@ -377,6 +401,15 @@ test('opened from disk: the registry is left alone', LONG, async (t) => {
       };
     }
     Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => spy });
+    if (typeof CacheStorage === 'function') {
+      for (const m of ['open', 'keys', 'has', 'delete', 'match']) {
+        const real = CacheStorage.prototype[m];
+        CacheStorage.prototype[m] = function (...a) {
+          calls.push('caches.' + m);
+          return real.apply(this, a);
+        };
+      }
+    }
   });
   // Only script failures count: a page from disk cannot fetch its manifest, which Chromium logs.
   const failures = [];
@@ -455,4 +488,55 @@ test('the served manifest and icons make the app installable', LONG, async (t) =
   const got = await cdp.send('Page.getAppManifest');
   assert.equal(got.url, site.url + 'manifest.webmanifest');
   assert.deepEqual(got.errors, []);
+});
+
+test('hosted: Chromium offers to install; the offer waits for the guide page', LONG, async (t) => {
+  const { name } = builtWorker();
+  const site = await serveStatic(SITE, 0);
+  const { ctx, page } = await profile('install');
+  t.after(async () => {
+    await ctx.close();
+    await site.close();
+  });
+  // Count the browser's own install offers, whether the page held them back, and prompts.
+  await ctx.addInitScript(() => {
+    window.__offers = [];
+    addEventListener('beforeinstallprompt', (e) => {
+      setTimeout(() => window.__offers.push(e.defaultPrevented));
+    });
+    window.__prompts = 0;
+    const prompt = BeforeInstallPromptEvent.prototype.prompt;
+    BeforeInstallPromptEvent.prototype.prompt = function () {
+      window.__prompts++;
+      return prompt.call(this);
+    };
+  });
+  const errors = watchErrors(page);
+  const offers = (n) => page.waitForFunction((k) => window.__offers.length >= k, n);
+  const button = () => page.locator('#app #install').count();
+  const go = async (hash) => {
+    await page.evaluate((h) => (location.hash = h), hash);
+    await page.waitForSelector('#app > *');
+  };
+
+  await installWorker(page, site.url, name);
+  const cdp = await ctx.newCDPSession(page);
+  assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+
+  // Opened on the guide page, which renders before the offer arrives: no button until the
+  // page is drawn again.
+  await page.goto('about:blank');
+  await page.goto(site.url + '?v=' + TOKEN + '#/about');
+  await offers(1);
+  assert.deepEqual(await page.evaluate(() => window.__offers), [true], 'the offer is held back');
+  assert.equal(await button(), 0);
+  await go('#/home');
+  await go('#/about');
+  assert.equal(await page.locator('#app #install').innerText(), 'Cài ứng dụng ngay');
+  await page.click('#app #install');
+  assert.equal(await page.evaluate(() => window.__prompts), 1);
+  await go('#/home');
+  await go('#/about');
+  assert.equal(await button(), 0, 'the offer is used up');
+  errors.check();
 });
