@@ -278,6 +278,21 @@ test('keys, the star and the jump box', async () => {
   await o.close();
 });
 
+test('keys still reach the study page while the class picker is open over it', async () => {
+  const o = await T.open('#/review?set=liet');
+  const { page } = o;
+  await page.click('#clsPill');
+  await page.waitForSelector('#modal:not(.hidden) #pc');
+  await page.keyboard.press('ArrowRight');
+  assert.equal((await view(page)).qno, 'Câu 20');
+  await page.keyboard.press('1');
+  assert.equal(await page.locator('.feedback').count(), 1);
+  assert.equal((await T.stored(page)).ans['20'].last, 1);
+  assert.equal(await page.locator('#modal.hidden').count(), 0, 'the picker stays open');
+  o.check();
+  await o.close();
+});
+
 test('illustrations load, and text from the bank is escaped', async () => {
   const o = await T.open('#/review?set=all&q=301');
   const { page } = o;
