@@ -309,6 +309,23 @@ test('illustrations load, and text from the bank is escaped', async () => {
   await o.close();
 });
 
+test('an IMGS map replaces the source of an illustrated question, never adds one', async () => {
+  const setup = (ctx) =>
+    ctx.addInitScript(() => {
+      window.IMGS = { 301: 'img/q302.webp', 302: '', 1: 'img/q036.webp' };
+    });
+  const o = await T.open('#/review?set=all&q=301', null, { setup });
+  const { page } = o;
+  const src = () => page.locator('.qimg').getAttribute('src');
+  assert.equal(await src(), 'img/q302.webp');
+  await T.go(page, '#/review?set=all&q=302');
+  assert.equal(await src(), 'img/q302.webp', 'an empty entry keeps the own file');
+  await T.go(page, '#/review?set=all&q=1');
+  assert.equal(await page.locator('.qimg').count(), 0);
+  o.check();
+  await o.close();
+});
+
 test('wide screen: the number panel scrolls to the current button, the window stays', async () => {
   const o = await T.open('#/review?set=all');
   const { page } = o;
