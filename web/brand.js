@@ -10,5 +10,5 @@ export const PRODUCT = 'Vexaro';
 export const AUTHOR = B.author;
 /** Contact number in its dotted display form ("0912.345.678"), or '' when none is set. */
 export const PHONE_DISPLAY = B.phoneDisplay;
-/** The digits for a tel: link, or '' when none is set. */
+/** The telephone link, "tel:" and the digits ("tel:0912345678"), or '' when none is set. */
 export const PHONE_TEL = B.phoneTel;

@@ -24,19 +24,20 @@ function structureRows() {
   return h;
 }
 
-function authorCard() {
-  const phone = PHONE_DISPLAY
-    ? '<br>Điện thoại liên hệ: <a href="tel:' +
-      esc(PHONE_TEL) +
-      '"><b>' +
-      esc(PHONE_DISPLAY) +
-      '</b></a>'
-    : '';
+/**
+ * The author card: the name and, when a number is set, its telephone link (`tel` is the whole
+ * link, "tel:" and the digits) showing the dotted display form.
+ */
+export function authorCard(author = AUTHOR, display = PHONE_DISPLAY, tel = PHONE_TEL) {
+  const phone =
+    display && tel
+      ? '<br>Điện thoại liên hệ: <a href="' + esc(tel) + '"><b>' + esc(display) + '</b></a>'
+      : '';
   return (
     '<section class="card"><h2>Tác giả</h2><div class="author big"><span class="avatar av-lg" role="img" aria-label="' +
-    esc(AUTHOR) +
+    esc(author) +
     '"></span><p><b>' +
-    esc(AUTHOR) +
+    esc(author) +
     '</b>' +
     phone +
     '</p></div></section>'
