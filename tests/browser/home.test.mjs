@@ -171,3 +171,42 @@ test('without question data: the notice, the hero, bare tiles and no chapter car
   o.check();
   await o.close();
 });
+
+test('look of both themes: primary colour, card border, top bar and primary buttons', async () => {
+  const GRADIENT = /rgb\(43, 116, 219\).*rgb\(10, 61, 145\)/;
+  const want = {
+    light: {
+      pri: 'rgb(10, 61, 145)',
+      card: 'rgb(159, 180, 211)',
+      top: { image: /rgb\(22, 88, 192\).*rgb\(10, 61, 145\)/ },
+    },
+    dark: {
+      pri: 'rgb(90, 162, 239)',
+      card: 'rgb(42, 55, 70)',
+      top: { color: 'rgb(13, 43, 77)', image: /^none$/ },
+    },
+  };
+  for (const [theme, w] of Object.entries(want)) {
+    const o = await T.open('#/review?set=bank', { theme });
+    const { page } = o;
+    const got = await page.evaluate(() => {
+      const cs = (s) => getComputedStyle(document.querySelector(s));
+      const top = cs('.topbar');
+      return {
+        pri: cs('.qno').color,
+        card: cs('.qcard').borderTopColor,
+        top: { color: top.backgroundColor, image: top.backgroundImage },
+        rule: [top.borderBottomWidth, top.borderBottomColor],
+        next: cs('#next').backgroundImage,
+      };
+    });
+    assert.equal(got.pri, w.pri, theme);
+    assert.equal(got.card, w.card, theme);
+    if (w.top.color) assert.equal(got.top.color, w.top.color, theme);
+    assert.match(got.top.image, w.top.image, theme);
+    assert.deepEqual(got.rule, ['3px', 'rgb(242, 194, 0)'], theme);
+    assert.match(got.next, GRADIENT, `${theme}: primary button gradient`);
+    o.check();
+    await o.close();
+  }
+});
