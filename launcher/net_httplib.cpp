@@ -118,6 +118,11 @@ bool LoopbackEndpoint::bind() {
 void LoopbackEndpoint::serve(const Routes& routes) {
     Impl& impl = *impl_;
     auto handler = [&routes, &impl](const httplib::Request& req, httplib::Response& res) {
+        // Range requests get the whole file: the library's range answers keep the status we
+        // set (200 over a partial body) and spin for ever on a range past the end. The
+        // request is the library's own non-const object, so clearing its ranges is sound.
+        const_cast<httplib::Request&>(req).ranges.clear();
+        if (req.method == "HEAD") res.set_header("Accept-Ranges", "none");
         const Answer a = routes.answer(toRequest(req));
         res.status = a.status;
         std::string type = "text/plain";
@@ -134,6 +139,7 @@ void LoopbackEndpoint::serve(const Routes& routes) {
         } else {
             res.set_content_provider(body.size(), type.c_str(),
                                      [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         if (offset >= body.size()) return false;
                                          return sink.write(body.data() + offset,
                                                            std::min(length, body.size() - offset));
                                      });

@@ -164,6 +164,22 @@ test('the control routes refuse what a web page can send, and do not exit', asyn
   assert.equal((await rawGet(PORT, '/__ver')).body.toString(), TOKEN);
 });
 
+test('range requests are answered with the whole file', async () => {
+  const index = fs.readFileSync(path.join(SITE, 'index.html'));
+  const n = index.length;
+  const ranges = ['bytes=0-9', `bytes=${n - 4}-${n + 996}`, `bytes=${n + 1000}-${n + 2000}`,
+    'bytes=-10', 'bytes=5-', 'bytes=0-1,5-6'];
+  for (const range of ranges) {
+    const r = await rawGet(PORT, '/index.html', { Range: range });
+    assert.ok(r, `${range}: answered`);
+    assert.equal(r.status, 200, range);
+    assert.equal(r.headers['content-range'], undefined, range);
+    assert.ok(r.body.equals(index), range);
+  }
+  const head = await request('HEAD', '/index.html');
+  assert.notEqual(head.headers['accept-ranges'], 'bytes');
+});
+
 test('POST "/__quit" answers "bye" and the process ends shortly after', async () => {
   const r = await request('POST', '/__quit', { 'Content-Type': 'text/plain' });
   const t0 = Date.now();
