@@ -1,6 +1,7 @@
 // Two builds take the port over from each other; a second start of one build is a guest.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import { after, before, test } from 'node:test';
 import { rawGet, startLauncher, freePort } from '../lib/launcher.mjs';
 import { buildVariant, childrenOf, exited, until } from './variants.mjs';
@@ -62,4 +63,35 @@ test('a second start of the same build is a guest that ends with its browser', a
   assert.equal(await exited(guest.proc, 2500), 0, 'the guest ends as soon as its browser ends');
   assert.equal(first.proc.exitCode, null);
   assert.equal(await ver(), A);
+});
+
+test('a foreign holder of the port costs 20 attempts, then the launcher is a guest', async () => {
+  await freePort(PORT);
+  const seen = [];
+  const holder = http.createServer((req, res) => {
+    // The test's own readiness poll sends no User-Agent; the launcher's requests do.
+    if (req.headers['user-agent']) seen.push({ path: req.url, headers: req.headers });
+    res.end('<html>not a launcher</html>');
+  });
+  await new Promise((resolve) => holder.listen(PORT, '127.0.0.1', resolve));
+  try {
+    const guest = await start(binA);
+    assert.ok(await until(() => fs.existsSync(guest.browserLog), 15000), 'the guest opens a window');
+    const args = fs.readFileSync(guest.browserLog, 'utf8').split('\n');
+    assert.equal(args[0], `--app=http://127.0.0.1:${PORT}/?v=${A}`);
+    assert.deepEqual(seen.map((r) => r.path), Array.from({ length: 40 },
+      (_, i) => (i % 2 ? '/__quit' : '/__ver')));
+    for (const { headers } of seen) {
+      assert.equal(headers.host, `127.0.0.1:${PORT}`);
+      for (const h of ['origin', 'sec-fetch-site', 'sec-fetch-mode', 'cookie']) {
+        assert.equal(headers[h], undefined, h);
+      }
+    }
+    const browsers = childrenOf(guest.proc.pid);
+    assert.equal(browsers.length, 1);
+    process.kill(browsers[0], 'SIGTERM');
+    assert.equal(await exited(guest.proc, 2500), 0, 'the guest ends with its browser');
+  } finally {
+    await new Promise((resolve) => holder.close(resolve));
+  }
 });
