@@ -129,6 +129,8 @@ test('the exam room looks the same in the light and the dark theme', async () =>
     const t = await exam('B', 'now', { theme });
     const { page } = t;
     try {
+      // The pointer left over an answer row by the last click would colour it by hover.
+      await page.mouse.move(0, 0);
       const sels = ['body', '.ex', '.ex-q', '.ex-right', '.ex-c', '#submit', '.ex-status', '.ex-a'];
       const out = {};
       for (const s of sels) {
