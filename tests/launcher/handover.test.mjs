@@ -76,7 +76,8 @@ test('a foreign holder of the port costs 20 attempts, then the launcher is a gue
   await new Promise((resolve) => holder.listen(PORT, '127.0.0.1', resolve));
   try {
     const guest = await start(binA);
-    assert.ok(await until(() => fs.existsSync(guest.browserLog), 15000), 'the guest opens a window');
+    const opened = await until(() => fs.existsSync(guest.browserLog), 15000);
+    assert.ok(opened, 'the guest opens a window');
     const args = fs.readFileSync(guest.browserLog, 'utf8').split('\n');
     assert.equal(args[0], `--app=http://127.0.0.1:${PORT}/?v=${A}`);
     assert.deepEqual(seen.map((r) => r.path), Array.from({ length: 40 },

@@ -48,7 +48,7 @@ test('with 64 idle keep-alive connections a new request is still answered', asyn
   }
 });
 
-test('500 concurrent connections fetching illustrations are all answered, bytes intact', async () => {
+test('500 concurrent connections fetching illustrations are all answered intact', async () => {
   const imgs = fs.readdirSync(path.join(SITE, 'img')).filter((f) => f.endsWith('.webp'));
   assert.ok(imgs.length > 0);
   const picks = Array.from({ length: 500 }, (_, i) => imgs[i % imgs.length]);

@@ -23,7 +23,8 @@ export function readPe(buf) {
   const nDirs = buf.readUInt32LE(opt + 108);
   const dirs = [];
   for (let i = 0; i < nDirs; i++) {
-    dirs.push({ rva: buf.readUInt32LE(opt + 112 + i * 8), size: buf.readUInt32LE(opt + 116 + i * 8) });
+    const at = opt + 112 + i * 8;
+    dirs.push({ rva: buf.readUInt32LE(at), size: buf.readUInt32LE(at + 4) });
   }
   const sections = [];
   for (let i = 0, s = opt + optSize; i < nSections; i++, s += 40) {
@@ -74,7 +75,8 @@ export function readPe(buf) {
         for (const l of entries(n.at)) {
           const rva = buf.readUInt32LE(l.at);
           const size = buf.readUInt32LE(l.at + 4);
-          resources.push({ type: t.id, name: n.id, lang: l.id, data: buf.subarray(off(rva), off(rva) + size) });
+          const data = buf.subarray(off(rva), off(rva) + size);
+          resources.push({ type: t.id, name: n.id, lang: l.id, data });
         }
       }
     }
@@ -108,7 +110,9 @@ export function readVersionInfo(data) {
   const fixed = {
     signature: v.readUInt32LE(0),
     fileVersion: [v.readUInt16LE(10), v.readUInt16LE(8), v.readUInt16LE(14), v.readUInt16LE(12)],
-    productVersion: [v.readUInt16LE(18), v.readUInt16LE(16), v.readUInt16LE(22), v.readUInt16LE(20)],
+    productVersion: [
+      v.readUInt16LE(18), v.readUInt16LE(16), v.readUInt16LE(22), v.readUInt16LE(20),
+    ],
     flagsMask: v.readUInt32LE(24),
     flags: v.readUInt32LE(28),
     os: v.readUInt32LE(32),

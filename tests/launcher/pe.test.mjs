@@ -65,8 +65,10 @@ test('icon group 1, language neutral, with the five PNG images in order', () => 
     const icon = res(3, id);
     assert.equal(icon.length, 1);
     assert.ok(icon[0].data.equals(png), `image ${id} is icon-${size}.png`);
-    // PNG, 8 bits per channel, RGB without alpha.
+    // PNG of this size, 8 bits per channel, RGB without alpha.
+    assert.equal(icon[0].data.toString('latin1', 12, 16), 'IHDR');
     assert.equal(icon[0].data.readUInt32BE(16), size);
+    assert.equal(icon[0].data.readUInt32BE(20), size);
     assert.equal(icon[0].data[24], 8);
     assert.equal(icon[0].data[25], 2);
   });
@@ -107,7 +109,7 @@ test('manifest 1 (1033): asInvoker, DPI awareness, common controls 6, supported 
   assert.equal(m[0].lang, 1033);
   assert.equal(pe.resources.filter((r) => r.type === 24).length, 1);
   const xml = m[0].data.toString('utf8');
-  assert.match(xml, /<assembly [^>]*manifestVersion="1.0"/);
+  assert.match(xml, /<assembly [^>]*manifestVersion="1\.0"/);
   assert.match(xml, /<requestedExecutionLevel level="asInvoker" uiAccess="false"\/>/);
   assert.match(xml, /<dpiAware[^>]*>true<\/dpiAware>/);
   assert.match(xml, /<dpiAwareness[^>]*>permonitorv2,system<\/dpiAwareness>/);

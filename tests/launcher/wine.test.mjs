@@ -13,7 +13,12 @@ const PORT = 48651;
 const A = '20261218025943';
 const B = '20270101000000';
 const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-wine-'));
-const env = { ...process.env, WINEPREFIX: prefix, WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
+const env = {
+  ...process.env,
+  WINEPREFIX: prefix,
+  WINEDEBUG: '-all',
+  WINEDLLOVERRIDES: 'mscoree,mshtml=',
+};
 let exeA;
 let exeB;
 let profile;
