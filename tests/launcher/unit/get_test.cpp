@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "net.h"
+#include "platform_posix.h"
 
 namespace vexaro {
 namespace {
@@ -79,6 +80,17 @@ TEST(Get, SilentPeerGivesEmptyText) {
     EXPECT_EQ(httpGet(peer.port(), "/__ver", 400ms), "");
     // Bounded by the limit, not by the peer: the peer never closes.
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 10s);
+}
+
+TEST(Get, TheEndpointGivesASilentPeerTwoSeconds) {
+    Peer peer("", false);
+    PosixPlatform platform;
+    LoopbackEndpoint endpoint(peer.port(), platform);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(endpoint.get("/__ver"), "");
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(waited, 1990ms);
+    EXPECT_LT(waited, 10s);
 }
 
 TEST(Get, LimitStrikingMidBodyKeepsTheBytesRead) {

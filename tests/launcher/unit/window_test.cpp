@@ -53,6 +53,21 @@ TEST(WindowsCandidates, NoVariablesNoCandidatesAndARelativeProfile) {
     EXPECT_EQ(findBrowser(p, d.candidates()), "");
 }
 
+TEST(WindowsCandidates, WithoutLocalAppDataNoPerUserPathsAndARelativeProfile) {
+    FakePlatform p = windowsBox();
+    p.vars.erase("LOCALAPPDATA");
+    p.files[kEdgePf] = FileKind::File;
+    WindowsDesktop d(p);
+    EXPECT_EQ(d.candidates(),
+              (std::vector<std::string>{kEdgeX86, kChromeX86, kEdgePf,
+                                        kPf + "\\Google\\Chrome\\Application\\chrome.exe"}));
+    windowStep(p, d, kUrl, true);
+    ASSERT_EQ(p.starts.size(), 1u);
+    EXPECT_EQ(p.starts[0].program, kEdgePf);
+    EXPECT_EQ(p.starts[0].args[1], "--user-data-dir=Vexaro");
+    EXPECT_EQ(p.log.back(), "remove Vexaro\\lockfile");
+}
+
 TEST(FindBrowser, StatusRules) {
     const struct {
         const char* name;
@@ -109,7 +124,7 @@ TEST(WindowStep, BrowserStates) {
     const std::string start = "start " + kEdgeX86, wait = "wait " + kEdgeX86;
     const std::string rm = "remove " + kLock;
     const StepCase cases[] = {
-        {"closed by the user: ends 3 s after the browser",
+        {"closed by the user, or a lock left by a crash: cleared, ends 3 s after the browser",
          true,
          {RemoveResult::Removed},
          {start, wait, "pause 3000", rm},
