@@ -10,6 +10,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { readTree } from '../tests/robust/raw-http.mjs';
+import { countSyscalls, usage } from './lib/cost.mjs';
+import { gapNote } from './lib/gap.mjs';
 import { answersPerConnection } from './lib/keepalive.mjs';
 import { startNginx } from './lib/nginx.mjs';
 import { rssKiB, startLauncherTimed } from './lib/procs.mjs';
@@ -31,7 +33,10 @@ const OUT = path.resolve(ROOT, opt('out', 'build/bench/report.md'));
 const SITE = path.resolve(ROOT, opt('site', 'build/site'));
 
 const STARTS = 20;
+const RSS_RUNS = 5;
 const WRK = { threads: 2, conns: 16, seconds: 5 };
+const ONE = { threads: 1, conns: 1, seconds: 3 };
+const STRACE_WRK = { threads: 2, conns: 16, seconds: 2 };
 const WRK_ROUNDS = 3;
 // wrk and the servers on separate cores, both servers on the same two.
 const PIN = os.cpus().length >= 4 ? { wrk: '0,1', server: '2,3' } : { wrk: '', server: '' };
@@ -118,17 +123,25 @@ if (!haveBin) {
     failed('launcher start → first "/__ver" answer (native)', e.message);
   }
   try {
-    launcher = await startLauncherTimed(BIN, PORT, { cpus: PIN.server });
-    const before = rssKiB(launcher.pid);
-    const ok = await fetchAll(PORT);
-    await new Promise((r) => setTimeout(r, 200));
-    const rss = rssKiB(launcher.pid) * 1024;
+    // Fresh starts, each fetching the whole tree once; the last one stays for the wrk rounds.
+    const rss = [];
+    const idle = [];
+    let ok = 0;
+    for (let i = 0; i < RSS_RUNS; i++) {
+      await launcher?.stop();
+      launcher = null;
+      launcher = await startLauncherTimed(BIN, PORT, { cpus: PIN.server });
+      idle.push(rssKiB(launcher.pid) * 1024);
+      ok = await fetchAll(PORT);
+      await new Promise((r) => setTimeout(r, 200));
+      rss.push(rssKiB(launcher.pid) * 1024);
+    }
     row(
       'launcher resident memory while serving (VmRSS)',
-      fmtBytes(rss),
+      fmtBytes(median(rss)),
       treeRef,
-      fmtRatio(rss, treeBytes),
-      `/proc/<pid>/status after fetching all ${ok} files once over keep-alive (${fmtBytes(before * 1024)} just after start)`,
+      fmtRatio(median(rss), treeBytes),
+      `/proc/<pid>/status after fetching all ${ok} files once over keep-alive; median of ${RSS_RUNS} fresh starts (${fmtBytes(median(idle))} just after start)`,
     );
   } catch (e) {
     failed('launcher resident memory while serving (VmRSS)', e.message);
@@ -153,15 +166,21 @@ if (!which('nginx') || !which('wrk')) {
   failed('asset serving against nginx', 'nginx or wrk is not installed (tools/setup.sh)');
 } else {
   try {
-    nginx = await startNginx({ root: SITE, port: NGINX_PORT, workers: WORKERS, cpus: PIN.server });
-    await fetchAll(NGINX_PORT);
-    const nrss = nginx.rssKiB() * 1024;
+    const rss = [];
+    for (let i = 0; i < RSS_RUNS; i++) {
+      await nginx?.stop();
+      nginx = null;
+      nginx = await startNginx({ root: SITE, port: NGINX_PORT, workers: WORKERS, cpus: PIN.server });
+      await fetchAll(NGINX_PORT);
+      await new Promise((r) => setTimeout(r, 200));
+      rss.push(nginx.rssKiB() * 1024);
+    }
     row(
       'nginx resident memory while serving (master + workers)',
-      fmtBytes(nrss),
+      fmtBytes(median(rss)),
       treeRef,
-      fmtRatio(nrss, treeBytes),
-      `same measure as the launcher's, ${WORKERS} workers, files read from disk (page cache not counted)`,
+      fmtRatio(median(rss), treeBytes),
+      `same measure as the launcher's, median of ${RSS_RUNS} fresh starts; ${WORKERS} workers, files read from disk (page cache not counted)`,
     );
   } catch (e) {
     failed('nginx', e.message);
@@ -172,45 +191,118 @@ if (!which('nginx') || !which('wrk')) {
     [`illustration ${IMG ? IMG.slice(1) : ''}`, IMG, IMG ? tree.get(IMG).length : 0],
   ];
   if (launcher && nginx && IMG) {
+    const servers = [
+      ['launcher', PORT, () => [launcher.pid]],
+      ['nginx', NGINX_PORT, () => nginx.pids()],
+    ];
+    // Each run under full load (WRK) and with one connection at a time (ONE, a browser's
+    // serial fetch), the server's CPU time and context switches read around it.
     const res = {};
     for (let round = 0; round < WRK_ROUNDS; round++) {
       for (const [name, p] of targets) {
-        for (const [who, port] of [
-          ['launcher', PORT],
-          ['nginx', NGINX_PORT],
-        ]) {
-          log(`wrk round ${round + 1}/${WRK_ROUNDS}: ${who} ${p}`);
-          const r = await runWrk(`http://127.0.0.1:${port}${p}`, { ...WRK, cpus: PIN.wrk });
-          ((res[name] ??= {})[who] ??= []).push(r);
+        for (const [who, port, pids] of servers) {
+          for (const [load, cfg] of [
+            ['full', WRK],
+            ['one', ONE],
+          ]) {
+            log(`wrk round ${round + 1}/${WRK_ROUNDS}: ${who} ${p} (${cfg.conns} connection${cfg.conns > 1 ? 's' : ''})`);
+            const before = usage(pids());
+            const r = await runWrk(`http://127.0.0.1:${port}${p}`, { ...cfg, cpus: PIN.wrk });
+            const after = usage(pids());
+            r.cpuUs = ((after.cpuMs - before.cpuMs) * 1000) / r.requests;
+            r.userUs = ((after.userMs - before.userMs) * 1000) / r.requests;
+            r.sysUs = ((after.sysMs - before.sysMs) * 1000) / r.requests;
+            r.cores = (after.cpuMs - before.cpuMs) / (cfg.seconds * 1000);
+            r.switches = (after.switches - before.switches) / r.requests;
+            (((res[name] ??= {})[who] ??= {})[load] ??= []).push(r);
+          }
         }
       }
     }
+    const threads = fs.readdirSync(`/proc/${launcher.pid}/task`).length;
+    // System calls per request: a separate short run under strace, which slows the server, so
+    // only the counts are used.
+    const sys = {};
+    if (which('strace')) {
+      for (const [name, p] of targets) {
+        for (const [who, port, pids] of servers) {
+          log(`strace: ${who} ${p}`);
+          try {
+            const url = `http://127.0.0.1:${port}${p}`;
+            const c = await countSyscalls(pids(), () => runWrk(url, { ...STRACE_WRK, cpus: PIN.wrk }));
+            const per = (k) => k / c.result.requests;
+            const top = c.calls.map(([n, k]) => [n, per(k)]).filter(([, k]) => k >= 0.5);
+            (sys[name] ??= {})[who] = { perReq: per(c.total), top };
+          } catch (e) {
+            notes.push(`strace on ${who} ${p} failed: ${e.message}`);
+          }
+        }
+      }
+    } else {
+      notes.push('strace is not installed: no system-call counts.');
+    }
+
     const pinText = PIN.wrk ? `wrk on cores ${PIN.wrk}, each server pinned to cores ${PIN.server}` : 'no core pinning (fewer than 4 cores)';
     const how = `wrk -t${WRK.threads} -c${WRK.conns} -d${WRK.seconds}s --latency, keep-alive, median of ${WRK_ROUNDS} interleaved rounds; ${pinText}; nginx ${WORKERS} workers, sendfile`;
+    const per = (xs, k) => median(xs.map((x) => x[k]));
+    const us = (x) => fmtMs(x / 1000);
+    const topText = (t) => t.map(([n, k]) => `${n} ${k.toFixed(1)}`).join(', ');
     for (const [name, p, bytes] of targets) {
-      const L = res[name].launcher;
-      const N = res[name].nginx;
-      const m = (xs, k) => median(xs.map((x) => x[k]));
+      const L = res[name].launcher.full;
+      const N = res[name].nginx.full;
+      const L1 = res[name].launcher.one;
+      const N1 = res[name].nginx.one;
       const errs = (xs) => xs.reduce((s, x) => s + x.errors, 0);
       const label = `${name} (${fmtBytes(bytes)})`;
-      row(`${label}: requests per second`, fmtRate(m(L, 'rps')), `nginx ${fmtRate(m(N, 'rps'))}`, fmtRatio(m(L, 'rps'), m(N, 'rps')), how);
-      row(`${label}: latency median`, fmtMs(m(L, 'p50Ms')), `nginx ${fmtMs(m(N, 'p50Ms'))}`, fmtRatio(m(L, 'p50Ms'), m(N, 'p50Ms')), 'same runs, wrk --latency 50%');
-      row(`${label}: latency 99th percentile`, fmtMs(m(L, 'p99Ms')), `nginx ${fmtMs(m(N, 'p99Ms'))}`, fmtRatio(m(L, 'p99Ms'), m(N, 'p99Ms')), 'same runs, wrk --latency 99%');
+      row(`${label}: requests per second`, fmtRate(per(L, 'rps')), `nginx ${fmtRate(per(N, 'rps'))}`, fmtRatio(per(L, 'rps'), per(N, 'rps')), how);
+      row(`${label}: latency median`, fmtMs(per(L, 'p50Ms')), `nginx ${fmtMs(per(N, 'p50Ms'))}`, fmtRatio(per(L, 'p50Ms'), per(N, 'p50Ms')), 'same runs, wrk --latency 50%');
+      row(`${label}: latency 99th percentile`, fmtMs(per(L, 'p99Ms')), `nginx ${fmtMs(per(N, 'p99Ms'))}`, fmtRatio(per(L, 'p99Ms'), per(N, 'p99Ms')), 'same runs, wrk --latency 99%');
+      row(
+        `${label}: latency median, one connection`,
+        fmtMs(per(L1, 'p50Ms')),
+        `nginx ${fmtMs(per(N1, 'p50Ms'))}`,
+        fmtRatio(per(L1, 'p50Ms'), per(N1, 'p50Ms')),
+        `wrk -t${ONE.threads} -c${ONE.conns} -d${ONE.seconds}s --latency (one request at a time, as a browser's serial fetches), median of ${WRK_ROUNDS} rounds interleaved with the above`,
+      );
+      row(
+        `${label}: server CPU time per request`,
+        us(per(L, 'cpuUs')),
+        `nginx ${us(per(N, 'cpuUs'))}`,
+        fmtRatio(per(L, 'cpuUs'), per(N, 'cpuUs')),
+        `the full-load runs: user + system time of the server (every thread; nginx master and workers) from /proc/<pid>/stat over each run ÷ the requests wrk counted; the server kept ${per(L, 'cores').toFixed(2)} cores busy, nginx ${per(N, 'cores').toFixed(2)}`,
+      );
+      row(
+        `${label}: server CPU time per request, user / system`,
+        `${us(per(L, 'userUs'))} / ${us(per(L, 'sysUs'))}`,
+        `nginx ${us(per(N, 'userUs'))} / ${us(per(N, 'sysUs'))}`,
+        `${fmtRatio(per(L, 'userUs'), per(N, 'userUs'))} / ${fmtRatio(per(L, 'sysUs'), per(N, 'sysUs'))}`,
+        'the same times split into user space (the server code) and the kernel (system calls, switches, TCP)',
+      );
+      row(
+        `${label}: context switches per 1,000 requests`,
+        (per(L, 'switches') * 1000).toFixed(1),
+        `nginx ${(per(N, 'switches') * 1000).toFixed(1)}`,
+        fmtRatio(per(L, 'switches'), per(N, 'switches')),
+        `the full-load runs: voluntary + involuntary switches of every server thread (/proc/<pid>/task/*/status) ÷ requests`,
+      );
+      const sL = sys[name]?.launcher;
+      const sN = sys[name]?.nginx;
+      if (sL && sN) {
+        row(
+          `${label}: system calls per request`,
+          sL.perReq.toFixed(1),
+          `nginx ${sN.perReq.toFixed(1)}`,
+          fmtRatio(sL.perReq, sN.perReq),
+          `strace -f -c over a separate ${STRACE_WRK.seconds} s run at -c${STRACE_WRK.conns}, ÷ requests; calls made at least every other request: launcher ${topText(sL.top)}; nginx ${topText(sN.top)}`,
+        );
+      }
       if (errs(L) || errs(N)) notes.push(`wrk counted errors on ${p}: launcher ${errs(L)}, nginx ${errs(N)} (socket errors and non-2xx/3xx answers).`);
     }
     const kaL = await answersPerConnection(PORT, SMALL);
     const kaN = await answersPerConnection(NGINX_PORT, SMALL);
     notes.push(`Requests answered on one keep-alive connection before the server closed it (of 20 tried): launcher ${kaL}, nginx ${kaN}.`);
-    const rate = (name, who) => median(res[name][who].map((x) => x.rps));
-    const [small, img] = targets.map(([name]) => rate(name, 'launcher') / rate(name, 'nginx'));
-    notes.push(
-      `Serving against nginx: the launcher reaches ${(small * 100).toFixed(0)} % of nginx's rate for index.html and ${(img * 100).toFixed(0)} % for the illustration. ` +
-        'nginx runs one event loop per worker process: one epoll_wait serves many connections, and the file goes out by sendfile from the page cache. ' +
-        'The launcher is cpp-httplib over the tree in its own memory: one blocking thread per connection (here 16 threads on the same two cores), ' +
-        'so every request wakes a thread and costs context switches; the library also waits in select() before each read and each write ' +
-        'and sends the header and the body apart. ' +
-        'A desktop app serves one browser, which opens a handful of connections: the latency rows are the figures that the learner meets.',
-    );
+    const cores = PIN.server ? PIN.server.split(',').length : os.cpus().length;
+    notes.push(gapNote(targets, res, sys, threads, cores));
   } else if (!launcher || !nginx) {
     failed('asset serving: requests per second', launcher ? 'nginx did not start' : 'the launcher did not start');
   }

@@ -48,7 +48,7 @@ http {
 
 /**
  * Starts nginx on 127.0.0.1:`port` serving `root`; `cpus` (e.g. "2,3") pins it with taskset.
- * Resolves { ms (spawn → first answer of "/"), rssKiB(), stop }.
+ * Resolves { ms (spawn → first answer of "/"), pids() (master and workers), rssKiB(), stop }.
  */
 export async function startNginx({ root, port, workers = 2, cpus = '' }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-nginx-'));
@@ -77,9 +77,11 @@ export async function startNginx({ root, port, workers = 2, cpus = '' }) {
     throw new Error(`nginx did not start: ${e.message}\n${stderr}${log}`);
   }
   const ms = Number(process.hrtime.bigint() - t0) / 1e6;
+  const pids = () => [proc.pid, ...childPids(proc.pid)];
   return {
     ms,
-    rssKiB: () => [proc.pid, ...childPids(proc.pid)].reduce((s, p) => s + rssKiB(p), 0),
+    pids,
+    rssKiB: () => pids().reduce((s, p) => s + rssKiB(p), 0),
     async stop() {
       if (!exited) proc.kill('SIGTERM');
       await ended;

@@ -1,0 +1,77 @@
+// The explanation of the serving gap to nginx, written from the figures of the same run:
+// rates, CPU time, context switches and system calls per request.
+import { fmtMs, median } from './stats.mjs';
+
+const pct = (x) => `${(x * 100).toFixed(0)} %`;
+const us = (x) => fmtMs(x / 1000);
+const calls = (top) => top.map(([n, k]) => `${n} ${k.toFixed(1)}`).join(', ');
+
+/**
+ * targets: [[name]] with the illustration last; res[name][who][load]: wrk results with cpuUs,
+ * cores and switches; sys[name][who]: { perReq, top: [[call, perReq]] } (may be missing);
+ * threads: the launcher's thread count; cores: the cores both servers ran on. Returns one paragraph.
+ */
+export function gapNote(targets, res, sys, threads, cores) {
+  const fig = (name, who, load, k) => median(res[name][who][load].map((x) => x[k]));
+  const [small, img] = targets.map(([name]) => name);
+  const ratio = (name, k) => fig(name, 'launcher', 'full', k) / fig(name, 'nginx', 'full', k);
+  const out = [
+    `Serving against nginx: under full load the launcher reaches ${pct(ratio(img, 'rps'))} of nginx's rate for the illustration ` +
+      `and ${pct(ratio(small, 'rps'))} for index.html.`,
+  ];
+  const coresL = fig(img, 'launcher', 'full', 'cores');
+  const coresN = fig(img, 'nginx', 'full', 'cores');
+  const cpuL = fig(img, 'launcher', 'full', 'cpuUs');
+  const cpuN = fig(img, 'nginx', 'full', 'cpuUs');
+  const busy = `(CPU time of ${coresL.toFixed(2)} and ${coresN.toFixed(2)} cores a second)`;
+  if (Math.min(coresL, coresN) >= 0.9 * cores) {
+    out.push(
+      `Both servers kept their ${cores} cores busy ${busy}, so the rate is set by the CPU time per request: ` +
+        `for the illustration the launcher spends ${us(cpuL)} against nginx's ${us(cpuN)}, which alone predicts ` +
+        `${pct(cpuN / cpuL)} of nginx's rate.`,
+    );
+  } else {
+    out.push(
+      `The servers did not both keep their ${cores} cores busy ${busy}, so the rate is not set by CPU time alone: ` +
+        `the launcher spends ${us(cpuL)} a request against nginx's ${us(cpuN)}.`,
+    );
+  }
+  const sL = sys[img]?.launcher;
+  const sN = sys[img]?.nginx;
+  const swL = fig(img, 'launcher', 'full', 'switches');
+  const swN = fig(img, 'nginx', 'full', 'switches');
+  const split = (who) => `${us(fig(img, who, 'full', 'userUs'))} user and ${us(fig(img, who, 'full', 'sysUs'))} system time`;
+  out.push(`Where it goes: a request costs the launcher ${split('launcher')}, nginx ${split('nginx')}.`);
+  if (sL && sN) {
+    out.push(
+      `Per request the launcher makes ${sL.perReq.toFixed(1)} system calls (${calls(sL.top)}) ` +
+        `against nginx's ${sN.perReq.toFixed(1)} (${calls(sN.top)}), and ${swL.toFixed(2)} context switches against ${swN.toFixed(2)}.`,
+    );
+    const k = (s, n) => s.top.find(([c]) => c === n)?.[1] ?? 0;
+    const why = [];
+    const wait = ['pselect6', 'select', 'poll', 'ppoll'].find((n) => k(sL, n) >= 1);
+    if (wait) why.push(`waits in ${wait} before each read and each write (${k(sL, wait).toFixed(1)} a request)`);
+    if (k(sL, 'getsockname') >= 0.9 && k(sL, 'getpeername') >= 0.9) {
+      why.push('asks for both socket addresses of every request (getsockname, getpeername)');
+    }
+    const send = ['sendto', 'write', 'writev'].find((n) => k(sL, n) >= 1.5);
+    if (send) why.push(`sends each answer in ${k(sL, send).toFixed(1)} ${send} calls, the header and the body apart`);
+    const text = why.length ? `: it ${why.join(', ')}` : '';
+    out.push(
+      `The launcher's server library, cpp-httplib, runs one blocking thread per connection (the process held ${threads} threads after the runs, all on the same ${cores} cores)${text}. ` +
+        'nginx runs one event loop per worker process over all its connections' +
+        (k(sN, 'epoll_wait') > 0 && k(sN, 'epoll_wait') < 1
+          ? `: one epoll_wait brings it ${(1 / k(sN, 'epoll_wait')).toFixed(1)} requests.`
+          : '.'),
+    );
+  } else {
+    out.push(`Per request the launcher makes ${swL.toFixed(2)} context switches against nginx's ${swN.toFixed(2)} (no strace counts).`);
+  }
+  const oneL = fig(img, 'launcher', 'one', 'p50Ms');
+  const oneN = fig(img, 'nginx', 'one', 'p50Ms');
+  out.push(
+    `A desktop app serves one browser, which fetches a handful of files at a time: with one connection the launcher answers the ` +
+      `illustration in ${fmtMs(oneL)} (median) against nginx's ${fmtMs(oneN)}.`,
+  );
+  return out.join(' ');
+}
