@@ -312,7 +312,7 @@ await nginx?.stop();
 
 // ---------------------------------------------------------------- page and engine figures
 const BUDGET = [
-  [/buildExam/i, 1, 'budget 1 ms'],
+  [/buildExam|finishExam/i, 1, 'budget 1 ms'],
   [/search|keystroke/i, 8, 'budget 8 ms (half a frame)'],
   [/exam.*redraw|redraw.*exam/i, 8, 'budget 8 ms (half a frame)'],
   [/study|re-?render|"all"/i, 16, 'budget 16 ms (one frame at 60 Hz)'],

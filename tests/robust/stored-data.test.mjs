@@ -178,6 +178,8 @@ for (const [name, install, refusesWrites] of STORAGES) {
     await page.click('#submit');
     await page.click('#mYes');
     await page.waitForSelector('.rd', { state: 'visible', timeout: 5000 });
+    // One answer of many: the verdict is a fail, with the rest counted unanswered.
+    assert.match(await page.textContent('.rd-verdict'), /KẾT QUẢ:\s*KHÔNG ĐẠT/);
     if (refusesWrites) {
       assert.ok((await page.evaluate(() => window.__refusedWrites)) > 0, 'the finish never tried to save');
     }
