@@ -2,7 +2,7 @@
 // countdown and time-out under a controlled clock, session discarding and the screen layout.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { watchErrors } from '../lib/browser.mjs';
+import { seedStore, watchErrors } from '../lib/browser.mjs';
 import { pagesSuite } from './pages-open.mjs';
 
 const env = pagesSuite();
@@ -13,14 +13,7 @@ const WORKER_404 = /bad HTTP response code \(404\)|status of 404/;
 /** A page on `hash` with an optional seeded store, its clock installed and paused. */
 async function openAt(hash, store, { width = 1280, height = 880, colorScheme = 'light' } = {}) {
   const ctx = await env.browser.newContext({ viewport: { width, height }, colorScheme });
-  if (store) {
-    await ctx.addInitScript((s) => {
-      if (!sessionStorage.getItem('seeded')) {
-        localStorage.setItem('vexaro_v1', JSON.stringify(s));
-        sessionStorage.setItem('seeded', '1');
-      }
-    }, store);
-  }
+  if (store) await seedStore(ctx, store);
   const page = await ctx.newPage();
   const w = watchErrors(page);
   await page.clock.install({ time: T0 });

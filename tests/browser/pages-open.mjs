@@ -1,7 +1,7 @@
 // Shared set-up of the page tests: one site and one browser per test file, a fresh context
 // per case with an optional seeded progress store.
 import { before, after } from 'node:test';
-import { launchBrowser, watchErrors } from '../lib/browser.mjs';
+import { launchBrowser, seedStore, watchErrors } from '../lib/browser.mjs';
 import { startSite } from '../lib/launcher.mjs';
 
 // The static test server answers 404 for the offline worker, which the page then reports.
@@ -28,14 +28,7 @@ export function pagesSuite() {
   env.open = async (hash, store, { width = 1280, height = 880, wait = '#app > *', setup } = {}) => {
     const ctx = await env.browser.newContext({ viewport: { width, height } });
     if (setup) await setup(ctx);
-    if (store) {
-      await ctx.addInitScript((s) => {
-        if (!sessionStorage.getItem('seeded')) {
-          localStorage.setItem('vexaro_v1', JSON.stringify(s));
-          sessionStorage.setItem('seeded', '1');
-        }
-      }, store);
-    }
+    if (store) await seedStore(ctx, store);
     const page = await ctx.newPage();
     const w = watchErrors(page);
     await page.goto(env.site.url + hash);

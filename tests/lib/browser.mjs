@@ -59,3 +59,16 @@ export function watchErrors(page) {
     },
   };
 }
+
+/**
+ * Seeds the progress store of every page of `ctx` with `store`, once per tab: a reload keeps
+ * what the page itself saved since.
+ */
+export function seedStore(ctx, store) {
+  return ctx.addInitScript((s) => {
+    if (!sessionStorage.getItem('seeded')) {
+      localStorage.setItem('vexaro_v1', JSON.stringify(s));
+      sessionStorage.setItem('seeded', '1');
+    }
+  }, store);
+}

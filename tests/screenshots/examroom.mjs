@@ -4,7 +4,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser } from '../lib/browser.mjs';
+import { launchBrowser, seedStore } from '../lib/browser.mjs';
 import { startSite } from '../lib/launcher.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -15,15 +15,17 @@ const SIZES = { wide: { width: 1280, height: 880 }, narrow: { width: 390, height
 
 async function shoot(browser, site, { size, theme, cls = 'B', mode = 'now', tag }) {
   const ctx = await browser.newContext({ viewport: SIZES[size] });
-  await ctx.addInitScript(
-    (s) => {
-      if (!sessionStorage.getItem('seeded')) {
-        localStorage.setItem('vexaro_v1', JSON.stringify(s));
-        sessionStorage.setItem('seeded', '1');
-      }
-    },
-    { cls, mode, theme, ans: {}, saved: [], exams: {}, history: [], sbd: '123', name: 'Nguyễn Văn Bình' },
-  );
+  await seedStore(ctx, {
+    cls,
+    mode,
+    theme,
+    ans: {},
+    saved: [],
+    exams: {},
+    history: [],
+    sbd: '123',
+    name: 'Nguyễn Văn Bình',
+  });
   const page = await ctx.newPage();
   await page.clock.install();
   const file = (screen) => path.join(OUT, `examroom-${tag}-${screen}.png`);

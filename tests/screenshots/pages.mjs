@@ -4,7 +4,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser } from '../lib/browser.mjs';
+import { launchBrowser, seedStore } from '../lib/browser.mjs';
 import { startSite } from '../lib/launcher.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -45,12 +45,7 @@ function seed(theme) {
 
 async function shoot(browser, site, size, theme) {
   const ctx = await browser.newContext({ viewport: SIZES[size] });
-  await ctx.addInitScript((s) => {
-    if (!sessionStorage.getItem('seeded')) {
-      localStorage.setItem('vexaro_v1', JSON.stringify(s));
-      sessionStorage.setItem('seeded', '1');
-    }
-  }, seed(theme));
+  await seedStore(ctx, seed(theme));
   const page = await ctx.newPage();
   const tag = `${size}-${theme}`;
   const file = (screen) => path.join(OUT, `pages-${tag}-${screen}.png`);
