@@ -12,7 +12,7 @@ import { finishExam, startExam } from '../web/core/session.js';
 import { initStore, record } from '../web/core/store.js';
 import { fixtureBank } from '../tests/web/fixture-bank.mjs';
 
-const RUNS = Number(process.env.BENCH_RUNS) || 2000;
+const RUNS = Number(process.env.VEXARO_BENCH_RUNS) || 2000;
 const file = fileURLToPath(new URL('../build/site/data/questions.js', import.meta.url));
 
 function questions() {

@@ -13,7 +13,7 @@ PKGS=(
   make g++ cmake pkg-config patch xz-utils ca-certificates
   libgtest-dev nlohmann-json3-dev libssl-dev clang-format
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-  chromium fonts-liberation fonts-noto-color-emoji nginx wrk librsvg2-bin imagemagick
+  chromium fonts-liberation fonts-noto-color-emoji nginx wrk strace librsvg2-bin imagemagick
 )
 
 missing=()
