@@ -1,7 +1,8 @@
 // The Windows executable under Wine, in a private prefix: it serves, hands over between two
-// builds and ends about 3 s after the browser it started.
+// builds, ends about 3 s after the browser it started, and without a browser hands the URL
+// to the system's rundll32.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -21,6 +22,7 @@ const env = {
 };
 let exeA;
 let exeB;
+let edge;
 let profile;
 const procs = [];
 
@@ -40,7 +42,7 @@ before(async () => {
   // One wineserver for the whole run, and one boot of the fresh prefix.
   execFileSync('wineserver', ['-p'], { env, stdio: 'ignore' });
   execFileSync('wine', ['wineboot', '-i'], { env, stdio: 'ignore', timeout: 120000 });
-  const edge = path.join(prefix, 'drive_c/Program Files/Microsoft/Edge/Application');
+  edge = path.join(prefix, 'drive_c/Program Files/Microsoft/Edge/Application');
   fs.mkdirSync(edge, { recursive: true });
   fs.copyFileSync(path.join(ROOT, 'build/launcher-obj/windows-test/fake-browser.exe'),
     path.join(edge, 'msedge.exe'));
@@ -64,8 +66,13 @@ after(async () => {
   fs.rmSync(prefix, { recursive: true, force: true });
 });
 
-function run(exe) {
-  const p = spawn('wine', [exe], { env, cwd: prefix, detached: true, stdio: 'ignore' });
+function run(exe, extraEnv = {}) {
+  const p = spawn('wine', [exe], {
+    env: { ...env, ...extraEnv },
+    cwd: prefix,
+    detached: true,
+    stdio: 'ignore',
+  });
   procs.push(p);
   return p;
 }
@@ -117,4 +124,32 @@ test('a newer build takes the port over, and the older one takes it back', async
   assert.ok(await until(async () => (await ver()) === A, 20000));
   fs.writeFileSync(path.join(profile, 'stop'), '');
   assert.equal(await exited(a2, 20000), 0);
+});
+
+test('without a browser the system rundll32 opens the URL, not one beside the exe', async () => {
+  resetProfile();
+  fs.rmSync(edge, { recursive: true, force: true });
+  const dl = path.join(prefix, 'drive_c/dl');
+  fs.mkdirSync(dl, { recursive: true });
+  const exe = path.join(dl, 'Vexaro.exe');
+  fs.copyFileSync(exeA, exe);
+  const planted = path.join(dl, 'rundll32.exe');
+  fs.copyFileSync(path.join(ROOT, 'build/launcher-obj/windows-test/fake-browser.exe'), planted);
+  // The planted program leaves a trace when it is run.
+  spawnSync('wine', [planted, 'url.dll,FileProtocolHandler', 'x'], { env, stdio: 'ignore' });
+  assert.ok(fs.existsSync(`${planted}.ran`));
+  fs.rmSync(`${planted}.ran`);
+  // The system rundll32 goes through Wine's browser hand-off, which runs xdg-open.
+  const bin = path.join(prefix, 'fakebin');
+  const opened = path.join(prefix, 'opened.txt');
+  fs.mkdirSync(bin, { recursive: true });
+  fs.writeFileSync(path.join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$@" > ${opened}\n`, {
+    mode: 0o755,
+  });
+  const p = run(exe, { PATH: `${bin}:${process.env.PATH}` });
+  assert.ok(await until(() => fs.existsSync(opened), 40000), 'the default browser was asked');
+  assert.equal(fs.readFileSync(opened, 'utf8'), `http://127.0.0.1:${PORT}/?v=${A}\n`);
+  assert.equal(fs.existsSync(`${planted}.ran`), false, 'the planted rundll32 never ran');
+  assert.equal(await exited(p, 1000), null, 'the fallback hold keeps serving');
+  assert.equal(await ver(), A);
 });

@@ -1,6 +1,7 @@
 // Stands in for Edge under Wine: writes its command line to <profile>\args.txt, holds
 // <profile>\lockfile open without delete sharing (as a browser holds its profile), and ends
-// once the file <profile>\stop appears.
+// once the file <profile>\stop appears. Started without a profile (in the place of another
+// program), it leaves <its own path>.ran and ends.
 #include <windows.h>
 
 #include <string>
@@ -16,7 +17,15 @@ int wmain() {
         const std::wstring key = L"--user-data-dir=";
         if (a.compare(0, key.size(), key) == 0) profile = a.substr(key.size());
     }
-    if (profile.empty()) return 2;
+    if (profile.empty()) {
+        wchar_t self[MAX_PATH];
+        const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) {
+            CloseHandle(CreateFileW((std::wstring(self, n) + L".ran").c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        }
+        return 2;
+    }
     CreateDirectoryW(profile.c_str(), nullptr);
     HANDLE lock = CreateFileW((profile + L"\\lockfile").c_str(), GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
