@@ -2,6 +2,8 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
+import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { freePort, rawGet, startLauncher } from '../lib/launcher.mjs';
@@ -127,6 +129,33 @@ test('paths that name nothing answer 404 in plain text without no-store', async 
     assert.equal(r.headers['cache-control'], undefined, p);
     assert.ok(r.body.length > 0 && r.body.length < 100, p);
   }
+});
+
+/** Whether a TCP connection to host:port is accepted (false when refused or after 1 s). */
+function connects(host, port = PORT) {
+  return new Promise((resolve) => {
+    const s = net.connect({ host, port, timeout: 1000 });
+    s.on('connect', () => {
+      s.destroy();
+      resolve(true);
+    });
+    s.on('timeout', () => {
+      s.destroy();
+      resolve(false);
+    });
+    s.on('error', () => resolve(false));
+  });
+}
+
+test('only the IPv4 loopback address is bound', async () => {
+  assert.equal(await connects('127.0.0.1'), true);
+  const others = ['127.0.0.2', '::1'];
+  for (const addrs of Object.values(os.networkInterfaces())) {
+    for (const a of addrs) {
+      if (!a.internal && !a.address.startsWith('fe80')) others.push(a.address);
+    }
+  }
+  for (const host of others) assert.equal(await connects(host), false, host);
 });
 
 test('requests addressed by any other host name are refused', async () => {
