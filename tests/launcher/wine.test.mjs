@@ -1,6 +1,6 @@
 // The Windows executable under Wine, in a private prefix: it serves, hands over between two
-// builds, ends about 3 s after the browser it started, and without a browser hands the URL
-// to the system's rundll32.
+// builds, a second start is a guest, it ends about 3 s after the browser it started, and
+// without a browser it hands the URL to the system's rundll32.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -124,6 +124,25 @@ test('a newer build takes the port over, and the older one takes it back', async
   assert.ok(await until(async () => (await ver()) === A, 20000));
   fs.writeFileSync(path.join(profile, 'stop'), '');
   assert.equal(await exited(a2, 20000), 0);
+});
+
+test('a second start of the same build is a guest that ends with its browser', async () => {
+  resetProfile();
+  const a = run(exeA);
+  assert.ok(await until(async () => (await ver()) === A, 30000));
+  const log = path.join(profile, 'args.txt');
+  assert.ok(await until(() => fs.existsSync(log), 10000));
+  fs.rmSync(log);
+  const guest = run(exeA);
+  assert.ok(await until(() => fs.existsSync(log), 30000), 'the guest opens a window');
+  assert.equal(args()[0], `--app=http://127.0.0.1:${PORT}/?v=${A}`);
+  assert.equal(a.exitCode, null, 'the first keeps serving');
+  assert.equal(await ver(), A);
+  // Both stand-in browsers end together: the guest ends at once, the server after its pause.
+  fs.writeFileSync(path.join(profile, 'stop'), '');
+  assert.equal(await exited(guest, 20000), 0);
+  assert.equal(a.exitCode, null, 'the serving instance is still in its first pause');
+  assert.equal(await exited(a, 20000), 0);
 });
 
 test('without a browser the system rundll32 opens the URL, not one beside the exe', async () => {
