@@ -17,10 +17,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A peer that accepts one connection, reads the request and then writes `reply` and waits.
+// A peer that accepts one connection, reads the request, writes `reply`, then `drip` one byte
+// every 100 ms, and waits.
 class Peer {
   public:
-    explicit Peer(std::string reply, bool close = true) : reply_(std::move(reply)), close_(close) {
+    explicit Peer(std::string reply, bool close = true, std::string drip = "")
+        : reply_(std::move(reply)), close_(close), drip_(std::move(drip)) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -48,6 +50,10 @@ class Peer {
         const ssize_t n = recv(c, buf, sizeof(buf), 0);
         if (n > 0) request_.assign(buf, static_cast<size_t>(n));
         if (!reply_.empty()) send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+        for (size_t i = 0; i < drip_.size() && !done_; ++i) {
+            send(c, &drip_[i], 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(100ms);
+        }
         if (!close_) {
             while (!done_) std::this_thread::sleep_for(10ms);
         }
@@ -56,6 +62,7 @@ class Peer {
 
     std::string reply_;
     bool close_;
+    std::string drip_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> done_{false};
@@ -96,6 +103,16 @@ TEST(Get, TheEndpointGivesASilentPeerTwoSeconds) {
 TEST(Get, LimitStrikingMidBodyKeepsTheBytesRead) {
     Peer peer("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n2026121802", false);
     EXPECT_EQ(httpGet(peer.port(), "/__ver", 400ms), "2026121802");
+}
+
+TEST(Get, OneLimitOverTheWholeRequestNotPerRead) {
+    // Every read gets a byte well within the limit; only an overall limit ends this.
+    const std::string body(100, 'x');
+    Peer peer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", false, body);
+    const std::string got = httpGet(peer.port(), "/__ver", 400ms);
+    EXPECT_GT(got.size(), 0u);
+    EXPECT_LT(got.size(), body.size());
+    EXPECT_EQ(got, body.substr(0, got.size()));
 }
 
 TEST(Get, NothingListeningGivesEmptyText) {
