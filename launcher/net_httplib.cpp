@@ -26,9 +26,8 @@ class ElasticQueue : public httplib::TaskQueue {
     void enqueue(std::function<void()> fn) override {
         std::unique_lock<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(fn));
-        if (idle_ > 0) {
-            --idle_;
-        } else if (workers_.size() < max_) {
+        // A new worker only when the waiting ones cannot take every queued job.
+        if (jobs_.size() > idle_ && workers_.size() < max_) {
             workers_.emplace_back([this] { run(); });
         }
         cond_.notify_one();
@@ -51,6 +50,7 @@ class ElasticQueue : public httplib::TaskQueue {
                 if (stop_) return;
                 ++idle_;
                 cond_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+                --idle_;
                 if (jobs_.empty()) return;
             }
             auto fn = std::move(jobs_.front());
@@ -66,7 +66,7 @@ class ElasticQueue : public httplib::TaskQueue {
     std::condition_variable cond_;
     std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> workers_;
-    size_t idle_ = 0;
+    size_t idle_ = 0;  // workers waiting for a job
     bool stop_ = false;
 };
 
