@@ -1,0 +1,28 @@
+// Ports and tokens of the test builds, in one place. No test binds, asks or quits the app's own
+// ports (48610 of the launcher, 48600 of the development build): a learner's running app is
+// never touched. VEXARO_TEST_PORT_BASE moves every port by the same amount, so that two
+// checkouts can run their suites side by side.
+const BASE = Number(process.env.VEXARO_TEST_PORT_BASE || 48630);
+
+/** The app's own ports, which tests only name (as values of the policy under test). */
+export const APP_PORTS = Object.freeze({ launcher: 48610, dev: 48600 });
+
+/** The token every test build carries unless a test names another. */
+export const TOKEN = '20261218025943';
+
+/** Two other tokens, for the handover between builds. */
+export const TOKENS = Object.freeze({ a: '20261218025943', b: '20270101000000' });
+
+/** A port of its own for every suite that starts a launcher build. */
+export const PORTS = Object.freeze({
+  robustServer: BASE + 6,
+  robustPages: BASE + 7,
+  handover: BASE + 11,
+  routes: BASE + 12,
+  load: BASE + 13,
+  lifetime: BASE + 14,
+  pages: BASE + 15,
+  deb: BASE + 16,
+  nginx: BASE + 17,
+  wine: BASE + 21,
+});
