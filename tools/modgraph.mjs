@@ -35,10 +35,10 @@ export function graphOf(webDir = path.join(ROOT, 'web')) {
   const modules = {};
   for (const n of names) {
     const text = fs.readFileSync(path.join(webDir, n), 'utf8');
-    modules[n] = importsOf(text)
+    const deps = importsOf(text)
       .filter((s) => s.startsWith('.'))
-      .map((s) => path.posix.normalize(path.posix.join(path.posix.dirname(n), s)))
-      .sort();
+      .map((s) => path.posix.normalize(path.posix.join(path.posix.dirname(n), s)));
+    modules[n] = [...new Set(deps)].sort();
   }
   // Cycles: the strongly connected components of more than one module (or a self-import).
   let index = 0;

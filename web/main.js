@@ -4,14 +4,8 @@ import { CLASSES, distFor, spec } from './core/classes.js';
 import { buildExam } from './core/generator.js';
 import { initStore } from './core/store.js';
 import { closeModal } from './ui/dom.js';
-import {
-  applyTheme,
-  examRoomHash,
-  pickClass,
-  route,
-  toggleTheme,
-  updatePill,
-} from './ui/shell.js';
+import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
+import { examUnfinishedOnScreen, route } from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
 import { applyWorkerPolicy } from './ui/offline.js';
@@ -34,7 +28,7 @@ const host = document.getElementById('modal');
 host.addEventListener('click', (e) => {
   if (e.target === host) closeModal();
 });
-document.getElementById('clsPill')?.addEventListener('click', () => pickClass());
+document.getElementById('clsPill')?.addEventListener('click', () => pickClass(route));
 document.getElementById('themeBtn')?.addEventListener('click', () => toggleTheme());
 
 // 4. Held install prompt.
@@ -49,12 +43,12 @@ document.addEventListener('keydown', (e) => {
 });
 window.addEventListener('hashchange', () => route());
 window.addEventListener('beforeunload', (e) => {
-  if (st.exam && !st.exam.done && examRoomHash(location.hash)) {
+  if (examUnfinishedOnScreen(location.hash)) {
     e.preventDefault();
     e.returnValue = '';
   }
 });
-watchOtherPages();
+watchOtherPages(route);
 
 // 6. Debug hook.
 globalThis.__vexaro = { buildExam, CLASSES, bankQs, distFor, spec, isLiet, QBY };

@@ -17,6 +17,7 @@ export const TOKENS = Object.freeze({ a: '20261218025943', b: '20270101000000' }
 export const PORTS = Object.freeze({
   robustServer: BASE + 6,
   robustPages: BASE + 7,
+  offline: BASE + 8,
   handover: BASE + 11,
   routes: BASE + 12,
   load: BASE + 13,

@@ -5,6 +5,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { PORTS } from './config.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const LAUNCHER = path.join(ROOT, 'build/native/vexaro');
@@ -29,7 +30,7 @@ export function rawGet(port, p, headers = {}, timeoutMs = 2000) {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /** Makes sure nothing serves on `port`: asks a holder to quit and waits for the port to be free. */
-export async function freePort(port = 48610) {
+export async function freePort(port) {
   for (let i = 0; i < 50; i++) {
     const r = await rawGet(port, '/__ver', {}, 500);
     if (!r) return;
@@ -43,7 +44,7 @@ export async function freePort(port = 48610) {
  * Starts `bin` (default: the native launcher) with a stand-in browser on PATH and a private
  * profile home. Resolves { url, port, proc, home, browserLog, stop } once "/__ver" answers.
  */
-export async function startLauncher({ bin = LAUNCHER, port = 48610, env = {}, free = true } = {}) {
+export async function startLauncher({ bin = LAUNCHER, port = PORTS.pages, env = {}, free = true } = {}) {
   if (!fs.existsSync(bin)) throw new Error(`${bin} is missing: run make native`);
   if (free) await freePort(port);
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-test-'));
@@ -86,11 +87,11 @@ export async function startLauncher({ bin = LAUNCHER, port = 48610, env = {}, fr
 }
 
 /**
- * The built site for page tests. By default the native launcher serves it
- * ($VEXARO_TEST_LAUNCHER, port $VEXARO_TEST_PORT, defaults build/native/vexaro and 48610).
- * With VEXARO_TEST_STATIC=1 a plain static server on a free port serves build/site instead,
- * with no offline worker (its "/sw.js" is a 404), so that several developers' runs don't meet
- * on the launcher's fixed port.
+ * The built site for page tests. By default a launcher build of its own port serves it
+ * (build/lt/pages on PORTS.pages, relinked from the shared objects), so that a learner's running
+ * app is never met; $VEXARO_TEST_LAUNCHER with $VEXARO_TEST_PORT names another build. With
+ * VEXARO_TEST_STATIC=1 a plain static server on a free port serves build/site instead, with no
+ * offline worker (its "/sw.js" is a 404).
  */
 export async function startSite() {
   if (process.env.VEXARO_TEST_STATIC === '1') {
@@ -98,8 +99,12 @@ export async function startSite() {
     const s = await serveStatic(path.join(ROOT, 'build/site'), 0, { noWorker: true });
     return { url: s.url, port: s.port, stop: s.close };
   }
-  return startLauncher({
-    bin: process.env.VEXARO_TEST_LAUNCHER || LAUNCHER,
-    port: Number(process.env.VEXARO_TEST_PORT || 48610),
-  });
+  if (process.env.VEXARO_TEST_LAUNCHER) {
+    return startLauncher({
+      bin: path.resolve(ROOT, process.env.VEXARO_TEST_LAUNCHER),
+      port: Number(process.env.VEXARO_TEST_PORT || PORTS.pages),
+    });
+  }
+  const { buildVariant } = await import('../launcher/variants.mjs');
+  return startLauncher({ bin: buildVariant('pages', { port: PORTS.pages }), port: PORTS.pages });
 }

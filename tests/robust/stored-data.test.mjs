@@ -4,6 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, watchErrors } from '../lib/browser.mjs';
 import { startLauncher, startSite } from '../lib/launcher.mjs';
+import { PORTS } from '../lib/config.mjs';
 import { robustLauncher } from './launcher-variant.mjs';
 import { pseudoRandomBytes } from './raw-http.mjs';
 
@@ -82,7 +83,7 @@ const BROKEN = [
 let site;
 let browser;
 before(async () => {
-  site = STATIC ? await startSite() : await startLauncher(robustLauncher('robust-pages', 48637));
+  site = STATIC ? await startSite() : await startLauncher(robustLauncher('robust-pages', PORTS.robustPages));
   browser = await launchBrowser();
 });
 after(async () => {

@@ -12,7 +12,7 @@ import {
   positionOf,
   rowMark,
   sbdShown,
-} from '../../web/ui/examroom.js';
+} from '../../web/ui/examroom/helpers.js';
 import { params } from '../../web/ui/params.js';
 
 test('fmtTime cuts fractions, floors at zero and does not wrap minutes', () => {

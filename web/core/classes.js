@@ -1,6 +1,5 @@
-// Licence classes and exam structures: sizes, times, pass marks and chapter quotas.
-import { bankQs } from './bank.js';
-import { S } from './store.js';
+// Licence classes and exam structures: sizes, times, pass marks and chapter quotas. The class
+// (a row, or its key) and the structure ('now' or 'y27') are passed in by the caller.
 
 /** Chapter-quota tables: [chapter list, count] per chapter group, in group order. */
 export const DIST_A = [
@@ -89,26 +88,15 @@ export function clsOf(key) {
   return known ? CLS[key] : CLS.B;
 }
 
-/** The row for `key`, by default the class chosen in the store. */
-export function currentClass(key = S.cls) {
-  return clsOf(key);
-}
-
-/** A class row from a row, a class key, or nothing (the current class). */
+/** A class row from a row or a class key (class B's row for a key that names none). */
 export function rowOf(c) {
-  if (c && typeof c === 'object') return c;
-  return currentClass(typeof c === 'string' ? c : undefined);
-}
-
-/** The structure: `mode` when given and not empty, else the stored one. */
-export function modeOf(mode) {
-  return mode === undefined || mode === null || mode === '' ? S.mode : mode;
+  return c && typeof c === 'object' ? c : clsOf(c);
 }
 
 /** Questions, minutes and pass mark of class `c` in structure `mode`. */
 export function spec(c, mode) {
   const r = rowOf(c);
-  const [n, t, pass] = modeOf(mode) === 'y27' ? r.y27 : r.now;
+  const [n, t, pass] = mode === 'y27' ? r.y27 : r.now;
   return { n, t, pass };
 }
 
@@ -133,13 +121,6 @@ export function distFor(c, mode) {
     rest--;
   }
   return r.dist.map(([chs], i) => [chs, out[i]]);
-}
-
-/** Whether exams can be offered for class `c`. */
-export function bankReady(c) {
-  const r = rowOf(c);
-  if (r.bank !== 'A' && r.bank !== 'B1') return true;
-  return bankQs(r).length > 0;
 }
 
 /** Whether the class key names a motorcycle class. */

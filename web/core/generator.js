@@ -1,7 +1,7 @@
 // The exam generator: seeded Mulberry32 streams, Fisher–Yates shuffles and the window rule that
 // makes fixed exam n the same exam on every device.
 import { bankQs, isLiet } from './bank.js';
-import { distFor, modeOf, rowOf } from './classes.js';
+import { distFor, rowOf } from './classes.js';
 
 /** Seed state of a text: s = s × 31 + code, unsigned 32-bit, one code per code point. */
 function seedOf(text) {
@@ -54,7 +54,7 @@ export function buildExam(c, mode, n, { now = Date.now, random = Math.random } =
   const x = examNumber(n);
   if (x === null) return [];
   const row = rowOf(c);
-  const m = modeOf(mode);
+  const m = mode;
   const fixed = x !== 'r';
   const tail = `|${row.k}|${m}|`;
 

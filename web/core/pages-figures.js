@@ -1,14 +1,8 @@
 // Figures and texts of the home, statistics and guide pages; no DOM, no store access.
+import { SHORT_CHAPTER } from './chapters.js';
+import { resultKey } from './results.js';
 
-/** Short chapter names of the guide's composition column, by chapter number. */
-export const SHORT_CHAPTER = {
-  1: 'Quy định chung, quy tắc',
-  2: 'Văn hoá, đạo đức, PCCC',
-  3: 'Kỹ thuật lái xe',
-  4: 'Cấu tạo, sửa chữa',
-  5: 'Báo hiệu đường bộ',
-  6: 'Sa hình, tình huống',
-};
+export { SHORT_CHAPTER };
 
 /**
  * Readiness score 0…100: 50 × bank right share + 30 × critical right share + 20 × passed among
@@ -34,7 +28,7 @@ export function recentPassed(hist) {
 
 /** Passed fixed exams of class key `k` in structure `mode`, over the stored results map. */
 export function passedCount(exams, k, mode) {
-  const prefix = k + '|' + mode + '|';
+  const prefix = resultKey(k, mode, '');
   let n = 0;
   for (const key of Object.keys(exams || {})) {
     const e = exams[key];

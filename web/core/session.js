@@ -1,8 +1,9 @@
 // Exam sessions: starting one from the class tables and the generator, finishing and scoring it,
 // and filing the outcome in the progress store.
 import { QBY, isLiet } from './bank.js';
-import { clsOf, modeOf, rowOf, spec } from './classes.js';
+import { clsOf, rowOf, spec } from './classes.js';
 import { buildExam, examNumber } from './generator.js';
+import { resultKey } from './results.js';
 import { S, save, tally } from './store.js';
 
 const HISTORY_MAX = 100;
@@ -11,13 +12,13 @@ const HISTORY_MAX = 100;
 const startable = (n) => typeof n === 'string' && examNumber(n) !== null;
 
 /**
- * A new running session for exam `n` ('r' or the number as text) of class `c` in structure
- * `mode` (by default the current ones), or null when no exam can be built for it.
+ * A new running session for exam `n` ('r' or the number as text) of class `c` (a row or a key)
+ * in structure `mode`, or null when no exam can be built for it.
  */
 export function startExam(n, { c, mode, now = Date.now, random = Math.random } = {}) {
   if (!startable(n)) return null;
   const row = rowOf(c);
-  const m = modeOf(mode);
+  const m = mode;
   const ids = buildExam(row, m, n === 'r' ? 'r' : Number(n), { now, random });
   if (ids.length === 0) return null;
   const { t, pass } = spec(row, m);
@@ -71,7 +72,7 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
   const used = Math.max(0, Math.min(e.total, Math.floor(e.total - left + 0.5)));
   const total = e.ids.length;
   e.result = { score, total, pass, lietWrong, lietId, timeout: Boolean(timeout), used };
-  if (e.n !== 'r') S.exams[`${e.cls}|${e.mode}|${e.n}`] = { score, total, pass, t };
+  if (e.n !== 'r') S.exams[resultKey(e.cls, e.mode, e.n)] = { score, total, pass, t };
   S.history.unshift({ cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, t });
   if (S.history.length > HISTORY_MAX) S.history.length = HISTORY_MAX;
   save();

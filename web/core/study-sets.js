@@ -1,5 +1,5 @@
 // Study sets, their headings, positions and number-button colours; no DOM, no store access.
-import { roman } from './bank.js';
+import { roman } from './chapters.js';
 
 /** Chapter number of a set name "ch1" … "ch6", else 0. */
 export function chapterOfSet(set) {

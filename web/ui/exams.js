@@ -1,12 +1,15 @@
 // The exam list: figures of the current class and structure, 20 fixed exams and a random one.
-import { NUM_EXAMS, bankReady, spec } from '../core/classes.js';
-import { S, save } from '../core/store.js';
+import { bankReady } from '../core/bank.js';
+import { NUM_EXAMS, spec } from '../core/classes.js';
+import { resultKey } from '../core/results.js';
+import { S } from '../core/store.js';
 import { $, esc } from './dom.js';
-import { cls, pickClass } from './shell.js';
+import { cls, pickClass } from './frame.js';
 import { st } from './state.js';
+import { structureSwitch, wireStructureSwitch } from './structure-switch.js';
 
 function cell(c, i) {
-  const r = S.exams[c.k + '|' + S.mode + '|' + i];
+  const r = S.exams[resultKey(c.k, S.mode, i)];
   const mark = r ? (r.pass ? ' pass' : ' fail') : '';
   const last = r ? esc(r.score) + '/' + esc(r.total) : 'Chưa thi';
   return (
@@ -22,9 +25,8 @@ function cell(c, i) {
   );
 }
 
-/** Draws the exam list; a finished session in the slot is dropped here. */
-export function viewExams() {
-  if (st.exam && st.exam.done) st.exam = null;
+/** Draws the exam list; `redraw()` draws the current page after a class change. */
+export function viewExams(redraw) {
   const c = cls();
   if (!bankReady(c)) {
     st.app.innerHTML =
@@ -32,8 +34,6 @@ export function viewExams() {
     return;
   }
   const f = spec(c, S.mode);
-  const seg = (m, label) =>
-    '<button data-m="' + m + '"' + (S.mode === m ? ' class="on"' : '') + '>' + label + '</button>';
   let cells = '';
   for (let i = 1; i <= NUM_EXAMS; i++) cells += cell(c, i);
   st.app.innerHTML =
@@ -50,22 +50,15 @@ export function viewExams() {
     '/' +
     f.n +
     '</b><div class="small muted">Mỗi đề có 1 câu điểm liệt (không đánh dấu khi làm bài, giống phòng thi). Sai câu điểm liệt là trượt.</div></div>' +
-    '<span class="spacer"></span><div class="seg" id="mode">' +
-    seg('now', 'Thi trước 01/3/2027') +
-    seg('y27', 'Thi từ 01/3/2027') +
-    '</div></div>' +
+    '<span class="spacer"></span>' +
+    structureSwitch() +
+    '</div>' +
     '<div class="card"><div class="row"><h2>20 đề thi cố định</h2><span class="spacer"></span>' +
     '<a class="btn pri" href="#/exam?n=r">🎲 Đề ngẫu nhiên</a></div>' +
     '<p class="small muted">Đề giữ nguyên mỗi lần mở; 20 đề được rải đều trên ngân hàng câu của hạng, hạn chế trùng lặp, mỗi đề đúng cơ cấu Công văn 2262/CSGT-P5. Ô xanh: đã đạt · ô đỏ: chưa đạt.</p>' +
     '<div class="exam-grid">' +
     cells +
     '</div></div>';
-  $('#chg', st.app).onclick = () => pickClass();
-  for (const b of st.app.querySelectorAll('#mode button')) {
-    b.onclick = () => {
-      S.mode = b.dataset.m;
-      save();
-      viewExams();
-    };
-  }
+  $('#chg', st.app).onclick = () => pickClass(redraw);
+  wireStructureSwitch(st.app, () => viewExams(redraw));
 }

@@ -1,13 +1,14 @@
 // Home dashboard: the class with its exam figures, the structure switch, tiles and chapter cards.
 import { Q, CHAPTERS, bankQs, isLiet, roman } from '../core/bank.js';
 import { spec } from '../core/classes.js';
-import { S, save, progressOf } from '../core/store.js';
+import { S, progressOf } from '../core/store.js';
 import { setQuestions } from '../core/study-sets.js';
 import { passedCount, pct } from '../core/pages-figures.js';
 import { esc } from './dom.js';
-import { cls, pickClass } from './shell.js';
+import { cls, pickClass } from './frame.js';
 import { st } from './state.js';
-import { studyCtx } from './review.js';
+import { structureSwitch, wireStructureSwitch } from './structure-switch.js';
+import { studyCtx } from './study.js';
 
 function bar(ok, total) {
   return '<div class="bar"><i style="width:' + pct(ok, total) + '%"></i></div>';
@@ -65,8 +66,8 @@ function chapterCards(c, bank) {
   return h;
 }
 
-/** Renders the home dashboard. */
-export function viewHome() {
+/** Renders the home dashboard; `redraw()` draws the current page after a class change. */
+export function viewHome(redraw) {
   const c = cls();
   const sp = spec(c, S.mode);
   const bank = bankQs(c);
@@ -97,12 +98,9 @@ export function viewHome() {
     '</b> · có 1 câu điểm liệt</div><div class="muted small">Ngân hàng: ' +
     (isAll ? '600 câu (60 câu điểm liệt)' : bank.length + ' câu (' + liet.length + ' câu điểm liệt)') +
     '</div><div class="row hero-acts"><button class="btn" id="chg">Đổi hạng</button>' +
-    '<span class="muted">Cấu trúc đề:</span><div class="seg" id="mode">' +
-    '<button data-m="now"' +
-    (S.mode === 'now' ? ' class="on"' : '') +
-    '>Thi trước 01/3/2027</button><button data-m="y27"' +
-    (S.mode === 'y27' ? ' class="on"' : '') +
-    '>Thi từ 01/3/2027</button></div></div>' +
+    '<span class="muted">Cấu trúc đề:</span>' +
+    structureSwitch() +
+    '</div>' +
     (S.mode === 'y27'
       ? '<p class="muted small">Theo Thông tư 108/2026/TT-BCA, từ 01/3/2027 đề thi dài hơn. Bộ câu hỏi theo dạng mới chưa công bố nên chế độ này dùng bộ 600 câu hiện hành với đúng số câu, thời gian, điểm đạt mới; tỷ lệ các phần là dự kiến.</p>'
       : '') +
@@ -129,12 +127,6 @@ export function viewHome() {
     '</div></section>';
 
   st.app.innerHTML = h;
-  st.app.querySelector('#chg').onclick = () => pickClass();
-  for (const b of st.app.querySelectorAll('#mode button')) {
-    b.onclick = () => {
-      S.mode = b.dataset.m;
-      save();
-      viewHome();
-    };
-  }
+  st.app.querySelector('#chg').onclick = () => pickClass(redraw);
+  wireStructureSwitch(st.app, () => viewHome(redraw));
 }

@@ -1,41 +1,14 @@
 // Study mode: one question at a time over a study set, with the number grid and the jump box.
-import { Q, QBY, CHAPTERS, bankQs, isLiet, imgSrc } from '../core/bank.js';
+import { isLiet, imgSrc } from '../core/bank.js';
 import { clsOf } from '../core/classes.js';
 import { S, record, toggleSaved } from '../core/store.js';
-import { clampPos, numClass, setHeading, setQuestions, startPosition } from '../core/study-sets.js';
+import { clampPos, numClass, startPosition } from '../core/study-sets.js';
 import { esc } from './dom.js';
-import { cls } from './shell.js';
+import { cls } from './frame.js';
 import { st } from './state.js';
+import { qById, setList, setName } from './study.js';
 
 const NARROW = 820;
-
-/** The record of question `id`, or undefined. */
-export function qById(id) {
-  return Object.prototype.hasOwnProperty.call(QBY, id) ? QBY[id] : undefined;
-}
-
-/** What the study sets are built from, for the current class. */
-export function studyCtx() {
-  const c = cls();
-  return {
-    all: Q,
-    bank: bankQs(c),
-    liet: (q) => isLiet(q, c),
-    ans: S.ans || {},
-    saved: Array.isArray(S.saved) ? S.saved : [],
-    byId: qById,
-  };
-}
-
-/** The questions of a study set for the current class, in id order. */
-export function setList(set) {
-  return setQuestions(set, studyCtx());
-}
-
-/** The heading of a study set. */
-export function setName(set) {
-  return setHeading(set, cls().k, CHAPTERS);
-}
 
 /** The HTML of a question card. */
 export function renderQuestion(q, { sel, reveal, lock, cls: ck } = {}) {

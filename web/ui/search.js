@@ -3,7 +3,7 @@ import { Q } from '../core/bank.js';
 import { SHOW_MAX, searchBank } from '../core/pages-search.js';
 import { esc } from './dom.js';
 import { st } from './state.js';
-import { qById } from './review.js';
+import { qById } from './study.js';
 
 function card(q) {
   return (

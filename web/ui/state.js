@@ -1,4 +1,5 @@
-// Page-level state shared by the views: the slots the page keeps in memory only.
+// Page-level state shared by the views: the slots the page keeps in memory only. (The exam
+// session and its countdown belong to the exam room's controller, examroom/room.js.)
 export const st = {
   /** The #app element. */
   app: null,
@@ -6,16 +7,6 @@ export const st = {
   keyHandler: null,
   /** Study-mode visit state. */
   reviewState: null,
-  /** The exam session in memory, or null. */
-  exam: null,
-  /** Handle of the exam countdown's interval, or null. */
-  timerId: null,
   /** The browser's held install prompt event, or null. */
   deferredPrompt: null,
 };
-
-/** Stops the exam countdown's interval, if any. */
-export function stopTimer() {
-  if (st.timerId != null) clearInterval(st.timerId);
-  st.timerId = null;
-}

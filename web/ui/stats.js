@@ -10,12 +10,13 @@ import {
   resultBadge,
 } from '../core/pages-figures.js';
 import { confirmBox, esc } from './dom.js';
-import { cls } from './shell.js';
+import { cls } from './frame.js';
 import { st } from './state.js';
 
 const HISTORY_ROWS = 30;
 
-function fmtTime(t) {
+/** Date and time `t` (milliseconds) as the Vietnamese locale writes it; '' for no date. */
+function fmtDate(t) {
   const d = new Date(t);
   return isNaN(d.getTime()) ? '' : d.toLocaleString('vi-VN');
 }
@@ -29,7 +30,7 @@ function historyCard(hist) {
     const b = resultBadge(e);
     h +=
       '<tr><td>' +
-      esc(fmtTime(e.t)) +
+      esc(fmtDate(e.t)) +
       '</td><td>' +
       esc(examName(e.n)) +
       '</td><td>' +

@@ -2,7 +2,6 @@
 // that saves next writes both pages' answers instead of dropping the other's.
 import { KEY, adoptStored } from '../core/store.js';
 import { modalOpen } from './dom.js';
-import { route } from './shell.js';
 
 /**
  * Pages that only show stored progress and hold nothing the learner is doing: drawn again
@@ -16,19 +15,22 @@ export function canRedraw(hash, dialogOpen) {
   return !dialogOpen && REDRAW.has(String(hash || '').split('?')[0]);
 }
 
-function redraw() {
+function redraw(route) {
   const x = window.scrollX;
   const y = window.scrollY;
   route();
   window.scrollTo(x, y);
 }
 
-/** Listens for saves of the progress store made by other pages of this origin. */
-export function watchOtherPages() {
+/**
+ * Listens for saves of the progress store made by other pages of this origin; `route()` draws
+ * the current page again.
+ */
+export function watchOtherPages(route) {
   window.addEventListener('storage', (e) => {
     // A removed entry or a cleared storage is not a save: nothing to take over.
     if (e.key !== KEY || e.newValue == null) return;
     adoptStored(e.newValue);
-    if (canRedraw(window.location.hash, modalOpen())) redraw();
+    if (canRedraw(window.location.hash, modalOpen())) redraw(route);
   });
 }

@@ -1,10 +1,11 @@
-// The exam screen: question pane, answer grid, countdown, end-of-exam confirmation and review.
-import { AUTHOR, PHONE_DISPLAY } from '../brand.js';
-import { QBY, imgSrc, isLiet } from '../core/bank.js';
-import { CLS } from '../core/classes.js';
-import { finishExam, startExam } from '../core/session.js';
-import { S } from '../core/store.js';
-import { $, closeModal, esc, modal, modalOpen } from './dom.js';
+// The exam screen: question pane, answer grid, countdown display, end-of-exam confirmation and
+// review. The session and what happens on its way (start, end, next screen) belong to the exam
+// room's controller (room.js), which passes them in as `room`.
+import { AUTHOR, PHONE_DISPLAY } from '../../brand.js';
+import { QBY, imgSrc, isLiet } from '../../core/bank.js';
+import { CLS } from '../../core/classes.js';
+import { S } from '../../core/store.js';
+import { $, closeModal, esc, modal, modalOpen } from '../dom.js';
 import {
   boxMark,
   cellMark,
@@ -16,33 +17,12 @@ import {
   pctLeft,
   rowMark,
   sbdShown,
-} from './examroom.js';
-import { viewLogin } from './login.js';
-import { morph } from './morph.js';
+} from './helpers.js';
+import { morph } from '../morph.js';
 import { resultDlg } from './result.js';
-import { cls } from './shell.js';
-import { st, stopTimer } from './state.js';
+import { st } from '../state.js';
 
 const correctOf = (id) => (QBY[id] ? QBY[id].correct : 0);
-
-/**
- * Starts a session for exam number `n` in the current class and structure; false (and the slot
- * left as it was) when the generator cannot serve that number or the exam would be empty.
- */
-export function beginExam(n) {
-  const e = startExam(String(n), { c: cls(), mode: S.mode });
-  if (!e || !e.ids || !e.ids.length) return false;
-  st.exam = e;
-  return true;
-}
-
-/** Finishes the session in the slot and, when it was running, shows the result. */
-function endExam(timeout) {
-  const e = st.exam;
-  stopTimer();
-  if (!e || !finishExam(e, timeout)) return;
-  viewExam({ n: String(e.n) });
-}
 
 /** The Windows-style message box with "OK" and "Cancel"; `cb` runs after OK has closed it. */
 export function winBox(title, text, cb) {
@@ -65,31 +45,18 @@ export function winBox(title, text, cb) {
   $('#mNo2', m).focus();
 }
 
-/** Restarts the 500 ms countdown, which finishes the exam at its deadline. */
-export function tick() {
-  stopTimer();
-  st.timerId = setInterval(() => {
-    const e = st.exam;
-    if (!e || e.done) {
-      stopTimer();
-      return;
-    }
-    const left = (e.end - Date.now()) / 1000;
-    const t = document.getElementById('timer');
-    if (t) {
-      t.textContent = fmtTime(left);
-      t.classList.toggle('low', left <= 60);
-    }
-    const pct = pctLeft(left, e.total);
-    const bar = document.getElementById('progBar');
-    if (bar) bar.style.width = pct + '%';
-    const txt = document.getElementById('progTxt');
-    if (txt) txt.textContent = pct + '%';
-    if (left <= 0) {
-      closeModal();
-      endExam(true);
-    }
-  }, 500);
+/** Shows `left` seconds of session `e` in the countdown, the progress bar and its percentage. */
+export function showTime(e, left) {
+  const t = document.getElementById('timer');
+  if (t) {
+    t.textContent = fmtTime(left);
+    t.classList.toggle('low', left <= 60);
+  }
+  const pct = pctLeft(left, e.total);
+  const bar = document.getElementById('progBar');
+  if (bar) bar.style.width = pct + '%';
+  const txt = document.getElementById('progTxt');
+  if (txt) txt.textContent = pct + '%';
 }
 
 function cellsHtml(e) {
@@ -213,29 +180,15 @@ function screenHtml(e) {
   );
 }
 
-function confirmEnd() {
-  winBox('Kết thúc thi', 'Bạn có muốn kết thúc phần thi?', () => endExam(false));
-}
-
-/** Draws the exam screen for `p.n`, or the login window when no matching session is in memory. */
-export function viewExam(p) {
-  const n = p && p.n ? String(p.n) : '1';
-  document.body.classList.add('exam-mode');
-  const e = st.exam;
-  if (
-    !e ||
-    String(e.n) !== n ||
-    e.cls !== cls().k ||
-    e.mode !== S.mode ||
-    !e.ids ||
-    !e.ids.length
-  ) {
-    if (e) stopTimer();
-    st.exam = null;
-    viewLogin(n);
-    return;
-  }
-  const redraw = () => viewExam(p);
+/**
+ * Draws the exam screen of session `e` for route parameters `p`. `room`: { view(p) draws the
+ * exam room again, end(timeout) finishes the session, again(e) and close(e) leave the result box,
+ * tick() starts the countdown }.
+ */
+export function drawExam(e, p, room) {
+  const confirmEnd = () =>
+    winBox('Kết thúc thi', 'Bạn có muốn kết thúc phần thi?', () => room.end(false));
+  const redraw = () => room.view(p);
   const rv = !!e.reviewing;
   const fin = !!e.done;
   const last = e.ids.length - 1;
@@ -276,7 +229,7 @@ export function viewExam(p) {
       redraw();
     } else if (!fin) confirmEnd();
   };
-  if (fin && !rv) wireResult(e);
+  if (fin && !rv) wireResult(e, room);
 
   st.keyHandler = (ev) => {
     if (modalOpen()) {
@@ -307,7 +260,7 @@ export function viewExam(p) {
   };
 
   keepInView($('.ex-grid', root));
-  if (!fin) tick();
+  if (!fin) room.tick();
 }
 
 /** Scrolls the answer grid, when it scrolls, so that the current cell shows. */
@@ -320,29 +273,13 @@ function keepInView(grid) {
   else if (c.bottom > g.bottom) grid.scrollTop += c.bottom - g.bottom + 6;
 }
 
-function wireResult(e) {
+function wireResult(e, room) {
   const root = st.app;
-  $('#rdAgain', root).onclick = () => {
-    const n = String(e.n);
-    st.exam = null;
-    viewLogin.st = { checked: true };
-    viewLogin(n);
-  };
+  $('#rdAgain', root).onclick = () => room.again(e);
   $('#rdView', root).onclick = () => {
     e.reviewing = true;
     e.i = 0;
-    viewExam({ n: String(e.n) });
+    room.view({ n: String(e.n) });
   };
-  for (const b of root.querySelectorAll('.rdClose')) {
-    b.onclick = () => {
-      st.exam = null;
-      location.hash = '#/exams';
-    };
-  }
-}
-
-/** The result route: back to the finished exam, or to the exam list. */
-export function viewResult() {
-  const e = st.exam;
-  location.replace(e && e.done ? '#/exam?n=' + e.n : '#/exams');
+  for (const b of root.querySelectorAll('.rdClose')) b.onclick = () => room.close(e);
 }

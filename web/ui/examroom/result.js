@@ -1,9 +1,9 @@
 // Markup of the result box laid over a finished exam.
-import { counts } from '../core/session.js';
-import { S } from '../core/store.js';
-import { esc } from './dom.js';
-import { displayName, examLabel, fmtTime, positionOf, sbdShown } from './examroom.js';
-import { SILHOUETTE } from './login.js';
+import { counts } from '../../core/session.js';
+import { S } from '../../core/store.js';
+import { esc } from '../dom.js';
+import { displayName, examLabel, fmtTime, positionOf, sbdShown } from './helpers.js';
+import { SILHOUETTE } from './silhouette.js';
 
 /** The result dialog of finished session `e`, as HTML text. */
 export function resultDlg(e) {

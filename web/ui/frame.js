@@ -1,66 +1,20 @@
-// The frame: current class, hash router, class picker, class pill and colour theme.
+// The frame around every page: the current class, the class picker, the class pill and the
+// colour theme. What is drawn again after a class change is passed in by the caller.
 import { CLASSES, clsOf } from '../core/classes.js';
+import { currentClass } from '../core/current.js';
 import { S, save } from '../core/store.js';
 import { $, esc, modal, closeModal } from './dom.js';
-import { params } from './params.js';
-import { st, stopTimer } from './state.js';
-import { viewHome } from './home.js';
-import { viewReview } from './review.js';
-import { viewSearch } from './search.js';
-import { viewStats } from './stats.js';
-import { viewAbout } from './about.js';
-import { viewExams } from './exams.js';
-import { viewExam, viewResult } from './exam.js';
-
-export { params };
 
 /** The current licence class row (class B when the stored key names none). */
 export function cls() {
-  return clsOf(S.cls);
+  return currentClass();
 }
-
-/** The exam number the default route enters the exam room with. */
-function defaultExam() {
-  if (st.exam) return String(st.exam.n);
-  return S.lastDe || '1';
-}
-
-const ROUTES = {
-  '#/home': () => viewHome(),
-  '#/review': (p) => viewReview(p),
-  '#/search': (p) => viewSearch(p),
-  '#/stats': () => viewStats(),
-  '#/about': () => viewAbout(),
-  '#/exams': () => viewExams(),
-  '#/exam': (p) => viewExam(p),
-  '#/result': () => viewResult(),
-};
 
 /**
- * Whether `hash` shows the exam room: the exam routes ("#/exam", "#/exams") and the default
- * route, which enters the exam room for any address that names no page.
+ * Opens the class picker; a chosen class is stored, the pill updated and `redraw()` called to
+ * draw the current page anew.
  */
-export function examRoomHash(hash) {
-  const path = (hash || '#/').split('?')[0];
-  return path.startsWith('#/exam') || !Object.prototype.hasOwnProperty.call(ROUTES, path);
-}
-
-/** Renders the page of the current hash. */
-export function route() {
-  st.keyHandler = null;
-  document.body.classList.remove('exam-mode');
-  const hash = location.hash || '#/';
-  const path = hash.split('?')[0];
-  const p = params(hash);
-  if (path !== '#/exam' && st.exam && !st.exam.done) stopTimer();
-  const page = Object.prototype.hasOwnProperty.call(ROUTES, path) ? ROUTES[path] : null;
-  if (page) page(p);
-  else viewExam({ n: defaultExam() });
-  if (!(path === '#/review' && p.keep)) window.scrollTo(0, 0);
-}
-
-/** Opens the class picker; a chosen class is stored and the current page drawn anew. */
-export function pickClass() {
+export function pickClass(redraw) {
   const cur = cls();
   let chips = '';
   for (const c of CLASSES) {
@@ -93,7 +47,7 @@ export function pickClass() {
       save();
       updatePill();
       closeModal();
-      route();
+      redraw();
     });
   }
   $('#mNo', m).onclick = closeModal;

@@ -1,19 +1,13 @@
-// The exam-room login window: class and exam choice, candidate check, entry into the exam.
-import { AUTHOR, PHONE_DISPLAY } from '../brand.js';
-import { CLASSES, NUM_EXAMS, isMoto, spec } from '../core/classes.js';
-import { S, save } from '../core/store.js';
-import { $, esc } from './dom.js';
-import { displayName } from './examroom.js';
-import { beginExam, viewExam } from './exam.js';
-import { cls, updatePill } from './shell.js';
-import { st } from './state.js';
-
-/** The grey placeholder photo of the candidate. */
-export const SILHOUETTE =
-  '<svg class="sil" viewBox="0 0 80 100" xmlns="http://www.w3.org/2000/svg" aria-hidden="true">' +
-  '<rect width="80" height="100" fill="#c9cdd2"/>' +
-  '<circle cx="40" cy="38" r="17" fill="#8d9298"/>' +
-  '<path d="M8 100C10 76 24 66 40 66C56 66 70 76 72 100Z" fill="#8d9298"/></svg>';
+// The exam-room login window: class and exam choice, candidate check, entry into the exam. The
+// window's state and the start of a session belong to the controller (room.js).
+import { AUTHOR, PHONE_DISPLAY } from '../../brand.js';
+import { CLASSES, NUM_EXAMS, isMoto, spec } from '../../core/classes.js';
+import { S, save } from '../../core/store.js';
+import { $, esc } from '../dom.js';
+import { cls, updatePill } from '../frame.js';
+import { st } from '../state.js';
+import { displayName } from './helpers.js';
+import { SILHOUETTE } from './silhouette.js';
 
 const MOTO_TITLE = 'Mô tô hạng A1, A, B1';
 const CAR_TITLE = 'Ô tô hạng B, C1, C, D1, D2, D, BE, C1E, CE, D1E, D2E, DE';
@@ -113,27 +107,30 @@ function keepCandidate(fallback) {
   S.sbd = sbd || fallback;
 }
 
-/** Draws the login window for exam number `n` ("1" to "20" or "r"). */
-export function viewLogin(n) {
-  if (!viewLogin.st) viewLogin.st = { checked: false };
-  const ls = viewLogin.st;
+/**
+ * Draws the login window for exam number `n` ("1" to "20" or "r"). `login` is the window's state
+ * ({ checked }); `room`: { begin(n) starts a session (false when none can be built), view(p)
+ * draws the exam room }.
+ */
+export function drawLogin(n, login, room) {
   n = String(n);
   const c = cls();
   const f = spec(c, S.mode);
-  st.app.innerHTML = html(n, c, f, ls.checked);
+  st.app.innerHTML = html(n, c, f, login.checked);
   const root = st.app;
+  const again = () => drawLogin(n, login, room);
 
   const check = () => {
     keepCandidate('1');
     save();
-    viewLogin.st.checked = true;
-    viewLogin(n);
+    login.checked = true;
+    again();
   };
   const go = () => {
-    if (!viewLogin.st.checked) return check();
-    if (!beginExam(n)) return; // nothing the generator can serve: stay here
-    viewLogin.st.checked = false;
-    viewExam({ n });
+    if (!login.checked) return check();
+    if (!room.begin(n)) return; // nothing the generator can serve: stay here
+    login.checked = false;
+    room.view({ n });
   };
 
   $('#lgChk', root).onclick = check;
@@ -142,8 +139,8 @@ export function viewLogin(n) {
     S.cls = ev.target.value;
     save();
     updatePill();
-    viewLogin.st.checked = false;
-    viewLogin(n);
+    login.checked = false;
+    again();
   };
   $('#lgDe', root).onchange = (ev) => {
     S.lastDe = ev.target.value;
@@ -151,15 +148,15 @@ export function viewLogin(n) {
     location.hash = '#/exam?n=' + ev.target.value;
   };
   $('#lgSbd', root).oninput = () => {
-    viewLogin.st.checked = false;
+    login.checked = false;
   };
   $('#lgRand', root).onclick = () => {
     keepCandidate(S.sbd || '1');
     save();
-    viewLogin.st.checked = false;
-    if (!beginExam('r')) return;
+    login.checked = false;
+    if (!room.begin('r')) return;
     if ((location.hash || '').split('?')[0] !== '#/exam') location.hash = '#/exam?n=r';
-    else viewExam({ n: 'r' });
+    else room.view({ n: 'r' });
   };
   st.keyHandler = (ev) => {
     if (ev.key !== 'Enter') return;

@@ -1,0 +1,125 @@
+// The exam room's controller: it owns the one exam session in memory, its countdown and the
+// login window's state, and decides which of the three screens shows: the login window
+// (login.js), the exam screen (exam.js) or, over a finished exam, the result box (result.js).
+import { finishExam, startExam } from '../../core/session.js';
+import { S } from '../../core/store.js';
+import { closeModal } from '../dom.js';
+import { cls } from '../frame.js';
+import { drawExam, showTime } from './exam.js';
+import { drawLogin } from './login.js';
+
+/** The exam session in memory, or null. */
+let session = null;
+/** Handle of the countdown's interval, or null. */
+let timerId = null;
+/** The login window's state: whether the candidate details have been checked. */
+const login = { checked: false };
+
+/** The session in memory, or null. */
+export function roomSession() {
+  return session;
+}
+
+/** Whether a session is in memory and not finished. */
+export function examRunning() {
+  return !!(session && !session.done);
+}
+
+function stopTimer() {
+  if (timerId != null) clearInterval(timerId);
+  timerId = null;
+}
+
+/** Leaving the exam screen: a running session's countdown stops (the session stays). */
+export function leaveRoom() {
+  if (examRunning()) stopTimer();
+}
+
+/** Drops a finished session (the exam list does so before it draws). */
+export function dropFinished() {
+  if (session && session.done) session = null;
+}
+
+/**
+ * Starts a session for exam number `n` in the current class and structure; false (and the slot
+ * left as it was) when the generator cannot serve that number or the exam would be empty.
+ */
+function beginExam(n) {
+  const e = startExam(String(n), { c: cls(), mode: S.mode });
+  if (!e || !e.ids || !e.ids.length) return false;
+  session = e;
+  return true;
+}
+
+/** Finishes the session in the slot and, when it was running, shows the result. */
+function endExam(timeout) {
+  const e = session;
+  stopTimer();
+  if (!e || !finishExam(e, timeout)) return;
+  viewExam({ n: String(e.n) });
+}
+
+/** Restarts the 500 ms countdown, which finishes the exam at its deadline. */
+function tick() {
+  stopTimer();
+  timerId = setInterval(() => {
+    const e = session;
+    if (!e || e.done) {
+      stopTimer();
+      return;
+    }
+    const left = (e.end - Date.now()) / 1000;
+    showTime(e, left);
+    if (left <= 0) {
+      closeModal();
+      endExam(true);
+    }
+  }, 500);
+}
+
+/** What the screens may ask of the controller. */
+const room = {
+  view: (p) => viewExam(p),
+  begin: beginExam,
+  end: endExam,
+  tick,
+  /** "Thi lại": back to the login window of the same exam, details already checked. */
+  again(e) {
+    const n = String(e.n);
+    session = null;
+    login.checked = true;
+    drawLogin(n, login, room);
+  },
+  /** "Kết thúc": the session goes and the exam list shows. */
+  close() {
+    session = null;
+    location.hash = '#/exams';
+  },
+};
+
+/** Draws the exam screen for `p.n`, or the login window when no matching session is in memory. */
+export function viewExam(p) {
+  const n = p && p.n ? String(p.n) : '1';
+  document.body.classList.add('exam-mode');
+  const e = session;
+  if (
+    !e ||
+    String(e.n) !== n ||
+    e.cls !== cls().k ||
+    e.mode !== S.mode ||
+    !e.ids ||
+    !e.ids.length
+  ) {
+    if (e) stopTimer();
+    session = null;
+    drawLogin(n, login, room);
+    return;
+  }
+  drawExam(e, p, room);
+}
+
+/** The result route: back to the finished exam, or to the exam list. */
+export function viewResult() {
+  const e = session;
+  location.replace(e && e.done ? '#/exam?n=' + e.n : '#/exams');
+}

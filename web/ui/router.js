@@ -1,0 +1,68 @@
+// The hash router: the one module that knows the pages. It draws the page of the current hash
+// and hands the pages what they need to draw themselves again (`route`).
+import { S } from '../core/store.js';
+import { params } from './params.js';
+import { st } from './state.js';
+import { viewHome } from './home.js';
+import { viewReview } from './review.js';
+import { viewSearch } from './search.js';
+import { viewStats } from './stats.js';
+import { viewAbout } from './about.js';
+import { viewExams } from './exams.js';
+import {
+  dropFinished,
+  examRunning,
+  leaveRoom,
+  roomSession,
+  viewExam,
+  viewResult,
+} from './examroom/room.js';
+
+/** The exam number the default route enters the exam room with. */
+function defaultExam() {
+  const e = roomSession();
+  if (e) return String(e.n);
+  return S.lastDe || '1';
+}
+
+const ROUTES = {
+  '#/home': () => viewHome(route),
+  '#/review': (p) => viewReview(p),
+  '#/search': (p) => viewSearch(p),
+  '#/stats': () => viewStats(),
+  '#/about': () => viewAbout(),
+  '#/exams': () => {
+    dropFinished();
+    viewExams(route);
+  },
+  '#/exam': (p) => viewExam(p),
+  '#/result': () => viewResult(),
+};
+
+/**
+ * Whether `hash` shows the exam room: the exam routes ("#/exam", "#/exams") and the default
+ * route, which enters the exam room for any address that names no page.
+ */
+export function examRoomHash(hash) {
+  const path = (hash || '#/').split('?')[0];
+  return path.startsWith('#/exam') || !Object.prototype.hasOwnProperty.call(ROUTES, path);
+}
+
+/** Whether leaving the page now would abandon a running exam on screen (the leave-page guard). */
+export function examUnfinishedOnScreen(hash) {
+  return examRunning() && examRoomHash(hash);
+}
+
+/** Renders the page of the current hash. */
+export function route() {
+  st.keyHandler = null;
+  document.body.classList.remove('exam-mode');
+  const hash = location.hash || '#/';
+  const path = hash.split('?')[0];
+  const p = params(hash);
+  if (path !== '#/exam') leaveRoom();
+  const page = Object.prototype.hasOwnProperty.call(ROUTES, path) ? ROUTES[path] : null;
+  if (page) page(p);
+  else viewExam({ n: defaultExam() });
+  if (!(path === '#/review' && p.keep)) window.scrollTo(0, 0);
+}
