@@ -15,6 +15,7 @@ import {
   roman,
 } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
+import { currentClass, currentMode } from '../../web/core/current.js';
 import { initStore } from '../../web/core/store.js';
 import { fixtureBank, fixtureRecord } from './fixture-bank.mjs';
 import { memStorage } from './helpers.mjs';
@@ -71,7 +72,7 @@ test('group edge cases: 19, 32, 73, 89, 23, 181', () => {
   }
 });
 
-test('bankQs per class; the current class is the default', () => {
+test('bankQs per class, given as its row', () => {
   const a1 = bankQs(CLS.A1);
   assert.equal(a1.length, 250);
   assert.deepEqual(
@@ -84,16 +85,24 @@ test('bankQs per class; the current class is the default', () => {
   const liet = (k) => bankQs(CLS[k]).filter((q) => isLiet(q, CLS[k])).length;
   assert.deepEqual(['A1', 'A', 'B1', 'B', 'C1', 'DE'].map(liet), [20, 20, 30, 60, 60, 60]);
 
-  initStore({ storage: memStorage({ vexaro_v1: '{"cls":"A"}' }) });
+  // Any object with the row's bank group will do: the bank reads nothing else.
+  assert.equal(bankQs({ bank: 'A' }).length, 250);
+  assert.equal(isLiet(QBY[32], CLS.A), false);
+  assert.equal(inBank(QBY[89], CLS.A), false);
+  assert.equal(isLiet(QBY[32], CLS.B), true);
+});
+
+test('the current class and structure come from the store, through core/current.js', () => {
+  initStore({ storage: memStorage({ vexaro_v1: '{"cls":"A","mode":"y27"}' }) });
   try {
-    assert.equal(bankQs().length, 250);
-    assert.equal(isLiet(QBY[32]), false);
-    assert.equal(inBank(QBY[89]), false);
+    assert.equal(currentClass(), CLS.A);
+    assert.equal(currentMode(), 'y27');
+    assert.equal(bankQs(currentClass()).length, 250);
   } finally {
     initStore({ storage: null });
   }
-  assert.equal(bankQs().length, 600);
-  assert.equal(isLiet(QBY[32]), true);
+  assert.equal(currentClass(), CLS.B);
+  assert.equal(currentMode(), 'now');
 });
 
 test('loading: stable sorted copy, later duplicate wins, chapters by id unless given', () => {

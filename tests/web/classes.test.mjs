@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { initBank } from '../../web/core/bank.js';
+import { bankReady, initBank } from '../../web/core/bank.js';
 import {
   CLASSES,
   CLS,
@@ -8,13 +8,12 @@ import {
   DIST_B,
   DIST_D,
   NUM_EXAMS,
-  bankReady,
   clsOf,
   distFor,
   isMoto,
   spec,
 } from '../../web/core/classes.js';
-import { S, initStore } from '../../web/core/store.js';
+import { initStore } from '../../web/core/store.js';
 import { fixtureBank } from './fixture-bank.mjs';
 import { memStorage } from './helpers.mjs';
 
@@ -57,16 +56,15 @@ test('spec: modes, odd modes and defaults', () => {
     assert.deepEqual(spec(B, mode), { n, t, pass }, String(mode));
   }
 
+  // The class and structure are inputs: the store is never read. A key names its row; an
+  // unknown key is class B; any structure but 'y27' is the current one.
   initStore({ storage: memStorage({ vexaro_v1: '{"cls":"C","mode":"y27"}' }) });
   try {
-    assert.deepEqual(spec(), { n: 70, t: 47, pass: 63 });
-    assert.deepEqual(spec(B, ''), { n: 50, t: 33, pass: 45 });
-    assert.deepEqual(spec(B), { n: 50, t: 33, pass: 45 });
-    assert.deepEqual(spec(B, null), { n: 50, t: 33, pass: 45 });
+    assert.deepEqual(spec('C', 'y27'), { n: 70, t: 47, pass: 63 });
     assert.deepEqual(spec(B, 'now'), { n: 30, t: 20, pass: 27 });
-    assert.equal(distFor(B).reduce((s, [, n]) => s + n, 0), 49);
-    S.cls = 'zz';
-    assert.deepEqual(spec(), { n: 50, t: 33, pass: 45 });
+    assert.deepEqual(spec(B), { n: 30, t: 20, pass: 27 });
+    assert.equal(distFor(B, 'y27').reduce((s, [, n]) => s + n, 0), 49);
+    assert.deepEqual(spec('zz', 'y27'), { n: 50, t: 33, pass: 45 });
   } finally {
     initStore({ storage: null });
   }
@@ -117,7 +115,6 @@ test('bankReady: group ALL always, A and B1 only with members', () => {
     initBank(fixtureBank().map(({ a, la, ...q }) => q));
     const ready = [bankReady(CLS.A1), bankReady(CLS.A), bankReady(CLS.B1)];
     assert.deepEqual(ready, [false, false, true]);
-    assert.equal(bankReady(), true, 'the current class is B');
   } finally {
     initBank(fixtureBank());
   }

@@ -102,11 +102,11 @@ test('random exam of B/now: chapter make-up, fresh each time, seeded by clock an
   assert.deepEqual(a, b);
 });
 
-test('the mode text takes part in the seeds; an absent mode is the stored one', () => {
+test('the mode text takes part in the seeds; the mode is an input, not read from the store', () => {
   assert.notDeepEqual(buildExam(CLS.B, 'NOW', 1), buildExam(CLS.B, 'now', 1));
   assert.equal(buildExam(CLS.B, 'NOW', 1).length, 30);
-  assert.deepEqual(buildExam(CLS.B, undefined, 1), buildExam(CLS.B, 'now', 1));
-  assert.deepEqual(buildExam(CLS.B, '', 4), buildExam(CLS.B, 'now', 4));
+  assert.notDeepEqual(buildExam(CLS.B, '', 4), buildExam(CLS.B, 'now', 4));
+  assert.equal(buildExam(CLS.B, '', 4).length, 30);
 });
 
 test('an empty bank gives empty exams', () => {

@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { QBY, initBank, isLiet } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
 import { buildExam, rng } from '../../web/core/generator.js';
+import { resultKey } from '../../web/core/results.js';
 import { counts, finishExam, startExam } from '../../web/core/session.js';
 import { KEY, S, initStore, record } from '../../web/core/store.js';
 import { fixtureBank } from './fixture-bank.mjs';
@@ -34,32 +35,31 @@ function answer(e, right, liet) {
   }
 }
 
-test('startExam builds a running session for the current class and structure', () => {
-  const e = startExam('7', { now });
+test('startExam builds a running session for the class and structure it is given', () => {
+  const e = startExam('7', { c: CLS.B, mode: 'now', now });
   assert.deepEqual(e, {
     cls: 'B', mode: 'now', n: '7', ids: buildExam(CLS.B, 'now', 7), sel: {}, i: 0,
     end: now.t + 20 * 60000, total: 1200, pass: 27, done: false,
   });
-  S.cls = 'A1';
-  S.mode = 'y27';
-  const a = startExam('1', { now });
+  const a = startExam('1', { c: CLS.A1, mode: 'y27', now });
   assert.deepEqual([a.cls, a.mode, a.ids.length, a.total, a.pass], ['A1', 'y27', 40, 27 * 60, 36]);
   const d = startExam('r', { c: CLS.DE, mode: 'y27', now, random: rng('x') });
   assert.deepEqual([d.cls, d.n, d.ids.length, d.total, d.pass], ['DE', 'r', 90, 3600, 81]);
-  S.cls = 'nope';
-  assert.equal(startExam('1', { now }).cls, 'B');
+  // A class key names its row; an unknown key is class B.
+  assert.equal(startExam('1', { c: 'A', mode: 'now', now }).cls, 'A');
+  assert.equal(startExam('1', { c: 'nope', mode: 'now', now }).cls, 'B');
 });
 
 test('startExam refuses numbers it cannot serve, and empty banks', () => {
   for (const n of ['0', '-1', '1.5', 'abc', '', ' 1', 'R', null, undefined, 3, {}, 'NaN', '1e2']) {
-    assert.equal(startExam(n, { now }), null, JSON.stringify(n));
+    assert.equal(startExam(n, { c: CLS.B, mode: 'now', now }), null, JSON.stringify(n));
   }
-  const e21 = startExam('21', { now });
+  const e21 = startExam('21', { c: CLS.B, mode: 'now', now });
   assert.deepEqual(e21.ids, buildExam(CLS.B, 'now', 21));
   initBank([]);
   try {
-    assert.equal(startExam('1', { now }), null);
-    assert.equal(startExam('r', { now }), null);
+    assert.equal(startExam('1', { c: CLS.B, mode: 'now', now }), null);
+    assert.equal(startExam('r', { c: CLS.B, mode: 'now', now }), null);
   } finally {
     initBank(fixtureBank());
   }
@@ -95,7 +95,7 @@ test('pass rule: score against the pass mark, critical question decisive', () =>
 
 test('nothing answered: score 0, critical wrong, no statistics, entries still written', () => {
   S.ans = { 5: { n: 1, w: 0, last: 1, ok: true, t: 1 } };
-  const e = startExam('2', { now });
+  const e = startExam('2', { c: CLS.B, mode: 'now', now });
   finishExam(e, true, { now });
   assert.deepEqual(
     { ...e.result, lietId: null },
@@ -110,23 +110,21 @@ test('nothing answered: score 0, critical wrong, no statistics, entries still wr
 });
 
 test('results map: keyed by class, structure and number; the last result stays', () => {
-  const e1 = startExam('7', { now });
+  const e1 = startExam('7', { c: CLS.B, mode: 'now', now });
   answer(e1, 29, 'ok');
   finishExam(e1, false, { now });
   assert.equal(S.exams['B|now|7'].pass, true);
   now.t += 1000;
-  const e2 = startExam('7', { now });
+  const e2 = startExam('7', { c: CLS.B, mode: 'now', now });
   answer(e2, 10, 'ok');
   finishExam(e2, false, { now });
   assert.deepEqual(S.exams['B|now|7'], { score: 11, total: 30, pass: false, t: now.t });
 
-  const r = startExam('r', { now, random: rng('q') });
+  const r = startExam('r', { c: CLS.B, mode: 'now', now, random: rng('q') });
   finishExam(r, false, { now });
-  const e21 = startExam('21', { now });
+  const e21 = startExam('21', { c: CLS.B, mode: 'now', now });
   finishExam(e21, false, { now });
-  S.cls = 'C1';
-  S.mode = 'y27';
-  const c = startExam('1', { now });
+  const c = startExam('1', { c: CLS.C1, mode: 'y27', now });
   finishExam(c, false, { now });
   assert.deepEqual(Object.keys(S.exams).sort(), ['B|now|21', 'B|now|7', 'C1|y27|1']);
   assert.deepEqual(S.history.map((h) => `${h.cls}|${h.mode}|${h.n}`),
@@ -134,11 +132,13 @@ test('results map: keyed by class, structure and number; the last result stays',
   const fields = ['cls', 'mode', 'n', 'score', 'total', 'pass', 'lietWrong', 't'];
   assert.deepEqual(Object.keys(S.history[0]), fields);
   assert.deepEqual(JSON.parse(storage.data.get(KEY)).exams, S.exams, 'saved');
+  assert.equal(resultKey('C1', 'y27', 1), 'C1|y27|1');
+  assert.equal(resultKey('B', 'now', '21'), 'B|now|21');
 });
 
 test('history: newest first, at most 100 over all classes', () => {
   S.history = Array.from({ length: 100 }, (_, i) => ({ cls: 'A', n: String(i) }));
-  const e = startExam('1', { c: CLS.D, now });
+  const e = startExam('1', { c: CLS.D, mode: 'now', now });
   finishExam(e, false, { now });
   assert.equal(S.history.length, 100);
   assert.equal(S.history[0].cls, 'D');
@@ -148,7 +148,7 @@ test('history: newest first, at most 100 over all classes', () => {
 test('finishing twice, or nothing, does nothing', () => {
   assert.equal(finishExam(null, false, { now }), false);
   assert.equal(finishExam(undefined, true), false);
-  const e = startExam('1', { now });
+  const e = startExam('1', { c: CLS.B, mode: 'now', now });
   answer(e, 29, 'ok');
   assert.equal(finishExam(e, false, { now }), true);
   const before = JSON.stringify(S);
@@ -171,7 +171,7 @@ test('used: seconds taken, rounded half up, capped at the duration', () => {
   ];
   for (const [after, timeout, used] of cases) {
     now.t = start;
-    const e = startExam('1', { now });
+    const e = startExam('1', { c: CLS.B, mode: 'now', now });
     assert.equal(e.total, 1200);
     finishExam(e, timeout, { now: () => start + after });
     assert.deepEqual([e.result.used, e.result.timeout], [used, timeout], `after ${after} ms`);
@@ -179,7 +179,7 @@ test('used: seconds taken, rounded half up, capped at the duration', () => {
 });
 
 test('answers are recorded once each, in ascending id order, on top of study answers', () => {
-  const e = startExam('4', { now });
+  const e = startExam('4', { c: CLS.B, mode: 'now', now });
   const ids = e.ids;
   // Choose in reverse so that insertion order differs from id order.
   for (const id of [...ids].reverse().slice(0, 10)) e.sel[id] = wrongOf(QBY[id]);
@@ -199,13 +199,12 @@ test('answers are recorded once each, in ascending id order, on top of study ans
 });
 
 test('critical questions are judged by the session class, not the current one', () => {
-  S.cls = 'A1';
-  const e = startExam('5', { now });
+  S.cls = 'B';
+  const e = startExam('5', { c: CLS.A1, mode: 'now', now });
   const liet = e.ids.filter((id) => isLiet(QBY[id], CLS.A1));
   assert.equal(liet.length, 1);
   // The exam also holds questions that are critical for class B only.
   assert.ok(e.ids.some((id) => isLiet(QBY[id], CLS.B) && !liet.includes(id)));
-  S.cls = 'B';
   for (const id of e.ids) if (id !== liet[0]) e.sel[id] = wrongOf(QBY[id]);
   e.sel[liet[0]] = QBY[liet[0]].correct;
   finishExam(e, false, { now });
@@ -214,7 +213,7 @@ test('critical questions are judged by the session class, not the current one', 
 });
 
 test('counts of a running session', () => {
-  const e = startExam('1', { now });
+  const e = startExam('1', { c: CLS.B, mode: 'now', now });
   const [a, b, c] = e.ids;
   e.sel[a] = QBY[a].correct;
   e.sel[b] = wrongOf(QBY[b]);
