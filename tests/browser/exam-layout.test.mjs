@@ -2,6 +2,7 @@
 // narrow-screen and short-window rules, the illustration's height limit, both themes alike.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { withPage } from '../lib/browser.mjs';
 import { pagesSuite } from './pages-open.mjs';
 
 const env = pagesSuite();
@@ -26,9 +27,8 @@ test('grid rows by exam size; the wide variant above 30 questions', async () => 
     ['DE', 'y27', 90, 30, true],
   ];
   for (const [k, mode, count, rows, wide] of cases) {
-    const t = await exam(k, mode);
-    const { page } = t;
-    try {
+    await withPage(exam(k, mode), async (t) => {
+      const { page } = t;
       assert.equal(await page.locator('.ex-c').count(), count, k);
       assert.equal(await page.$eval('.ex', (el) => el.classList.contains('ex-w')), wide, k);
       const tracks = (await css(page, '.ex-grid', 'grid-template-rows')).trim().split(/\s+/);
@@ -41,10 +41,7 @@ test('grid rows by exam size; the wide variant above 30 questions', async () => 
       const top2 = await box(page, `.ex-c[data-k="${rows}"]`);
       assert.ok(c2.y > c1.y && Math.abs(c2.x - c1.x) < 1, `${k} second cell below the first`);
       assert.ok(Math.abs(top2.y - c1.y) < 1 && top2.x > c1.x, `${k} column two starts on top`);
-      t.check();
-    } finally {
-      await t.close();
-    }
+    });
   }
 });
 
@@ -53,9 +50,8 @@ test('narrow rules at 820 px, none at 821 px', async () => {
     [820, true],
     [821, false],
   ]) {
-    const t = await exam('B', 'now', { width, height: 900 });
-    const { page } = t;
-    try {
+    await withPage(exam('B', 'now', { width, height: 900 }), async (t) => {
+      const { page } = t;
       const right = await box(page, '.ex-right');
       const q = await box(page, '.ex-q');
       assert.equal(right.y + right.height <= q.y, narrow, `${width}: right column first`);
@@ -74,10 +70,7 @@ test('narrow rules at 820 px, none at 821 px', async () => {
       await env.go(page, '#/exams', '.exam-grid');
       assert.equal(await css(page, 'main', 'padding-left'), narrow ? '10px' : '16px');
       assert.equal(await page.locator('.brand-text small').isVisible(), !narrow);
-      t.check();
-    } finally {
-      await t.close();
-    }
+    });
   }
 });
 
@@ -86,15 +79,11 @@ test('short wide windows: 1280×800 applies the rule, 1280×821 does not', async
     [800, true],
     [821, false],
   ]) {
-    const t = await exam('B', 'now', { height });
-    const { page } = t;
-    try {
+    await withPage(exam('B', 'now', { height }), async (t) => {
+      const { page } = t;
       assert.equal(await css(page, '.ex-info', 'min-height'), short ? '92px' : '110px');
       assert.equal(Math.round((await box(page, '.ex-brand .avatar')).width), short ? 52 : 64);
-      t.check();
-    } finally {
-      await t.close();
-    }
+    });
   }
 });
 

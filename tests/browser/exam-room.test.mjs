@@ -2,7 +2,7 @@
 // countdown and time-out under a controlled clock, session discarding and the screen layout.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { seedStore, watchErrors } from '../lib/browser.mjs';
+import { seedStore, watchErrors, withPage } from '../lib/browser.mjs';
 import { pagesSuite } from './pages-open.mjs';
 
 const env = pagesSuite();
@@ -327,9 +327,8 @@ test('verdicts in one red, the critical-question line, last result kept, a retak
 });
 
 test('countdown: seconds cut, last-minute mark, time bar, time-out over the open confirmation', async () => {
-  const t = await openAt('#/exam?n=2', { cls: 'B', mode: 'now', sbd: '42', name: 'lê thị hoa' });
-  const { page } = t;
-  try {
+  await withPage(openAt('#/exam?n=2', { cls: 'B', mode: 'now', sbd: '42', name: 'lê thị hoa' }), async (t) => {
+    const { page } = t;
     await enter(page);
     assert.equal(await text(page, '#timer'), '20:00');
     assert.equal(await text(page, '#progTxt'), '100%');
@@ -367,16 +366,12 @@ test('countdown: seconds cut, last-minute mark, time bar, time-out over the open
     // Further time changes nothing: finished once.
     await page.clock.runFor(5000);
     assert.equal((await stored(page)).history.length, 1);
-    t.check();
-  } finally {
-    await t.close();
-  }
+  });
 });
 
 test('away and back: the clock keeps running, a passed deadline finishes at the first tick', async () => {
-  const t = await openAt('#/exam?n=3', null);
-  const { page } = t;
-  try {
+  await withPage(openAt('#/exam?n=3', null), async (t) => {
+    const { page } = t;
     await enter(page);
     await page.click('.ex-c[data-k="4"] .ab[data-a="1"]');
     await go(page, '#/home');
@@ -408,16 +403,12 @@ test('away and back: the clock keeps running, a passed deadline finishes at the 
     await page.waitForSelector('.exam-grid');
     await go(page, '#/result');
     await page.waitForFunction(() => location.hash === '#/exams');
-    t.check();
-  } finally {
-    await t.close();
-  }
+  });
 });
 
 test('a changed structure or class, or another exam number, drops the running session', async () => {
-  const t = await openAt('#/exam?n=1', null);
-  const { page } = t;
-  try {
+  await withPage(openAt('#/exam?n=1', null), async (t) => {
+    const { page } = t;
     const again = async () => {
       await go(page, '#/exam?n=1');
       await page.waitForSelector('.lg-win');
@@ -442,10 +433,7 @@ test('a changed structure or class, or another exam number, drops the running se
     await go(page, '#/exam?n=1');
     await page.waitForSelector('.lg-win');
     assert.equal((await stored(page)).history.length, 0);
-    t.check();
-  } finally {
-    await t.close();
-  }
+  });
 });
 
 test('leaving the page is guarded only on the exam routes while an exam runs', async () => {
@@ -489,9 +477,8 @@ test('leaving the page is guarded only on the exam routes while an exam runs', a
 });
 
 test('login window: upper-cased name, re-check after an edit, class and exam selectors, random exam', async () => {
-  const t = await openAt('#/exam?n=5', { cls: 'B', mode: 'now', sbd: '77' });
-  const { page } = t;
-  try {
+  await withPage(openAt('#/exam?n=5', { cls: 'B', mode: 'now', sbd: '77' }), async (t) => {
+    const { page } = t;
     assert.equal(await page.inputValue('#lgSbd'), '77');
     await page.fill('#lgName', '  trần văn ánh ');
     await page.keyboard.press('Enter');
@@ -547,16 +534,12 @@ test('login window: upper-cased name, re-check after an edit, class and exam sel
     await page.click('#lgRand');
     await page.waitForSelector('.ex');
     assert.equal(await page.evaluate(() => location.hash), '#/exam?n=r');
-    t.check();
-  } finally {
-    await t.close();
-  }
+  });
 });
 
 test('numbers the generator cannot serve start nothing; stored text is escaped', async () => {
-  const t = await openAt('#/exam?n=0', { cls: 'B', mode: 'now', name: '<img src=x onerror="window.pwned=1">' });
-  const { page } = t;
-  try {
+  await withPage(openAt('#/exam?n=0', { cls: 'B', mode: 'now', name: '<img src=x onerror="window.pwned=1">' }), async (t) => {
+    const { page } = t;
     await page.click('#lgChk');
     assert.ok((await text(page, '.lg-name')).startsWith('<IMG SRC=X'));
     await page.click('#lgGo');
@@ -570,10 +553,7 @@ test('numbers the generator cannot serve start nothing; stored text is escaped',
       assert.equal(await page.locator('.ex').count(), 0, n);
     }
     assert.equal(await page.evaluate(() => globalThis.pwned), undefined);
-    t.check();
-  } finally {
-    await t.close();
-  }
+  });
 });
 
 test('a redraw after actions gives the same screen as a fresh drawing, in every state', async () => {

@@ -9,13 +9,78 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launchPersistent, watchErrors } from '../lib/browser.mjs';
-import { LAUNCHER, freePort, rawGet, startLauncher } from '../lib/launcher.mjs';
+import { freePort, rawGet, startLauncher } from '../lib/launcher.mjs';
 import { serveStatic } from '../lib/static-server.mjs';
+import { APP_PORTS, PORTS } from '../lib/config.mjs';
+import { buildVariant } from '../launcher/variants.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const SITE = process.env.VEXARO_TEST_SITE || path.join(ROOT, 'build/site');
-const LAUNCHER_BIN = path.resolve(ROOT, process.env.VEXARO_TEST_LAUNCHER || LAUNCHER);
-const LAUNCHER_PORT = Number(process.env.VEXARO_TEST_PORT || 48610);
+// The app's own ports (48610 of the launcher, 48600 of the development build) are never bound
+// or asked: the page opens them, and every request to them is answered, by interception, from a
+// server on a port of the test's own (see `proxyPort`).
+const APP_LAUNCHER = APP_PORTS.launcher;
+const APP_DEV = APP_PORTS.dev;
+const appUrl = (port) => `http://127.0.0.1:${port}/`;
+/** The launcher build these tests start: one of its own port, unless $VEXARO_TEST_LAUNCHER names one. */
+const LAUNCHER_PORT = Number(
+  process.env.VEXARO_TEST_LAUNCHER ? process.env.VEXARO_TEST_PORT || PORTS.offline : PORTS.offline,
+);
+let launcherBin = process.env.VEXARO_TEST_LAUNCHER
+  ? path.resolve(ROOT, process.env.VEXARO_TEST_LAUNCHER)
+  : null;
+function LAUNCHER_BIN() {
+  if (!launcherBin) launcherBin = buildVariant('offline', { port: PORTS.offline });
+  return launcherBin;
+}
+
+/**
+ * The browser's HTTP proxy for the tests that open the app's own ports: the page (and the offline
+ * worker's own script updates, which no page route sees) asks 127.0.0.1:48610 or :48600, and the
+ * proxy answers from the port `appPorts` maps it to. Nothing is ever sent to an app port: an
+ * unmapped one drops the connection, as a closed port would. Other ports are passed through.
+ */
+const appPorts = new Map();
+let proxy = null;
+after(() => proxy?.server.close());
+async function startProxy() {
+  if (proxy) return proxy;
+  const server = http.createServer((req, res) => {
+    let u;
+    try {
+      u = new URL(req.url);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    const asked = Number(u.port || 80);
+    const isApp = asked === APP_LAUNCHER || asked === APP_DEV;
+    const port = isApp ? appPorts.get(asked) : asked;
+    if (u.hostname !== '127.0.0.1' || !port) {
+      req.socket.destroy();
+      return;
+    }
+    const up = http.request(
+      { host: '127.0.0.1', port, path: u.pathname + u.search, method: req.method,
+        headers: { ...req.headers, host: `127.0.0.1:${port}` }, agent: false },
+      (r) => {
+        res.writeHead(r.statusCode, r.headers);
+        r.pipe(res);
+      },
+    );
+    up.on('error', () => req.socket.destroy());
+    req.pipe(up);
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  proxy = { server, url: `http://127.0.0.1:${server.address().port}` };
+  return proxy;
+}
+
+/** Answers the app's port `appPort` from 127.0.0.1:`realPort` from now on (null: nothing there). */
+function proxyPort(appPort, realPort) {
+  if (realPort) appPorts.set(appPort, realPort);
+  else appPorts.delete(appPort);
+}
 const TOKEN = '20261218025943';
 const LONG = { timeout: 90_000 };
 // Page tests against a static server keep off the launcher's fixed port altogether.
@@ -103,8 +168,11 @@ async function until(page, ok, what, ms = 20_000) {
   throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
 }
 
-async function profile(tag) {
-  const ctx = await launchPersistent(tempDir(tag));
+async function profile(tag, { proxied = false } = {}) {
+  const opts = proxied
+    ? { proxy: { server: (await startProxy()).url, bypass: '<-loopback>' } }
+    : {};
+  const ctx = await launchPersistent(tempDir(tag), opts);
   const page = ctx.pages()[0] || (await ctx.newPage());
   return { ctx, page };
 }
@@ -292,7 +360,8 @@ test('hosted behind a redirect of index.html: the start address opens offline', 
 test('launcher: no worker; an old registration goes at the next load', ON_LAUNCHER, async (t) => {
   const { name } = builtWorker();
   await freePort(LAUNCHER_PORT);
-  const { ctx, page } = await profile('launcher');
+  const { ctx, page } = await profile('launcher', { proxied: true });
+  proxyPort(APP_LAUNCHER, LAUNCHER_PORT);
   let launcher = null;
   t.after(async () => {
     await ctx.close();
@@ -307,15 +376,15 @@ test('launcher: no worker; an old registration goes at the next load', ON_LAUNCH
   fs.copyFileSync(path.join(SITE, 'sw.js'), path.join(tree, 'probe-sw.js'));
   const site = await serveStatic(tree, LAUNCHER_PORT);
   t.after(() => site.close());
-  await installWorkerByHand(page, site.url, name, 'probe-sw.js');
+  await installWorkerByHand(page, appUrl(APP_LAUNCHER), name, 'probe-sw.js');
   await page.goto('about:blank');
   await site.close();
 
-  launcher = await startLauncher({ bin: LAUNCHER_BIN, port: LAUNCHER_PORT });
+  launcher = await startLauncher({ bin: LAUNCHER_BIN(), port: LAUNCHER_PORT });
   const errors = watchErrors(page);
-  await page.goto(launcher.url + '?v=' + TOKEN);
+  await page.goto(appUrl(APP_LAUNCHER) + '?v=' + TOKEN);
   await until(page, (s) => s.regs.length === 0, 'the registration to be removed');
-  const r = await page.goto(launcher.url + '?v=' + TOKEN);
+  const r = await page.goto(appUrl(APP_LAUNCHER) + '?v=' + TOKEN);
   assert.equal(r.fromServiceWorker(), false);
   assert.equal(r.headers()['cache-control'], 'no-store');
   await page.waitForTimeout(1000);
@@ -325,9 +394,9 @@ test('launcher: no worker; an old registration goes at the next load', ON_LAUNCH
   errors.check();
 
   // A profile that never had a worker here gets none either.
-  const fresh = await profile('launcher-fresh');
+  const fresh = await profile('launcher-fresh', { proxied: true });
   t.after(() => fresh.ctx.close());
-  await fresh.page.goto(launcher.url + '?v=' + TOKEN);
+  await fresh.page.goto(appUrl(APP_LAUNCHER) + '?v=' + TOKEN);
   await fresh.page.waitForTimeout(1000);
   assert.deepEqual(await originState(fresh.page), { regs: [], names: [], sizes: {} });
 });
@@ -335,7 +404,8 @@ test('launcher: no worker; an old registration goes at the next load', ON_LAUNCH
 test('launcher: the retiring worker empties the origin at its update', ON_LAUNCHER, async (t) => {
   const { name } = builtWorker();
   await freePort(LAUNCHER_PORT);
-  const { ctx, page } = await profile('retire');
+  const { ctx, page } = await profile('retire', { proxied: true });
+  proxyPort(APP_LAUNCHER, LAUNCHER_PORT);
   let launcher = null;
   t.after(async () => {
     await ctx.close();
@@ -343,20 +413,20 @@ test('launcher: the retiring worker empties the origin at its update', ON_LAUNCH
   });
   const site = await serveStatic(SITE, LAUNCHER_PORT);
   t.after(() => site.close());
-  await installWorkerByHand(page, site.url, name);
+  await installWorkerByHand(page, appUrl(APP_LAUNCHER), name);
   await page.goto('about:blank');
   await site.close();
 
-  launcher = await startLauncher({ bin: LAUNCHER_BIN, port: LAUNCHER_PORT });
+  launcher = await startLauncher({ bin: LAUNCHER_BIN(), port: LAUNCHER_PORT });
   const retiring = await rawGet(LAUNCHER_PORT, '/sw.js');
   assert.notEqual(String(retiring.body), builtWorker().text, 'the launcher sends its own worker');
   // A page of the origin that does not run the app (so the policy does not unregister first):
   // the browser's update check fetches "/sw.js" and installs the retiring worker.
-  await page.goto(launcher.url + '__ver');
+  await page.goto(appUrl(APP_LAUNCHER) + '__ver');
   assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
   await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
   await until(page, (s) => s.regs.length === 0 && s.names.length === 0, 'an empty origin');
-  const r = await page.goto(launcher.url + '?v=' + TOKEN);
+  const r = await page.goto(appUrl(APP_LAUNCHER) + '?v=' + TOKEN);
   assert.equal(r.fromServiceWorker(), false);
   await page.waitForTimeout(500);
   assert.deepEqual(await originState(page), { regs: [], names: [], sizes: {} });
@@ -365,18 +435,19 @@ test('launcher: the retiring worker empties the origin at its update', ON_LAUNCH
 test('port 48600: no worker; an earlier registration goes at the next load', LONG, async (t) => {
   const { name } = builtWorker();
   // A plain server that does serve the tree's sw.js: whatever the page registered would stay.
-  const site = await serveStatic(SITE, 48600);
-  const { ctx, page } = await profile('port-48600');
+  const site = await serveStatic(SITE, 0);
+  const { ctx, page } = await profile('port-48600', { proxied: true });
+  proxyPort(APP_DEV, site.port);
   t.after(async () => {
     await ctx.close();
     await site.close();
   });
-  await installWorkerByHand(page, site.url, name);
+  await installWorkerByHand(page, appUrl(APP_DEV), name);
   const errors = watchErrors(page);
-  const first = await page.goto(site.url + '?v=' + TOKEN);
+  const first = await page.goto(appUrl(APP_DEV) + '?v=' + TOKEN);
   assert.equal(first.fromServiceWorker(), true, 'the old worker still answers this load');
   await until(page, (s) => s.regs.length === 0, 'the registration to be removed');
-  const r = await page.goto(site.url + '?v=' + TOKEN);
+  const r = await page.goto(appUrl(APP_DEV) + '?v=' + TOKEN);
   assert.equal(r.fromServiceWorker(), false);
   await page.waitForTimeout(1000);
   const s = await originState(page);

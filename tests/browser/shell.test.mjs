@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { watchErrors } from '../lib/browser.mjs';
+import { watchErrors, withPage } from '../lib/browser.mjs';
 import { pagesSuite } from './pages-open.mjs';
 
 const env = pagesSuite();
@@ -20,34 +20,25 @@ test('no hash, "#/" and unknown paths open the exam room for the last chosen exa
     ['#/exams/x', { lastDe: 'r' }, 'r'],
   ];
   for (const [hash, store, de] of cases) {
-    const t = await env.open(hash, store, { wait: '.lg-win' });
-    try {
+    await withPage(env.open(hash, store, { wait: '.lg-win' }), async (t) => {
       assert.equal(await t.page.inputValue('#lgDe'), de, `${hash} ${JSON.stringify(store)}`);
       assert.ok(await t.page.evaluate(() => document.body.classList.contains('exam-mode')));
       assert.equal(await t.page.locator('.topbar').isVisible(), false);
-      t.check();
-    } finally {
-      await t.close();
-    }
+    });
   }
 });
 
 test('malformed escapes in the address still render the page', async () => {
   for (const hash of ['#/exam?n=%E1%BB', '#/search?s=%', '#/review?set=%zz&i=2']) {
-    const t = await env.open(hash, null);
-    try {
+    await withPage(env.open(hash, null), async (t) => {
       assert.ok((await t.page.locator('#app > *').count()) > 0, hash);
-      t.check();
-    } finally {
-      await t.close();
-    }
+    });
   }
 });
 
 test('keys held with Ctrl, Alt or Meta never reach the page handler; Shift does', async () => {
-  const t = await env.open('#/exam?n=2', null, { wait: '.lg-win' });
-  const { page } = t;
-  try {
+  await withPage(env.open('#/exam?n=2', null, { wait: '.lg-win' }), async (t) => {
+    const { page } = t;
     for (const k of ['Control+Enter', 'Alt+Enter', 'Meta+Enter']) {
       await page.keyboard.press(k);
       assert.equal(await page.locator('.lg-state').count(), 0, k);
@@ -58,16 +49,12 @@ test('keys held with Ctrl, Alt or Meta never reach the page handler; Shift does'
     await env.go(page, '#/exams', '.exam-grid');
     await page.keyboard.press('Enter');
     assert.equal(await hashOf(page), '#/exams');
-    t.check();
-  } finally {
-    await t.close();
-  }
+  });
 });
 
 test('class picker: chips, description on hover, choice redraws the page; backdrop and "Đóng" only close', async () => {
-  const t = await env.open('#/exams', null, { wait: '.exam-grid' });
-  const { page } = t;
-  try {
+  await withPage(env.open('#/exams', null, { wait: '.exam-grid' }), async (t) => {
+    const { page } = t;
     assert.equal(await page.locator('#clsPillName').innerText(), 'B');
     const desc = (k) =>
       page.evaluate((k) => globalThis.__vexaro.CLASSES.find((c) => c.k === k).desc, k);
@@ -98,10 +85,7 @@ test('class picker: chips, description on hover, choice redraws the page; backdr
     assert.equal(await page.locator('#clsPillName').innerText(), 'C1');
     assert.equal(await page.locator('main h1').innerText(), 'Thi thử hạng C1');
     assert.equal(await page.evaluate(() => window.scrollY), 0);
-    t.check();
-  } finally {
-    await t.close();
-  }
+  });
 });
 
 test('theme: the system preference while unset, then the stored choice across a restart', async () => {

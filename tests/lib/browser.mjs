@@ -72,3 +72,19 @@ export function seedStore(ctx, store) {
     }
   }, store);
 }
+
+/**
+ * The page helper of the browser tests: `opened` (a promise of { page, check, close }, as the
+ * suites' `open` functions give) is awaited, `fn(t)` runs, then the page errors are checked and
+ * the page closed, also when `fn` throws. Resolves what `fn` returned.
+ */
+export async function withPage(opened, fn) {
+  const t = await opened;
+  try {
+    const r = await fn(t);
+    t.check();
+    return r;
+  } finally {
+    await t.close();
+  }
+}
