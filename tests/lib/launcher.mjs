@@ -62,6 +62,8 @@ export async function startLauncher({ bin = LAUNCHER, port = 48610, env = {}, fr
       PATH: `${fakebin}:/usr/bin:/bin`,
       HOME: home,
       XDG_DATA_HOME: path.join(home, 'data'),
+      // The stand-in browser needs no display, but the launcher asks for one.
+      DISPLAY: process.env.DISPLAY || ':0',
       FAKE_BROWSER_LOG: browserLog,
       ...env,
     },
