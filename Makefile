@@ -17,9 +17,13 @@ VEXARO_AUTHOR ?= Nhóm phát triển Vexaro
 VEXARO_PHONE ?=
 VEXARO_TOKEN ?= 20261218025943
 VEXARO_PORT ?= 48610
+# The program's version (the Windows version block carries it as N.N.N.0, the package as N.N.N).
+VEXARO_VERSION ?= 1.0.1
+# Where a hosted copy of the web app lives (an https address), for the hand-over QR code.
+VEXARO_PUBLIC_URL ?=
 # Set to 1 for a site without question data (the no-data notice).
 VEXARO_EMPTY_BANK ?= 0
-export VEXARO_BANK VEXARO_AUTHOR VEXARO_PHONE VEXARO_TOKEN VEXARO_PORT
+export VEXARO_BANK VEXARO_AUTHOR VEXARO_PHONE VEXARO_TOKEN VEXARO_PORT VEXARO_VERSION VEXARO_PUBLIC_URL
 
 JOBS ?= $(shell nproc)
 
@@ -34,6 +38,7 @@ include mk/launcher.mk
 include mk/tests.mk
 include mk/bench.mk
 include mk/screenshots.mk
+include mk/deb.mk
 
 run: native
 	$(BUILD)/native/vexaro

@@ -3,6 +3,7 @@
 
 namespace vexaro {
 
+extern const char kVersion[];       // "1.0.1"
 extern const char kVersionToken[];  // 14 decimal digits
 extern const int kPort;
 

@@ -10,10 +10,13 @@
 #ifdef _WIN32
 #include "platform_win32.h"
 #else
+#include <cstdio>
+
+#include "cli.h"
 #include "platform_posix.h"
 #endif
 
-int main() {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     using namespace vexaro;
 #ifdef _WIN32
     static Win32Platform platform;
@@ -21,6 +24,14 @@ int main() {
 #else
     static PosixPlatform platform;
     static LinuxDesktop desktop(platform, platform);
+    const CliResult cli =
+        parseCli(std::vector<std::string>(argv + 1, argv + argc), platform.env("DISPLAY"),
+                 platform.env("WAYLAND_DISPLAY"), kVersion, kVersionToken, kPort);
+    if (cli.action != CliAction::Run) {
+        std::fputs(cli.out.c_str(), stdout);
+        std::fputs(cli.err.c_str(), stderr);
+        return cli.status;
+    }
 #endif
     const std::string url = appUrl(kPort, kVersionToken);
     static LoopbackEndpoint endpoint(kPort, platform);

@@ -20,7 +20,7 @@ L_OBJ := $(BUILD)/launcher-obj
 L_ASSETS ?= $(L_OBJ)/assets
 HTTPLIB := $(BUILD)/deps/httplib
 
-L_CORE := handshake winpath window routes assets net_httplib main
+L_CORE := handshake winpath window routes assets cli net_httplib main
 L_WARN := -Wall -Wextra -Werror
 L_CXXFLAGS := -std=c++17 -O2 $(L_WARN) -I$(L_SRC) -isystem $(HTTPLIB)
 L_DEPFLAGS := -MMD -MP
@@ -56,8 +56,9 @@ define L_CONFIG
 	@mkdir -p $(@D)
 	@echo '$(VEXARO_TOKEN)' | grep -Eqx '[0-9]{14}' || { echo "VEXARO_TOKEN must be 14 digits"; exit 1; }
 	@echo '$(VEXARO_PORT)' | grep -Eqx '[0-9]{1,5}' || { echo "VEXARO_PORT must be a port number"; exit 1; }
-	@printf '// Written by the build; do not edit.\n#include "config.h"\nnamespace vexaro {\nconst char kVersionToken[] = "%s";\nconst int kPort = %s;\n}  // namespace vexaro\n' \
-	  '$(VEXARO_TOKEN)' '$(VEXARO_PORT)' > $@.tmp
+	@echo '$(VEXARO_VERSION)' | grep -Eqx '[0-9]+\.[0-9]+\.[0-9]+' || { echo "VEXARO_VERSION must be N.N.N"; exit 1; }
+	@printf '// Written by the build; do not edit.\n#include "config.h"\nnamespace vexaro {\nconst char kVersion[] = "%s";\nconst char kVersionToken[] = "%s";\nconst int kPort = %s;\n}  // namespace vexaro\n' \
+	  '$(VEXARO_VERSION)' '$(VEXARO_TOKEN)' '$(VEXARO_PORT)' > $@.tmp
 	@cmp -s $@.tmp $@ && rm -f $@.tmp || mv $@.tmp $@
 endef
 $(L_NATIVE)/gen/config.cpp: FORCE

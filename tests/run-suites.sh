@@ -17,6 +17,8 @@ has_node_tests tests/web && SUITES+=("web|node --test --test-reporter=spec tests
 has_node_tests tests/launcher && SUITES+=("launcher|node --test --test-reporter=spec --test-concurrency=1 tests/launcher/")
 has_node_tests tests/browser && SUITES+=("browser|node --test --test-reporter=spec --test-concurrency=1 tests/browser/")
 has_node_tests tests/robust && SUITES+=("robust|node --test --test-reporter=spec --test-concurrency=1 tests/robust/")
+has_node_tests tests/deb && SUITES+=("deb|node --test --test-reporter=spec --test-concurrency=1 tests/deb/")
+has_node_tests tests/hosting && SUITES+=("hosting|node --test --test-reporter=spec --test-concurrency=1 tests/hosting/")
 
 pass=0; fail=0; broken=()
 for s in "${SUITES[@]}"; do

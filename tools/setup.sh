@@ -14,6 +14,7 @@ PKGS=(
   libgtest-dev nlohmann-json3-dev libssl-dev clang-format
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   chromium fonts-liberation fonts-noto-color-emoji nginx wrk strace librsvg2-bin imagemagick
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

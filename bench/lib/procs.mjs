@@ -68,6 +68,7 @@ export async function startLauncherTimed(bin, port, { cpus = '' } = {}) {
     PATH: `${fakebin}:/usr/bin:/bin`,
     HOME: home,
     XDG_DATA_HOME: path.join(home, 'data'),
+    DISPLAY: process.env.DISPLAY || ':0',
     FAKE_BROWSER_SECONDS: '900',
   };
   const t0 = process.hrtime.bigint();

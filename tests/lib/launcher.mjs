@@ -63,6 +63,8 @@ export async function startLauncher({ bin = LAUNCHER, port = PORTS.pages, env = 
       PATH: `${fakebin}:/usr/bin:/bin`,
       HOME: home,
       XDG_DATA_HOME: path.join(home, 'data'),
+      // The stand-in browser needs no display, but the launcher asks for one.
+      DISPLAY: process.env.DISPLAY || ':0',
       FAKE_BROWSER_LOG: browserLog,
       ...env,
     },
