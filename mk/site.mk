@@ -9,6 +9,7 @@ TOOLS_BUILD := $(BUILD)/tools
 BANKGEN := $(TOOLS_BUILD)/bankgen
 SWGEN := $(TOOLS_BUILD)/swgen
 BRANDGEN := $(TOOLS_BUILD)/brandgen
+EXPLAINGEN := $(TOOLS_BUILD)/explaingen
 GEN := $(BUILD)/gen
 BRAND_JSON := $(GEN)/brand.json
 SITE_STAMP := $(SITE).stamp
@@ -23,6 +24,7 @@ ICONS := $(SITE)/icons/icon-192.png $(SITE)/icons/icon-512.png
 PORTRAIT := branding/portrait.jpg
 BANK_JSON := $(wildcard $(VEXARO_BANK)/questions.json)
 BANK_IMGS := $(sort $(wildcard $(VEXARO_BANK)/img/*.webp))
+CONTENT := $(sort $(wildcard content/explain/*))
 
 # $(call track,NAME,TEXT): the file $(SITE_GEN)/NAME holds TEXT and is rewritten only when TEXT
 # changes, so that rules can depend on settings and on the set of files in a folder.
@@ -32,17 +34,21 @@ track = $(file > $(SITE_GEN)/$1.new,$2)$(shell cmp -s $(SITE_GEN)/$1.new $(SITE_
 $(call track,brand.vars,$(VEXARO_AUTHOR)|$(VEXARO_PHONE))
 $(call track,web.list,$(WEB_SRC))
 $(call track,css.list,$(CSS_PARTS))
+$(call track,content.list,$(CONTENT))
 ifeq ($(VEXARO_EMPTY_BANK),1)
 $(call track,bank-$(notdir $(SITE)).list,empty)
 BANK_DEPS :=
 BANK_ARGS := --empty
+# Without questions there is nothing to explain: no data/explain.js.
+EXPLAIN_JS :=
 PRECACHE_COUNT := 8
 else
 $(call track,bank-$(notdir $(SITE)).list,$(VEXARO_BANK) $(BANK_IMGS))
 # Without a bank folder, bankgen runs anyway and says where the bank is expected.
 BANK_DEPS := $(if $(BANK_JSON),$(BANK_JSON) $(BANK_IMGS),site-no-bank)
 BANK_ARGS := --bank "$(VEXARO_BANK)"
-PRECACHE_COUNT := 326
+EXPLAIN_JS := $(SITE)/data/explain.js
+PRECACHE_COUNT := 327
 endif
 
 site: $(SITE_STAMP) $(TOOLS_BUILD)/tests.stamp
@@ -62,13 +68,13 @@ $(TOOLS_BUILD)/CMakeCache.txt: tools/CMakeLists.txt | $(SETUP_STAMP)
 	  || { cat $(TOOLS_BUILD)/configure.log; exit 1; }
 	@touch $@
 
-$(BANKGEN) $(SWGEN) $(BRANDGEN) &: $(TOOLS_SRC) $(TOOLS_BUILD)/CMakeCache.txt
-	@cmake --build $(TOOLS_BUILD) -j $(JOBS) --target bankgen swgen brandgen \
+$(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN) &: $(TOOLS_SRC) $(TOOLS_BUILD)/CMakeCache.txt
+	@cmake --build $(TOOLS_BUILD) -j $(JOBS) --target bankgen swgen brandgen explaingen \
 	  > $(TOOLS_BUILD)/build.log 2>&1 || { cat $(TOOLS_BUILD)/build.log; exit 1; }
-	@touch $(BANKGEN) $(SWGEN) $(BRANDGEN)
+	@touch $(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN)
 
 # The tools' test program, for ctest; built with the site, after the tools.
-$(TOOLS_BUILD)/tests.stamp: $(TOOLS_TEST_SRC) $(BANKGEN) $(SWGEN) $(BRANDGEN)
+$(TOOLS_BUILD)/tests.stamp: $(TOOLS_TEST_SRC) $(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN)
 	@cmake --build $(TOOLS_BUILD) -j $(JOBS) > $(TOOLS_BUILD)/build.log 2>&1 \
 	  || { cat $(TOOLS_BUILD)/build.log; exit 1; }
 	@touch $@
@@ -106,12 +112,16 @@ $(SITE)/style.css: $(CSS_PARTS) $(SITE_GEN)/css.list $(PORTRAIT)
 $(SITE)/data/questions.js: $(BANK_DEPS) $(SITE_GEN)/bank-$(notdir $(SITE)).list $(BANKGEN)
 	@$(BANKGEN) $(BANK_ARGS) --out $(SITE)
 
+# The explanations and tips (explaingen checks them against the bank before it writes).
+$(SITE)/data/explain.js: $(CONTENT) $(SITE_GEN)/content.list $(BANK_DEPS) $(EXPLAINGEN)
+	@$(EXPLAINGEN) --content content/explain --bank "$(VEXARO_BANK)" --out $(SITE)
+
 # The offline worker, last: its list and cache name come from every other file of the tree,
 # so files that no rule here makes are removed first (bankgen keeps img/ to the bank's list).
 SITE_OWN := index.html app.js style.css sw.js manifest.webmanifest data/questions.js \
-  icons/icon-192.png icons/icon-512.png
+  icons/icon-192.png icons/icon-512.png $(if $(EXPLAIN_JS),data/explain.js)
 $(SITE)/sw.js: app/sw.js $(SWGEN) $(SITE)/index.html $(SITE)/manifest.webmanifest $(ICONS) \
-  $(SITE)/app.js $(SITE)/style.css $(SITE)/data/questions.js
+  $(SITE)/app.js $(SITE)/style.css $(SITE)/data/questions.js $(EXPLAIN_JS)
 	@find $(SITE) -path $(SITE)/img -prune -o ! -type d $(foreach f,$(SITE_OWN),! -path $(SITE)/$f) \
 	  -exec rm -f {} +
 	@$(SWGEN) $(SITE) app/sw.js --expect $(PRECACHE_COUNT)

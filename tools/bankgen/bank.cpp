@@ -1,10 +1,11 @@
 #include "bankgen/bank.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
+
+#include "common/text.h"
 
 namespace vexaro {
 
@@ -38,40 +39,11 @@ bool truthy(const json& v) {
     return true;
 }
 
-// Decodes one UTF-8 sequence at s[i] (already validated by the JSON parser).
-unsigned codePoint(const std::string& s, size_t i, size_t& len) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-        len = 1;
-        return c;
-    }
-    len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    unsigned cp = c & (0x3F >> (len - 1));
-    for (size_t k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-    return cp;
-}
-
 // A text goes into the data file with no escape but \" so it must hold no backslash, no control
 // character and no line break, nor markup.
 void checkText(int id, const std::string& where, const std::string& s) {
-    if (s.empty()) fail(id, where + " is empty");
-    for (size_t i = 0; i < s.size();) {
-        size_t len = 1;
-        unsigned cp = codePoint(s, i, len);
-        if (cp == '\\') fail(id, where + " holds a backslash");
-        if (cp == '\n' || cp == '\r' || cp == 0x2028 || cp == 0x2029 || cp == 0x85)
-            fail(id, where + " holds a line break");
-        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%04X", cp);
-            fail(id, where + " holds the control character U+" + hex);
-        }
-        if (cp == '<' && i + 1 < s.size()) {
-            unsigned char n = static_cast<unsigned char>(s[i + 1]);
-            if (std::isalpha(n) || n == '/' || n == '!') fail(id, where + " holds markup");
-        }
-        i += len;
-    }
+    const std::string fault = textFault(s);
+    if (!fault.empty()) fail(id, where + " " + fault);
 }
 
 int intField(const json& rec, const char* name, int id) {

@@ -1,0 +1,207 @@
+#include "explaingen/explain.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "common/text.h"
+
+namespace vexaro {
+
+using nlohmann::json;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& where, const std::string& rule) {
+    throw ContentError(where + ": " + rule);
+}
+
+std::string question(int id) {
+    return "question " + std::to_string(id);
+}
+
+std::string tipName(const Tip& t, const std::string& file) {
+    return "tip \u201c" + t.title + "\u201d in " + file;
+}
+
+void checkTextRules(const std::string& where, const std::string& what, const std::string& s,
+                    size_t min, size_t max) {
+    const std::string fault = textFault(s);
+    if (!fault.empty()) fail(where, what + " " + fault);
+    const size_t n = charCount(s);
+    if (n < min || n > max)
+        fail(where, what + " has " + std::to_string(n) + " characters (" + std::to_string(min) +
+                        " to " + std::to_string(max) + " allowed)");
+}
+
+// A JSON object may not repeat a key: nlohmann keeps the last silently, so count them.
+json parseStrict(const std::string& text, const std::string& name) {
+    std::vector<std::set<std::string>> keys;
+    std::string repeated;
+    json::parser_callback_t cb = [&](int depth, json::parse_event_t ev, json& parsed) {
+        if (ev == json::parse_event_t::object_start) {
+            keys.resize(static_cast<size_t>(depth) + 1);
+            keys[depth].clear();
+        } else if (ev == json::parse_event_t::key && depth >= 1 &&
+                   static_cast<size_t>(depth) <= keys.size()) {
+            const std::string k = parsed.get<std::string>();
+            if (!keys[depth - 1].insert(k).second && repeated.empty()) repeated = k;
+        }
+        return true;
+    };
+    json doc;
+    try {
+        doc = json::parse(text, cb);
+    } catch (const json::parse_error& e) {
+        fail(name, std::string("is not valid JSON: ") + e.what());
+    }
+    if (!repeated.empty()) fail(name, "repeats the key \"" + repeated + "\"");
+    return doc;
+}
+
+int questionId(const std::string& key, const std::string& name) {
+    const bool digits =
+        !key.empty() && key.size() <= 4 && key[0] != '0' &&
+        std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) fail(name, "explain key \"" + key + "\" is not a question number");
+    return std::stoi(key);
+}
+
+}  // namespace
+
+void parseChapterFile(const std::string& text, const std::string& name, int chapter,
+                      Content& into) {
+    const json doc = parseStrict(text, name);
+    if (!doc.is_object()) fail(name, "is not a JSON object");
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != "explain" && it.key() != "tips")
+            fail(name, "unknown field \"" + it.key() + "\"");
+    }
+    auto ex = doc.find("explain");
+    if (ex == doc.end() || !ex->is_object()) fail(name, "has no explain object");
+    for (auto it = ex->begin(); it != ex->end(); ++it) {
+        const int id = questionId(it.key(), name);
+        if (!it->is_string()) fail(question(id), "the explanation in " + name + " is not a text");
+        if (into.why.count(id))
+            fail(question(id), "is explained twice (" + into.source[id] + " and " + name + ")");
+        into.why[id] = it->get<std::string>();
+        into.source[id] = name;
+    }
+    auto tips = doc.find("tips");
+    if (tips == doc.end()) return;
+    if (!tips->is_array()) fail(name, "tips is not a list");
+    for (size_t i = 0; i < tips->size(); ++i) {
+        const json& t = (*tips)[i];
+        const std::string where = name + " tip " + std::to_string(i + 1);
+        if (!t.is_object()) fail(where, "is not an object");
+        Tip tip;
+        tip.chapter = chapter;
+        for (auto it = t.begin(); it != t.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "title" || k == "text" || k == "mark") {
+                if (!it->is_string()) fail(where, k + " is not a text");
+                (k == "title"  ? tip.title
+                 : k == "text" ? tip.text
+                               : tip.mark) = it->get<std::string>();
+            } else if (k == "ids") {
+                if (!it->is_array() || it->empty()) fail(where, "ids is not a list of questions");
+                for (const json& v : *it) {
+                    if (!v.is_number_integer() || v.get<long long>() < 1 ||
+                        v.get<long long>() > 9999)
+                        fail(where, "ids holds " + v.dump() + ", not a question number");
+                    tip.ids.push_back(v.get<int>());
+                }
+            } else {
+                fail(where, "unknown field \"" + k + "\"");
+            }
+        }
+        if (t.contains("mark") && tip.mark.empty()) fail(where, "mark is empty");
+        if (tip.ids.empty()) fail(where, "has no ids");
+        into.tips.push_back(std::move(tip));
+    }
+}
+
+void checkContent(const Content& c, const std::vector<Question>& bank, const Rules& rules) {
+    std::map<int, const Question*> byId;
+    for (const Question& q : bank) byId[q.id] = &q;
+    const auto chapterOf = [&](int id) {
+        for (const Chapter& ch : rules.chapters) {
+            if (ch.from <= id && id <= ch.to) return ch.id;
+        }
+        return 0;
+    };
+
+    for (const auto& [id, why] : c.why) {
+        const auto q = byId.find(id);
+        if (q == byId.end())
+            fail(question(id),
+                 "is explained in " + c.source.at(id) + " but the bank has no such question");
+        const std::string file = "ch" + std::to_string(chapterOf(id)) + ".json";
+        if (c.source.at(id) != file)
+            fail(question(id),
+                 "is explained in " + c.source.at(id) + ", not in its chapter's " + file);
+        checkTextRules(question(id), "the explanation", why, kWhyMin, kWhyMax);
+        // "đáp án 2" names an answer: only the key's number may stand there.
+        const std::string f = fold(why);
+        for (size_t at = f.find("dap an"); at != std::string::npos; at = f.find("dap an", at + 1)) {
+            size_t p = at + 6;
+            if (f.compare(p, 3, " so") == 0) p += 3;
+            if (p + 1 < f.size() && f[p] == ' ' && f[p + 1] >= '1' && f[p + 1] <= '9') {
+                const int named = f[p + 1] - '0';
+                if (named != q->second->correct)
+                    fail(question(id), "the explanation names answer " + std::to_string(named) +
+                                           ", but the key is " +
+                                           std::to_string(q->second->correct));
+            }
+        }
+    }
+    for (const Question& q : bank) {
+        if (!c.why.count(q.id)) fail(question(q.id), "has no explanation");
+    }
+
+    for (const Tip& t : c.tips) {
+        const std::string file = "ch" + std::to_string(t.chapter) + ".json";
+        const std::string where = tipName(t, file);
+        checkTextRules(where, "the title", t.title, 1, kTitleMax);
+        checkTextRules(where, "the text", t.text, 1, kTipTextMax);
+        if (!t.mark.empty()) {
+            const std::string fault = textFault(t.mark);
+            if (!fault.empty()) fail(where, "the mark " + fault);
+        }
+        std::set<int> seen;
+        for (int id : t.ids) {
+            if (!seen.insert(id).second) fail(where, "names " + question(id) + " twice");
+            const auto q = byId.find(id);
+            if (q == byId.end())
+                fail(where, "names " + question(id) + ", which the bank does not hold");
+            if (t.mark.empty()) continue;
+            const Question& qq = *q->second;
+            const std::string& right = qq.answers.at(static_cast<size_t>(qq.correct - 1));
+            if (fold(right).find(fold(t.mark)) == std::string::npos)
+                fail(where, "the mark \u201c" + t.mark + "\u201d is not in the correct answer of " +
+                                question(id) + " (\u201c" + right + "\u201d)");
+        }
+    }
+}
+
+std::string explainFile(const Content& c) {
+    std::map<int, std::vector<size_t>> tipsOf;
+    json tips = json::array();
+    for (size_t i = 0; i < c.tips.size(); ++i) {
+        const Tip& t = c.tips[i];
+        json j = {{"title", t.title}, {"text", t.text}, {"ids", t.ids}, {"ch", t.chapter}};
+        if (!t.mark.empty()) j["mark"] = t.mark;
+        tips.push_back(std::move(j));
+        for (int id : t.ids) tipsOf[id].push_back(i);
+    }
+    json explain = json::object();
+    for (const auto& [id, why] : c.why) {
+        json e = {{"why", why}};
+        if (auto it = tipsOf.find(id); it != tipsOf.end()) e["tips"] = it->second;
+        explain[std::to_string(id)] = std::move(e);
+    }
+    return "window.EXPLAIN=" + explain.dump(-1, ' ', false) +
+           ";\nwindow.TIPS=" + tips.dump(-1, ' ', false) + ";\n";
+}
+
+}  // namespace vexaro

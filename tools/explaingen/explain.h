@@ -1,0 +1,52 @@
+// The explanations and memory tips: reading the chapter files of content/explain/, checking
+// them against the bank, and writing the page's data file data/explain.js.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bankgen/bank.h"
+#include "common/files.h"
+
+namespace vexaro {
+
+struct Tip {
+    std::string title, text;
+    std::vector<int> ids;
+    std::string mark;  // empty: the tip makes no "the answer contains" claim
+    int chapter = 0;   // the chapter file it stands in
+};
+
+struct Content {
+    std::map<int, std::string> why;     // question id → explanation
+    std::map<int, std::string> source;  // question id → file that explains it
+    std::vector<Tip> tips;
+};
+
+/** Content that breaks a rule; the message names the file or question and the rule. */
+struct ContentError : ToolError {
+    using ToolError::ToolError;
+};
+
+constexpr size_t kWhyMin = 60, kWhyMax = 900;
+constexpr size_t kTitleMax = 80, kTipTextMax = 600;
+
+/**
+ * Adds the chapter file `name` (chN.json: {"explain": {id: text}, "tips": [...]}) of chapter
+ * `chapter` to `into`; throws ContentError.
+ */
+void parseChapterFile(const std::string& json, const std::string& name, int chapter, Content& into);
+
+/**
+ * Checks the content against the bank: every question explained exactly once and in its
+ * chapter's file, text rules and lengths, no answer named by a number other than the key's,
+ * tips naming existing questions, and every mark inside the correct answer of each of its
+ * questions. Throws ContentError.
+ */
+void checkContent(const Content& c, const std::vector<Question>& bank, const Rules& rules);
+
+/** data/explain.js: window.EXPLAIN (id → {why, tips?}) and window.TIPS. */
+std::string explainFile(const Content& c);
+
+}  // namespace vexaro
