@@ -64,31 +64,28 @@ test('registers sw.js on a web host and unregisters everything on a launcher por
   applyWorkerPolicy({ protocol: 'http:', port: '' }, {});
 });
 
-test('failures of the registry are swallowed', async () => {
+test('failures of the registry are swallowed', async (t) => {
   const rejected = [];
   const onRejection = (e) => rejected.push(e);
   process.on('unhandledRejection', onRejection);
-  try {
-    for (const opts of [{ registerFails: true }, { listFails: true }, { throws: true }]) {
-      for (const port of ['8080', '48600']) {
-        const { nav } = fakeRegistry(opts);
-        assert.doesNotThrow(() => applyWorkerPolicy({ protocol: 'http:', port }, nav));
-      }
+  t.after(() => process.off('unhandledRejection', onRejection));
+  for (const opts of [{ registerFails: true }, { listFails: true }, { throws: true }]) {
+    for (const port of ['8080', '48600']) {
+      const { nav } = fakeRegistry(opts);
+      assert.doesNotThrow(() => applyWorkerPolicy({ protocol: 'http:', port }, nav));
     }
-    // A sandboxed frame: reading the registry itself throws.
-    const sandboxed = {
-      get serviceWorker() {
-        throw new Error('sandboxed');
-      },
-    };
-    for (const port of ['8080', '48610']) {
-      assert.doesNotThrow(() => applyWorkerPolicy({ protocol: 'http:', port }, sandboxed));
-    }
-    // The unregistrations of the launcher case reject too (see fakeRegistry).
-    applyWorkerPolicy({ protocol: 'http:', port: '48610' }, fakeRegistry().nav);
-    await settle();
-  } finally {
-    process.off('unhandledRejection', onRejection);
   }
+  // A sandboxed frame: reading the registry itself throws.
+  const sandboxed = {
+    get serviceWorker() {
+      throw new Error('sandboxed');
+    },
+  };
+  for (const port of ['8080', '48610']) {
+    assert.doesNotThrow(() => applyWorkerPolicy({ protocol: 'http:', port }, sandboxed));
+  }
+  // The unregistrations of the launcher case reject too (see fakeRegistry).
+  applyWorkerPolicy({ protocol: 'http:', port: '48610' }, fakeRegistry().nav);
+  await settle();
   assert.deepEqual(rejected, []);
 });

@@ -22,11 +22,16 @@ export function pagesSuite() {
     await env.site?.stop();
   });
   /**
-   * Opens `hash` in a new context, with `store` (an object) in local storage before the first
-   * load; `setup(ctx)` runs before the page opens. Resolves { page, ctx, check, close }.
+   * Opens `hash` in a new context (`context`: more options of the context), with `store` (an
+   * object) in local storage before the first load; `setup(ctx)` runs before the page opens.
+   * Resolves { page, ctx, check, close }.
    */
-  env.open = async (hash, store, { width = 1280, height = 880, wait = '#app > *', setup } = {}) => {
-    const ctx = await env.browser.newContext({ viewport: { width, height } });
+  env.open = async (
+    hash,
+    store,
+    { width = 1280, height = 880, wait = '#app > *', setup, context = {} } = {},
+  ) => {
+    const ctx = await env.browser.newContext({ viewport: { width, height }, ...context });
     if (setup) await setup(ctx);
     if (store) await seedStore(ctx, store);
     const page = await ctx.newPage();

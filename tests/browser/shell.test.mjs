@@ -89,11 +89,8 @@ test('class picker: chips, description on hover, choice redraws the page; backdr
 });
 
 test('theme: the system preference while unset, then the stored choice across a restart', async () => {
-  const ctx = await env.browser.newContext({ colorScheme: 'dark' });
-  const page = await ctx.newPage();
-  const w = watchErrors(page);
-  try {
-    await page.goto(env.site.url + '#/exams');
+  const dark = { wait: '.exam-grid', context: { colorScheme: 'dark' } };
+  await withPage(env.open('#/exams', null, dark), async ({ page }) => {
     const theme = () => page.evaluate(() => document.documentElement.dataset.theme);
     assert.equal(await theme(), 'dark');
     await page.click('#themeBtn');
@@ -109,16 +106,11 @@ test('theme: the system preference while unset, then the stored choice across a 
       await page.$eval('.topbar', (el) => getComputedStyle(el).backgroundColor),
       'rgb(13, 43, 77)',
     );
-    assert.ok(w.errors.every((e) => /404/.test(e)), w.errors.join('\n'));
-  } finally {
-    await ctx.close();
-  }
+  });
 });
 
 test('routing scrolls to the top except for a kept study page', async () => {
-  const t = await env.open('#/exams', null, { wait: '.exam-grid' });
-  const { page } = t;
-  try {
+  await withPage(env.open('#/exams', null, { wait: '.exam-grid' }), async ({ page }) => {
     await page.addStyleTag({ content: 'main{min-height:5000px}' });
     const scrolled = async (hash) => {
       await page.evaluate(() => window.scrollTo(0, 600));
@@ -129,16 +121,11 @@ test('routing scrolls to the top except for a kept study page', async () => {
     assert.ok((await scrolled('#/review?set=liet&keep=1')) > 0);
     assert.equal(await scrolled('#/review?set=liet'), 0);
     assert.equal(await scrolled('#/stats'), 0);
-    t.check();
-  } finally {
-    await t.close();
-  }
+  });
 });
 
 test('start: the debug hook, the ready mark and the held install prompt', async () => {
-  const t = await env.open('', null, { wait: '.lg-win' });
-  const { page } = t;
-  try {
+  await withPage(env.open('', null, { wait: '.lg-win' }), async ({ page }) => {
     const hook = await page.evaluate(() => {
       const h = globalThis.__vexaro;
       const c = h.CLASSES.find((r) => r.k === 'B');
@@ -163,19 +150,21 @@ test('start: the debug hook, the ready mark and the held install prompt', async 
       return ev.defaultPrevented;
     });
     assert.equal(prevented, true);
-    t.check();
-  } finally {
-    await t.close();
-  }
+  });
 });
 
-test('opened from disk, the page starts in the exam room and runs an exam', async () => {
+/** Opens the built page from disk in a new context, in the shape `withPage` takes. */
+async function openFromDisk() {
   const ctx = await env.browser.newContext();
   const page = await ctx.newPage();
   const w = watchErrors(page);
-  try {
-    await page.goto(pathToFileURL(path.join(ROOT, 'build/site/index.html')).href);
-    await page.waitForSelector('.lg-win');
+  await page.goto(pathToFileURL(path.join(ROOT, 'build/site/index.html')).href);
+  await page.waitForSelector('.lg-win');
+  return { page, check: w.check, close: () => ctx.close() };
+}
+
+test('opened from disk, the page starts in the exam room and runs an exam', async () => {
+  await withPage(openFromDisk(), async ({ page }) => {
     await page.keyboard.press('Enter');
     await page.keyboard.press('Enter');
     await page.waitForSelector('.ex');
@@ -186,8 +175,5 @@ test('opened from disk, the page starts in the exam room and runs an exam', asyn
     await page.waitForSelector('.rd');
     const s = await page.evaluate(() => JSON.parse(localStorage.getItem('vexaro_v1')));
     assert.equal(s.history.length, 1);
-    w.check();
-  } finally {
-    await ctx.close();
-  }
+  });
 });

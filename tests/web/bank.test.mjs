@@ -17,10 +17,8 @@ import {
 import { CLS } from '../../web/core/classes.js';
 import { currentClass, currentMode } from '../../web/core/current.js';
 import { initStore } from '../../web/core/store.js';
-import { fixtureBank, fixtureRecord } from './fixture-bank.mjs';
 import { memStorage } from './helpers.mjs';
-
-initBank(fixtureBank());
+import { smallBank } from './small-bank.mjs';
 
 test('chapters: six ranges covering 1..600; roman numerals', () => {
   assert.deepEqual(
@@ -54,6 +52,7 @@ test('flag truthiness', () => {
 });
 
 test('group edge cases: 19, 32, 73, 89, 23, 181', () => {
+  initBank(smallBank());
   const [A1, B1, B] = [CLS.A1, CLS.B1, CLS.B];
   // [id, in A, critical A, in B1, critical B1, critical ALL]
   const cases = [
@@ -73,36 +72,46 @@ test('group edge cases: 19, 32, 73, 89, 23, 181', () => {
 });
 
 test('bankQs per class, given as its row', () => {
-  const a1 = bankQs(CLS.A1);
-  assert.equal(a1.length, 250);
+  initBank(smallBank());
+  const ids = (c) => bankQs(c).map((q) => q.id);
+  const a = [1, 2, 3, 19, 20, 32, 73, 182, 183, 185, 206, 207, 301, 302, 486, 487, 600];
+  assert.deepEqual(ids(CLS.A1), a);
+  assert.deepEqual(ids(CLS.A), a);
   assert.deepEqual(
-    a1.slice(0, 14).map((q) => q.id),
-    [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 19],
+    ids(CLS.B1),
+    [...a, 4, 89, 184, 208, 265, 303, 488].sort((x, y) => x - y),
   );
-  assert.equal(bankQs(CLS.B1).length, 300);
-  assert.equal(bankQs(CLS.B).length, 600);
+  assert.deepEqual(ids(CLS.B), Q.map((q) => q.id));
+  assert.equal(ids(CLS.B).length, 35);
   assert.equal(bankQs(CLS.B)[0], QBY[1]);
-  const liet = (k) => bankQs(CLS[k]).filter((q) => isLiet(q, CLS[k])).length;
-  assert.deepEqual(['A1', 'A', 'B1', 'B', 'C1', 'DE'].map(liet), [20, 20, 30, 60, 60, 60]);
+  const liet = (k) => bankQs(CLS[k]).filter((q) => isLiet(q, CLS[k])).map((q) => q.id);
+  const all = [19, 20, 23, 32, 73, 89, 206, 215];
+  assert.deepEqual(
+    ['A1', 'A', 'B1', 'B', 'C1', 'DE'].map(liet),
+    [[19, 20], [19, 20], [19, 20, 73, 89, 206], all, all, all],
+  );
 
   // Any object with the row's bank group will do: the bank reads nothing else.
-  assert.equal(bankQs({ bank: 'A' }).length, 250);
+  assert.deepEqual(ids({ bank: 'A' }), a);
   assert.equal(isLiet(QBY[32], CLS.A), false);
   assert.equal(inBank(QBY[89], CLS.A), false);
   assert.equal(isLiet(QBY[32], CLS.B), true);
 });
 
 test('the current class and structure come from the store, through core/current.js', () => {
-  initStore({ storage: memStorage({ vexaro_v1: '{"cls":"A","mode":"y27"}' }) });
-  try {
-    assert.equal(currentClass(), CLS.A);
-    assert.equal(currentMode(), 'y27');
-    assert.equal(bankQs(currentClass()).length, 250);
-  } finally {
-    initStore({ storage: null });
+  initBank(smallBank());
+  // [stored text, class, structure, size of its bank]
+  const cases = [
+    ['{"cls":"A","mode":"y27"}', CLS.A, 'y27', 17],
+    ['{"cls":"zz"}', CLS.B, 'now', 35],
+    [null, CLS.B, 'now', 35],
+  ];
+  for (const [text, c, mode, size] of cases) {
+    initStore({ storage: text === null ? null : memStorage({ vexaro_v1: text }) });
+    assert.equal(currentClass(), c, String(text));
+    assert.equal(currentMode(), mode, String(text));
+    assert.equal(bankQs(currentClass()).length, size, String(text));
   }
-  assert.equal(currentClass(), CLS.B);
-  assert.equal(currentMode(), 'now');
 });
 
 test('loading: stable sorted copy, later duplicate wins, chapters by id unless given', () => {
@@ -117,37 +126,31 @@ test('loading: stable sorted copy, later duplicate wins, chapters by id unless g
   ];
   const orig = recs.slice();
   initBank(recs);
-  try {
-    assert.deepEqual(Q.map((q) => q.text), ['a', 'b1', 'b2', 'c', 'own', 'zero', 'out of range']);
-    assert.deepEqual(recs, orig, 'the given array keeps its order');
-    assert.equal(QBY[2].text, 'b2');
-    assert.equal(QBY[10].chapter, 5);
-    assert.equal(QBY[200].chapter, 2);
-    assert.equal(QBY[700].chapter, 1);
-    assert.equal(Q[0], recs[1], 'records are shared, not copied');
-    assert.equal(recs[0].chapter, 1, 'the chapter is set on the shared record');
-    assert.ok(!Object.prototype.hasOwnProperty.call(QBY, 5));
+  assert.deepEqual(Q.map((q) => q.text), ['a', 'b1', 'b2', 'c', 'own', 'zero', 'out of range']);
+  assert.deepEqual(recs, orig, 'the given array keeps its order');
+  assert.equal(QBY[2].text, 'b2');
+  assert.equal(QBY[10].chapter, 5);
+  assert.equal(QBY[200].chapter, 2);
+  assert.equal(QBY[700].chapter, 1);
+  assert.equal(Q[0], recs[1], 'records are shared, not copied');
+  assert.equal(recs[0].chapter, 1, 'the chapter is set on the shared record');
+  assert.ok(!Object.prototype.hasOwnProperty.call(QBY, 5));
 
-    initBank(undefined);
-    assert.deepEqual([Q.length, Object.keys(QBY).length], [0, 0]);
-  } finally {
-    initBank(fixtureBank());
-  }
-  assert.equal(Q.length, 600);
+  initBank(undefined);
+  assert.deepEqual([Q.length, Object.keys(QBY).length], [0, 0]);
 });
 
 test('illustration source: IMGS may replace an img, never add one', () => {
-  const q301 = fixtureRecord(301);
-  const q1 = fixtureRecord(1);
+  const rec = Object.fromEntries(smallBank().map((q) => [q.id, q]));
+  const [q301, q1] = [rec[301], rec[1]];
   assert.equal(imgSrc(q301), 'img/q301.webp');
-  assert.equal(fixtureRecord(36).img, 'img/q036.webp');
   assert.equal(imgSrc(q1), '');
   try {
     globalThis.IMGS = { 301: 'data:image/webp;base64,AAAA', 1: 'x.webp', 302: '' };
     assert.equal(imgSrc(q301), 'data:image/webp;base64,AAAA');
     assert.equal(imgSrc(q1), '');
-    assert.equal(imgSrc(fixtureRecord(302)), 'img/q302.webp');
-    assert.equal(imgSrc(fixtureRecord(303)), 'img/q303.webp');
+    assert.equal(imgSrc(rec[302]), 'img/q302.webp');
+    assert.equal(imgSrc(rec[303]), 'img/q303.webp');
     globalThis.IMGS = null;
     assert.equal(imgSrc(q301), 'img/q301.webp');
   } finally {

@@ -14,10 +14,8 @@ import {
   spec,
 } from '../../web/core/classes.js';
 import { initStore } from '../../web/core/store.js';
-import { fixtureBank } from './fixture-bank.mjs';
 import { memStorage } from './helpers.mjs';
-
-initBank(fixtureBank());
+import { smallBank } from './small-bank.mjs';
 
 test('class table: order, structures, quota sums one below the exam size', () => {
   assert.deepEqual(
@@ -56,18 +54,15 @@ test('spec: modes, odd modes and defaults', () => {
     assert.deepEqual(spec(B, mode), { n, t, pass }, String(mode));
   }
 
-  // The class and structure are inputs: the store is never read. A key names its row; an
-  // unknown key is class B; any structure but 'y27' is the current one.
+  // The class and structure are inputs: a store holding another class and structure is never
+  // read. A key names its row; an unknown key is class B; any structure but 'y27' is the
+  // current one.
   initStore({ storage: memStorage({ vexaro_v1: '{"cls":"C","mode":"y27"}' }) });
-  try {
-    assert.deepEqual(spec('C', 'y27'), { n: 70, t: 47, pass: 63 });
-    assert.deepEqual(spec(B, 'now'), { n: 30, t: 20, pass: 27 });
-    assert.deepEqual(spec(B), { n: 30, t: 20, pass: 27 });
-    assert.equal(distFor(B, 'y27').reduce((s, [, n]) => s + n, 0), 49);
-    assert.deepEqual(spec('zz', 'y27'), { n: 50, t: 33, pass: 45 });
-  } finally {
-    initStore({ storage: null });
-  }
+  assert.deepEqual(spec('C', 'y27'), { n: 70, t: 47, pass: 63 });
+  assert.deepEqual(spec(B, 'now'), { n: 30, t: 20, pass: 27 });
+  assert.deepEqual(spec(B), { n: 30, t: 20, pass: 27 });
+  assert.equal(distFor(B, 'y27').reduce((s, [, n]) => s + n, 0), 49);
+  assert.deepEqual(spec('zz', 'y27'), { n: 50, t: 33, pass: 45 });
 });
 
 test('distFor y27: largest remainders, ties to the earlier group', () => {
@@ -108,14 +103,11 @@ test('isMoto', () => {
 });
 
 test('bankReady: group ALL always, A and B1 only with members', () => {
+  initBank(smallBank());
   assert.deepEqual([bankReady(CLS.A1), bankReady(CLS.B1), bankReady(CLS.B)], [true, true, true]);
-  try {
-    initBank([]);
-    assert.deepEqual([bankReady(CLS.B), bankReady(CLS.DE), bankReady(CLS.A1)], [true, true, false]);
-    initBank(fixtureBank().map(({ a, la, ...q }) => q));
-    const ready = [bankReady(CLS.A1), bankReady(CLS.A), bankReady(CLS.B1)];
-    assert.deepEqual(ready, [false, false, true]);
-  } finally {
-    initBank(fixtureBank());
-  }
+  initBank([]);
+  assert.deepEqual([bankReady(CLS.B), bankReady(CLS.DE), bankReady(CLS.A1)], [true, true, false]);
+  initBank(smallBank().map(({ a, la, ...q }) => q));
+  const ready = [bankReady(CLS.A1), bankReady(CLS.A), bankReady(CLS.B1)];
+  assert.deepEqual(ready, [false, false, true]);
 });

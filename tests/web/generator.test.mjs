@@ -4,9 +4,8 @@ import { QBY, initBank, isLiet } from '../../web/core/bank.js';
 import { CLS, distFor } from '../../web/core/classes.js';
 import { buildExam, rng, shuffle } from '../../web/core/generator.js';
 import { fixtureBank } from './fixture-bank.mjs';
+import { SMALL, smallBank } from './small-bank.mjs';
 import * as worked from './worked.mjs';
-
-initBank(fixtureBank());
 
 test('rng follows the published stream for "abc" and ""', () => {
   const r = rng('abc');
@@ -38,17 +37,24 @@ test('shuffle of 1..10 with rng("abc") and leaves its input alone', () => {
   assert.equal(draws, 0);
 });
 
-test('bank groups and chapter pools', () => worked.checkGroups());
-test('fixed exams 1 and 2 of B/now with their windows', () => worked.checkFixedExamsOfB());
-test('fixed exams of A1 in both structures', () => worked.checkFixedExamsOfA1());
-test('D1, D2 and D share tables but not exams', () => worked.checkSameTablesDiffer());
-test('distinct questions over the 20 fixed exams', () => worked.checkCoverage());
-test('every fixed exam of every class and structure', () => worked.checkEveryFixedExam());
+// The published values over the stand-in of the whole bank (its ids and flags are the real ones).
+const overStandIn = (check) => () => {
+  initBank(fixtureBank());
+  check();
+};
+test('bank groups and chapter pools', overStandIn(worked.checkGroups));
+test('fixed exams 1 and 2 of B/now with their windows', overStandIn(worked.checkFixedExamsOfB));
+test('fixed exams of A1 in both structures', overStandIn(worked.checkFixedExamsOfA1));
+test('D1, D2 and D share tables but not exams', overStandIn(worked.checkSameTablesDiffer));
+test('distinct questions over the 20 fixed exams', overStandIn(worked.checkCoverage));
+test('every fixed exam of every class and structure', overStandIn(worked.checkEveryFixedExam));
 
 test('exam numbers above 20 continue the windows, wrapping round the pools', () => {
-  const B = CLS.B;
+  initBank(smallBank());
+  const B = SMALL.B;
   const crit = worked.criticalList(B, 'now');
-  for (const n of [21, 60, 61, 1000]) {
+  assert.equal(crit.length, 8);
+  for (const n of [4, 9, 21, 60, 61, 1000]) {
     const want = distFor(B, 'now').flatMap(([, cnt], gi) => {
       const p = worked.pool(B, 'now', gi);
       return Array.from({ length: cnt }, (_, i) => p[((n - 1) * cnt + i) % p.length]);
@@ -60,23 +66,25 @@ test('exam numbers above 20 continue the windows, wrapping round the pools', () 
       `exam ${n}`,
     );
   }
-  // 61 wraps the 60-entry critical list back to exam 1's critical question.
-  assert.ok(buildExam(B, 'now', 61).includes(crit[0]));
+  // 9 wraps the 8-entry critical list back to exam 1's critical question.
+  assert.ok(buildExam(B, 'now', 9).includes(crit[0]));
   // A huge number still gives a full exam.
-  assert.equal(buildExam(B, 'now', Number.MAX_SAFE_INTEGER).length, 30);
+  assert.equal(buildExam(B, 'now', Number.MAX_SAFE_INTEGER).length, 8);
 });
 
 test('numbers the generator cannot serve give an empty list', () => {
+  initBank(smallBank());
   const bad = [0, -1, 1.5, NaN, Infinity, '', 'x', '1.5', '-2', '0', null, undefined, {}, 'R'];
   for (const n of bad) {
-    assert.deepEqual(buildExam(CLS.B, 'now', n), [], String(n));
+    assert.deepEqual(buildExam(SMALL.B, 'now', n), [], String(n));
   }
   // A number's text serves like the number.
-  assert.deepEqual(buildExam(CLS.B, 'now', '3'), buildExam(CLS.B, 'now', 3));
+  assert.deepEqual(buildExam(SMALL.B, 'now', '3'), buildExam(SMALL.B, 'now', 3));
 });
 
-test('random exam of B/now: chapter make-up, fresh each time, seeded by clock and random', () => {
-  const B = CLS.B;
+test('random exam: chapter make-up, fresh each time, seeded by clock and random', () => {
+  initBank(smallBank());
+  const B = SMALL.B;
   const random = rng('test-random');
   const now = () => 1_767_000_000_000;
   const chapterCount = (ids) => {
@@ -85,17 +93,19 @@ test('random exam of B/now: chapter make-up, fresh each time, seeded by clock an
     return n.slice(1);
   };
   const seen = new Set();
+  const critical = new Set();
   for (let k = 0; k < 50; k++) {
     const ids = buildExam(B, 'now', 'r', { now, random });
-    assert.equal(new Set(ids).size, 30);
+    assert.equal(new Set(ids).size, 8);
     assert.deepEqual(ids, [...ids].sort((a, b) => a - b));
     const liet = ids.filter((id) => isLiet(QBY[id], B));
     assert.equal(liet.length, 1);
-    assert.ok(QBY[liet[0]].chapter <= 3);
-    assert.deepEqual(chapterCount(ids), [8, 1, 1, 1, 9, 9]);
+    critical.add(liet[0]);
+    assert.deepEqual(chapterCount(ids), [2, 1, 1, 1, 1, 1]);
     seen.add(ids.join());
   }
   assert.ok(seen.size > 45, 'random exams repeat');
+  assert.ok(critical.size > 1, 'the critical question is drawn too');
   // The same clock and random stream give the same exam.
   const a = buildExam(B, 'now', 'r', { now, random: rng('s') });
   const b = buildExam(B, 'now', 'r', { now, random: rng('s') });
@@ -103,18 +113,16 @@ test('random exam of B/now: chapter make-up, fresh each time, seeded by clock an
 });
 
 test('the mode text takes part in the seeds; the mode is an input, not read from the store', () => {
-  assert.notDeepEqual(buildExam(CLS.B, 'NOW', 1), buildExam(CLS.B, 'now', 1));
-  assert.equal(buildExam(CLS.B, 'NOW', 1).length, 30);
-  assert.notDeepEqual(buildExam(CLS.B, '', 4), buildExam(CLS.B, 'now', 4));
-  assert.equal(buildExam(CLS.B, '', 4).length, 30);
+  initBank(smallBank());
+  const B = SMALL.B;
+  assert.notDeepEqual(buildExam(B, 'NOW', 1), buildExam(B, 'now', 1));
+  assert.equal(buildExam(B, 'NOW', 1).length, 8);
+  assert.notDeepEqual(buildExam(B, '', 4), buildExam(B, 'now', 4));
+  assert.equal(buildExam(B, '', 4).length, 8);
 });
 
 test('an empty bank gives empty exams', () => {
   initBank([]);
-  try {
-    assert.deepEqual(buildExam(CLS.B, 'now', 1), []);
-    assert.deepEqual(buildExam(CLS.A1, 'y27', 'r'), []);
-  } finally {
-    initBank(fixtureBank());
-  }
+  assert.deepEqual(buildExam(CLS.B, 'now', 1), []);
+  assert.deepEqual(buildExam(CLS.A1, 'y27', 'r'), []);
 });

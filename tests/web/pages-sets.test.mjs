@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { CHAPTERS, initBank, Q, QBY, bankQs, isLiet } from '../../web/core/bank.js';
+import { CHAPTERS, chapOf, inBank, isLiet } from '../../web/core/bank.js';
 import { clsOf } from '../../web/core/classes.js';
 import {
   numClass,
@@ -9,41 +9,65 @@ import {
   startPosition,
   clampPos,
 } from '../../web/core/study-sets.js';
-import { fixtureBank } from './fixture-bank.mjs';
+import { smallBank } from './small-bank.mjs';
 
-initBank(fixtureBank());
+// The small bank with its chapters, as the loaded bank gives them.
+const ALL = smallBank().map((q) => ({ ...q, chapter: chapOf(q.id) }));
+const BY = Object.fromEntries(ALL.map((q) => [q.id, q]));
 
 function ctx(k, ans = {}, saved = []) {
   const c = clsOf(k);
   return {
-    all: Q,
-    bank: bankQs(c),
+    all: ALL,
+    bank: ALL.filter((q) => inBank(q, c)),
     liet: (q) => isLiet(q, c),
     ans,
     saved,
-    byId: (id) => QBY[id],
+    byId: (id) => BY[id],
   };
 }
 const ids = (set, c) => setQuestions(set, c).map((q) => q.id);
 
-test('set sizes per class', () => {
-  const want = {
-    A: { all: 600, bank: 250, liet: 20, ch1: 100, ch4: 0, ch5: 90, new: 250, nope: 250, ch7: 0, chx: 0 },
-    B1: { all: 600, bank: 300, liet: 30, ch4: 2, ch6: 35 },
-    B: { all: 600, bank: 600, liet: 60, ch1: 180, ch2: 25, ch3: 58, ch4: 37, ch5: 185, ch6: 115 },
-  };
-  for (const [k, sets] of Object.entries(want)) {
-    for (const [set, n] of Object.entries(sets)) {
-      assert.equal(setQuestions(set, ctx(k)).length, n, `${k} ${set}`);
-    }
-  }
+test('sets per class', () => {
+  const every = ALL.map((q) => q.id);
+  const bankA = [1, 2, 3, 19, 20, 32, 73, 182, 183, 185, 206, 207, 301, 302, 486, 487, 600];
+  const bankB1 = [1, 2, 3, 4, 19, 20, 32, 73, 89, 182, 183, 184, 185, 206, 207, 208, 265, 301,
+    302, 303, 486, 487, 488, 600];
+  // [class, set, ids]
+  const cases = [
+    ['A', 'all', every],
+    ['A', 'bank', bankA],
+    ['A', 'liet', [19, 20]],
+    ['A', 'ch1', [1, 2, 3, 19, 20, 32, 73]],
+    ['A', 'ch4', []],
+    ['A', 'ch5', [301, 302]],
+    ['A', 'new', bankA],
+    ['A', 'nope', bankA],
+    ['A', 'ch7', []],
+    ['A', 'chx', []],
+    ['B1', 'all', every],
+    ['B1', 'bank', bankB1],
+    ['B1', 'liet', [19, 20, 73, 89, 206]],
+    ['B1', 'ch4', [265]],
+    ['B1', 'ch6', [486, 487, 488, 600]],
+    ['B', 'all', every],
+    ['B', 'bank', every],
+    ['B', 'liet', [19, 20, 23, 32, 73, 89, 206, 215]],
+    ['B', 'ch1', [1, 2, 3, 4, 5, 14, 19, 20, 23, 32, 73, 89]],
+    ['B', 'ch2', [181, 182, 183, 184, 185]],
+    ['B', 'ch3', [206, 207, 208, 209, 215]],
+    ['B', 'ch4', [264, 265, 266]],
+    ['B', 'ch5', [301, 302, 303, 304, 305]],
+    ['B', 'ch6', [486, 487, 488, 489, 600]],
+  ];
+  for (const [k, set, want] of cases) assert.deepEqual(ids(set, ctx(k)), want, `${k} ${set}`);
 });
 
 test('wrong, new and saved follow the stored state; saved ignores the class', () => {
   const ans = { 1: { ok: false }, 2: { ok: true }, 14: { ok: false } }; // 14 is outside A
   const c = ctx('A', ans, [600, 14, 3, 9999]);
   assert.deepEqual(ids('wrong', c), [1]);
-  assert.equal(ids('new', c).length, 248);
+  assert.equal(ids('new', c).length, 15);
   assert.ok(!ids('new', c).includes(2));
   assert.deepEqual(ids('saved', c), [3, 14, 600]);
   assert.deepEqual(ids('wrong', ctx('B', ans)), [1, 14]);

@@ -6,14 +6,13 @@ import { buildExam, rng } from '../../web/core/generator.js';
 import { resultKey } from '../../web/core/results.js';
 import { counts, finishExam, startExam } from '../../web/core/session.js';
 import { KEY, S, initStore, record } from '../../web/core/store.js';
-import { fixtureBank } from './fixture-bank.mjs';
 import { clock, memStorage } from './helpers.mjs';
-
-initBank(fixtureBank());
+import { SMALL, smallBank } from './small-bank.mjs';
 
 let now;
 let storage;
 beforeEach(() => {
+  initBank(smallBank());
   now = clock(1_767_000_000_000);
   storage = memStorage();
   initStore({ storage, now });
@@ -36,15 +35,18 @@ function answer(e, right, liet) {
 }
 
 test('startExam builds a running session for the class and structure it is given', () => {
-  const e = startExam('7', { c: CLS.B, mode: 'now', now });
+  const e = startExam('7', { c: SMALL.B, mode: 'now', now });
   assert.deepEqual(e, {
-    cls: 'B', mode: 'now', n: '7', ids: buildExam(CLS.B, 'now', 7), sel: {}, i: 0,
-    end: now.t + 20 * 60000, total: 1200, pass: 27, done: false,
+    cls: 'B', mode: 'now', n: '7', ids: buildExam(SMALL.B, 'now', 7), sel: {}, i: 0,
+    end: now.t + 6 * 60000, total: 360, pass: 7, done: false,
   });
-  const a = startExam('1', { c: CLS.A1, mode: 'y27', now });
-  assert.deepEqual([a.cls, a.mode, a.ids.length, a.total, a.pass], ['A1', 'y27', 40, 27 * 60, 36]);
+  const a = startExam('1', { c: SMALL.A1, mode: 'y27', now });
+  assert.deepEqual([a.cls, a.mode, a.ids.length, a.total, a.pass], ['A1', 'y27', 10, 7 * 60, 9]);
+  const b = startExam('r', { c: SMALL.B, mode: 'y27', now, random: rng('x') });
+  assert.deepEqual([b.cls, b.n, b.ids.length, b.total, b.pass], ['B', 'r', 11, 480, 10]);
+  // The time and pass mark of a real class row.
   const d = startExam('r', { c: CLS.DE, mode: 'y27', now, random: rng('x') });
-  assert.deepEqual([d.cls, d.n, d.ids.length, d.total, d.pass], ['DE', 'r', 90, 3600, 81]);
+  assert.deepEqual([d.cls, d.n, d.total, d.pass], ['DE', 'r', 3600, 81]);
   // A class key names its row; an unknown key is class B.
   assert.equal(startExam('1', { c: 'A', mode: 'now', now }).cls, 'A');
   assert.equal(startExam('1', { c: 'nope', mode: 'now', now }).cls, 'B');
@@ -52,34 +54,31 @@ test('startExam builds a running session for the class and structure it is given
 
 test('startExam refuses numbers it cannot serve, and empty banks', () => {
   for (const n of ['0', '-1', '1.5', 'abc', '', ' 1', 'R', null, undefined, 3, {}, 'NaN', '1e2']) {
-    assert.equal(startExam(n, { c: CLS.B, mode: 'now', now }), null, JSON.stringify(n));
+    assert.equal(startExam(n, { c: SMALL.B, mode: 'now', now }), null, JSON.stringify(n));
   }
-  const e21 = startExam('21', { c: CLS.B, mode: 'now', now });
-  assert.deepEqual(e21.ids, buildExam(CLS.B, 'now', 21));
+  const e21 = startExam('21', { c: SMALL.B, mode: 'now', now });
+  assert.deepEqual(e21.ids, buildExam(SMALL.B, 'now', 21));
   initBank([]);
-  try {
-    assert.equal(startExam('1', { c: CLS.B, mode: 'now', now }), null);
-    assert.equal(startExam('r', { c: CLS.B, mode: 'now', now }), null);
-  } finally {
-    initBank(fixtureBank());
-  }
+  assert.equal(startExam('1', { c: SMALL.B, mode: 'now', now }), null);
+  assert.equal(startExam('r', { c: SMALL.B, mode: 'now', now }), null);
 });
 
 test('pass rule: score against the pass mark, critical question decisive', () => {
-  // [class, ordinary right, critical, score, pass, lietWrong]
+  // [class, ordinary right, critical, score, pass, lietWrong]: B passes with 7 of 8, A1 with 5
+  // of 7, A and B1 with 6 of 7.
   const cases = [
-    ['B', 26, 'ok', 27, true, false],
-    ['B', 29, 'bad', 29, false, true],
-    ['B', 25, 'ok', 26, false, false],
-    ['B', 29, 'none', 29, false, true],
-    ['B', 29, 'ok', 30, true, false],
-    ['A1', 20, 'ok', 21, true, false],
-    ['A', 20, 'ok', 21, false, false],
-    ['A', 22, 'ok', 23, true, false],
-    ['B1', 22, 'ok', 23, true, false],
+    ['B', 6, 'ok', 7, true, false],
+    ['B', 7, 'bad', 7, false, true],
+    ['B', 5, 'ok', 6, false, false],
+    ['B', 7, 'none', 7, false, true],
+    ['B', 7, 'ok', 8, true, false],
+    ['A1', 4, 'ok', 5, true, false],
+    ['A', 4, 'ok', 5, false, false],
+    ['A', 5, 'ok', 6, true, false],
+    ['B1', 5, 'ok', 6, true, false],
   ];
   for (const [k, right, liet, score, pass, lietWrong] of cases) {
-    const e = startExam('3', { c: CLS[k], mode: 'now', now });
+    const e = startExam('3', { c: SMALL[k], mode: 'now', now });
     answer(e, right, liet);
     assert.equal(finishExam(e, false, { now }), true);
     const where = `${k} ${right} ${liet}`;
@@ -95,34 +94,34 @@ test('pass rule: score against the pass mark, critical question decisive', () =>
 
 test('nothing answered: score 0, critical wrong, no statistics, entries still written', () => {
   S.ans = { 5: { n: 1, w: 0, last: 1, ok: true, t: 1 } };
-  const e = startExam('2', { c: CLS.B, mode: 'now', now });
+  const e = startExam('2', { c: SMALL.B, mode: 'now', now });
   finishExam(e, true, { now });
   assert.deepEqual(
     { ...e.result, lietId: null },
-    { score: 0, total: 30, pass: false, lietWrong: true, lietId: null, timeout: true, used: 0 },
+    { score: 0, total: 8, pass: false, lietWrong: true, lietId: null, timeout: true, used: 0 },
   );
   assert.deepEqual(Object.keys(S.ans), ['5']);
-  assert.deepEqual(S.exams['B|now|2'], { score: 0, total: 30, pass: false, t: now.t });
+  assert.deepEqual(S.exams['B|now|2'], { score: 0, total: 8, pass: false, t: now.t });
   assert.deepEqual(S.history, [
-    { cls: 'B', mode: 'now', n: '2', score: 0, total: 30, pass: false, lietWrong: true, t: now.t },
+    { cls: 'B', mode: 'now', n: '2', score: 0, total: 8, pass: false, lietWrong: true, t: now.t },
   ]);
-  assert.deepEqual(counts(e), { score: 0, wrong: 0, unanswered: 30 });
+  assert.deepEqual(counts(e), { score: 0, wrong: 0, unanswered: 8 });
 });
 
 test('results map: keyed by class, structure and number; the last result stays', () => {
-  const e1 = startExam('7', { c: CLS.B, mode: 'now', now });
-  answer(e1, 29, 'ok');
+  const e1 = startExam('7', { c: SMALL.B, mode: 'now', now });
+  answer(e1, 7, 'ok');
   finishExam(e1, false, { now });
   assert.equal(S.exams['B|now|7'].pass, true);
   now.t += 1000;
-  const e2 = startExam('7', { c: CLS.B, mode: 'now', now });
-  answer(e2, 10, 'ok');
+  const e2 = startExam('7', { c: SMALL.B, mode: 'now', now });
+  answer(e2, 3, 'ok');
   finishExam(e2, false, { now });
-  assert.deepEqual(S.exams['B|now|7'], { score: 11, total: 30, pass: false, t: now.t });
+  assert.deepEqual(S.exams['B|now|7'], { score: 4, total: 8, pass: false, t: now.t });
 
-  const r = startExam('r', { c: CLS.B, mode: 'now', now, random: rng('q') });
+  const r = startExam('r', { c: SMALL.B, mode: 'now', now, random: rng('q') });
   finishExam(r, false, { now });
-  const e21 = startExam('21', { c: CLS.B, mode: 'now', now });
+  const e21 = startExam('21', { c: SMALL.B, mode: 'now', now });
   finishExam(e21, false, { now });
   const c = startExam('1', { c: CLS.C1, mode: 'y27', now });
   finishExam(c, false, { now });
@@ -148,8 +147,8 @@ test('history: newest first, at most 100 over all classes', () => {
 test('finishing twice, or nothing, does nothing', () => {
   assert.equal(finishExam(null, false, { now }), false);
   assert.equal(finishExam(undefined, true), false);
-  const e = startExam('1', { c: CLS.B, mode: 'now', now });
-  answer(e, 29, 'ok');
+  const e = startExam('1', { c: SMALL.B, mode: 'now', now });
+  answer(e, 7, 'ok');
   assert.equal(finishExam(e, false, { now }), true);
   const before = JSON.stringify(S);
   const result = e.result;
@@ -179,10 +178,10 @@ test('used: seconds taken, rounded half up, capped at the duration', () => {
 });
 
 test('answers are recorded once each, in ascending id order, on top of study answers', () => {
-  const e = startExam('4', { c: CLS.B, mode: 'now', now });
+  const e = startExam('4', { c: SMALL.B, mode: 'now', now });
   const ids = e.ids;
   // Choose in reverse so that insertion order differs from id order.
-  for (const id of [...ids].reverse().slice(0, 10)) e.sel[id] = wrongOf(QBY[id]);
+  for (const id of [...ids].reverse().slice(0, 3)) e.sel[id] = wrongOf(QBY[id]);
   e.sel[ids[3]] = wrongOf(QBY[ids[3]]);
   // A ticking store clock tells the order of the records.
   const times = [];
@@ -191,16 +190,16 @@ test('answers are recorded once each, in ascending id order, on top of study ans
   record(QBY[ids[3]], QBY[ids[3]].correct);
   finishExam(e, false, { now });
   const recorded = Object.entries(S.ans).sort((a, b) => a[1].t - b[1].t).map(([id]) => Number(id));
-  assert.deepEqual(recorded, [ids[3], ...ids.slice(-10)]);
+  assert.deepEqual(recorded, [ids[3], ...ids.slice(-3)]);
   const last = wrongOf(QBY[ids[3]]);
   assert.deepEqual(S.ans[ids[3]], { n: 2, w: 1, last, ok: false, t: times[1] });
-  assert.equal(Object.keys(S.ans).length, 11);
-  assert.deepEqual(counts(e), { score: 0, wrong: 11, unanswered: 19 });
+  assert.equal(Object.keys(S.ans).length, 4);
+  assert.deepEqual(counts(e), { score: 0, wrong: 4, unanswered: 4 });
 });
 
 test('critical questions are judged by the session class, not the current one', () => {
   S.cls = 'B';
-  const e = startExam('5', { c: CLS.A1, mode: 'now', now });
+  const e = startExam('5', { c: SMALL.A1, mode: 'now', now });
   const liet = e.ids.filter((id) => isLiet(QBY[id], CLS.A1));
   assert.equal(liet.length, 1);
   // The exam also holds questions that are critical for class B only.
@@ -213,10 +212,10 @@ test('critical questions are judged by the session class, not the current one', 
 });
 
 test('counts of a running session', () => {
-  const e = startExam('1', { c: CLS.B, mode: 'now', now });
+  const e = startExam('1', { c: SMALL.B, mode: 'now', now });
   const [a, b, c] = e.ids;
   e.sel[a] = QBY[a].correct;
   e.sel[b] = wrongOf(QBY[b]);
   e.sel[c] = null;
-  assert.deepEqual(counts(e), { score: 1, wrong: 1, unanswered: 28 });
+  assert.deepEqual(counts(e), { score: 1, wrong: 1, unanswered: 6 });
 });

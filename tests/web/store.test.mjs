@@ -1,6 +1,5 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { QBY, initBank } from '../../web/core/bank.js';
 import {
   KEY,
   S,
@@ -14,10 +13,10 @@ import {
   save,
   toggleSaved,
 } from '../../web/core/store.js';
-import { fixtureBank } from './fixture-bank.mjs';
 import { clock, memStorage } from './helpers.mjs';
 
-initBank(fixtureBank());
+/** Question records as the store sees them: an id and the right answer. */
+const QS = Object.fromEntries([1, 2, 3, 4].map((id) => [id, { id, correct: (id % 3) + 1 }]));
 
 const DEFAULTS = { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] };
 const load = (text, now) =>
@@ -73,8 +72,8 @@ test('mend: non-object records are dropped; non-text login fields are dropped', 
   assert.deepEqual(s.history, [{ cls: 'B', n: 'r' }]);
   assert.ok(!('sbd' in s) && !('name' in s));
   assert.equal(s.lastDe, 'r');
-  assert.deepEqual(progressOf([QBY[1], QBY[2], QBY[3]]), { ok: 1, bad: 0, total: 3 });
-  record(QBY[3], 1);
+  assert.deepEqual(progressOf([QS[1], QS[2], QS[3]]), { ok: 1, bad: 0, total: 3 });
+  record(QS[3], 1);
   assert.equal(S.ans[3].n, 1);
 });
 
@@ -90,8 +89,7 @@ test('record: counters, last answer, time; saves each time', () => {
   const now = clock(1000);
   const st = memStorage();
   initStore({ storage: st, now });
-  const q10 = QBY[10];
-  q10.correct = 3;
+  const q10 = { id: 10, correct: 3 };
   assert.equal(record(q10, 2), false);
   assert.deepEqual(S.ans[10], { n: 1, w: 1, last: 2, ok: false, t: 1000 });
   now.t = 2000;
@@ -100,7 +98,6 @@ test('record: counters, last answer, time; saves each time', () => {
   assert.equal(st.writes, 2);
   assert.deepEqual(JSON.parse(st.data.get(KEY)).ans, { 10: S.ans[10] });
   assert.equal(st.data.get(KEY), JSON.stringify(S), 'compact JSON of the whole store');
-  initBank(fixtureBank());
 });
 
 test('toggleSaved and progressOf', () => {
@@ -117,11 +114,11 @@ test('toggleSaved and progressOf', () => {
   assert.deepEqual(S.saved, [7, 4], 'the first occurrence goes');
 
   assert.deepEqual(progressOf([]), { ok: 0, bad: 0, total: 0 });
-  record(QBY[1], QBY[1].correct);
-  record(QBY[2], QBY[2].correct === 1 ? 2 : 1);
-  record(QBY[3], QBY[3].correct === 1 ? 2 : 1);
-  record(QBY[3], QBY[3].correct);
-  const list = [1, 2, 3, 4].map((id) => QBY[id]);
+  record(QS[1], QS[1].correct);
+  record(QS[2], QS[2].correct === 1 ? 2 : 1);
+  record(QS[3], QS[3].correct === 1 ? 2 : 1);
+  record(QS[3], QS[3].correct);
+  const list = [1, 2, 3, 4].map((id) => QS[id]);
   assert.deepEqual(progressOf(list), { ok: 2, bad: 1, total: 4 });
 });
 
@@ -145,19 +142,19 @@ test('reset clears progress and keeps the learner choices', () => {
 
 test('mend: unreachable storage keeps the defaults and skips saves', () => {
   assert.deepEqual(initStore({ storage: null }), DEFAULTS);
-  record(QBY[1], 1);
+  record(QS[1], 1);
   save();
 
   const locked = memStorage({ [KEY]: '{"cls":"A","ans":{"1":{"n":5}}}' }, { get: true });
   assert.deepEqual(initStore({ storage: locked }), DEFAULTS);
-  record(QBY[1], 1);
+  record(QS[1], 1);
   toggleSaved(1);
   assert.equal(locked.writes, 0);
   assert.equal(locked.data.get(KEY), '{"cls":"A","ans":{"1":{"n":5}}}', 'unread data stays');
 
   const full = memStorage({}, { set: true });
   initStore({ storage: full });
-  assert.equal(record(QBY[1], QBY[1].correct), true, 'a failing write is swallowed');
+  assert.equal(record(QS[1], QS[1].correct), true, 'a failing write is swallowed');
   assert.equal(S.ans[1].n, 1);
 });
 
@@ -186,10 +183,10 @@ test('adoptStored: two windows on one storage keep each other\'s answers', async
     wb.S.mode = 'y27';
     wb.save();
   });
-  act(wa, () => wa.record(QBY[1], 1));
-  act(wb, () => wb.record(QBY[2], 2));
+  act(wa, () => wa.record(QS[1], 1));
+  act(wb, () => wb.record(QS[2], 2));
   act(wa, () => wa.toggleSaved(7));
-  act(wa, () => wa.record(QBY[3], 3));
+  act(wa, () => wa.record(QS[3], 3));
   act(wa, () => {
     wa.S.theme = 'dark';
     wa.S.cls = 'A1';
