@@ -46,7 +46,7 @@ export function weakestChapter(rows) {
  * pass mark and question count { pass, n } of the class for a structure; `currentMode`: the
  * structure whose pass line is shown when no exam was taken in it. Returns the plot box, one
  * point per exam (oldest first) at x by order and y by the share of right answers, and one pass
- * line per pass share among the structures shown.
+ * line per pass share among the structures shown, with the pass marks ("27/30") it stands for.
  */
 export function scoreChart(hist, { width, height, passOf, currentMode }) {
   const box = { left: 40, right: width - 14, top: 14, bottom: height - 30 };
@@ -71,8 +71,11 @@ export function scoreChart(hist, { width, height, passOf, currentMode }) {
     const p = passOf(m);
     if (!p || !(p.n > 0)) continue;
     const share = p.pass / p.n;
-    if (lines.some((l) => l.share === share)) continue;
-    lines.push({ share, y: yOf(share), pass: p.pass, n: p.n, mode: m });
+    const mark = p.pass + '/' + p.n;
+    const same = lines.find((l) => l.share === share);
+    if (same) {
+      if (!same.marks.includes(mark)) same.marks.push(mark);
+    } else lines.push({ share, y: yOf(share), marks: [mark] });
   }
   return { width, height, box, points, lines };
 }

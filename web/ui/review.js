@@ -75,11 +75,15 @@ function badgeClass(set) {
   return h ? h.cls : undefined;
 }
 
+// Today's set is built anew on a new day, and once every question of it was answered.
+function todayDone(rs) {
+  return rs.set === 'today' && rs.ids.length > 0 && rs.ids.every((id) => rs.picked[id] !== undefined);
+}
+
 function visit(set) {
   const rs = st.reviewState;
-  // Today's set is built anew on a new day.
   const day = set === 'today' ? planToday() : '';
-  if (rs && rs.set === set && rs.cls === S.cls && rs.day === day) return rs;
+  if (rs && rs.set === set && rs.cls === S.cls && rs.day === day && !todayDone(rs)) return rs;
   st.reviewState = {
     set,
     cls: S.cls,

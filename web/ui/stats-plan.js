@@ -13,9 +13,12 @@ const HEIGHT = 230;
 
 const r1 = (v) => Math.round(v * 10) / 10;
 
+const two = (n) => String(n).padStart(2, '0');
+
+/** Day and month of time `t` as "dd/mm"; '' for no date. */
 function dateText(t) {
   const d = new Date(t);
-  return isNaN(d.getTime()) ? '' : d.toLocaleDateString('vi-VN', { day: '2-digit', month: '2-digit' });
+  return isNaN(d.getTime()) ? '' : two(d.getDate()) + '/' + two(d.getMonth() + 1);
 }
 
 function pointSvg(p) {
@@ -34,7 +37,10 @@ function pointSvg(p) {
   );
 }
 
-/** The chart's SVG for class row `c` over its history `hist` (newest first), `width` units wide. */
+/**
+ * The chart for class row `c` over its history `hist` (newest first), `width` units wide:
+ * { svg, passText } — the SVG and the pass marks of its pass lines.
+ */
 export function chartSvg(c, hist, width) {
   const m = scoreChart(hist, {
     width,
@@ -52,9 +58,7 @@ export function chartSvg(c, hist, width) {
   }
   for (const l of m.lines) {
     const y = r1(l.y);
-    g +=
-      '<line class="passline" x1="' + box.left + '" x2="' + box.right + '" y1="' + y + '" y2="' + y + '"/>' +
-      '<text class="passlbl" x="' + box.right + '" y="' + r1(y - 5) + '" text-anchor="end">Đạt từ ' + l.pass + '/' + l.n + '</text>';
+    g += '<line class="passline" x1="' + box.left + '" x2="' + box.right + '" y1="' + y + '" y2="' + y + '"/>';
   }
   if (m.points.length > 1) {
     g += '<polyline class="trend" points="' + m.points.map((p) => r1(p.x) + ',' + r1(p.y)).join(' ') + '"/>';
@@ -68,10 +72,12 @@ export function chartSvg(c, hist, width) {
     g += '<text class="axis" x="' + box.right + '" y="' + ly + '" text-anchor="end">' + esc(dateText(last.entry.t)) + '</text>';
   }
   const passed = m.points.filter((p) => p.pass).length;
-  return (
-    '<svg class="chart" id="scoreChart" viewBox="0 0 ' + width + ' ' + HEIGHT + '" role="img" aria-label="Điểm ' +
-    m.points.length + ' bài thi thử theo thời gian, đạt ' + passed + '">' + g + '</svg>'
-  );
+  return {
+    svg:
+      '<svg class="chart" id="scoreChart" viewBox="0 0 ' + width + ' ' + HEIGHT + '" role="img" aria-label="Điểm ' +
+      m.points.length + ' bài thi thử theo thời gian, đạt ' + passed + '">' + g + '</svg>',
+    passText: m.lines.map((l) => l.marks.join(' · ')).join(' · '),
+  };
 }
 
 /** Card: the exam-score chart of the class history `hist` of class row `c`. */
@@ -80,10 +86,13 @@ export function chartCard(c, hist) {
   if (!hist.length) return h + '<p class="muted">Chưa có bài thi nào để vẽ biểu đồ.</p></section>';
   const avail = st.app && st.app.clientWidth ? st.app.clientWidth - 40 : 800;
   const width = Math.max(280, Math.min(900, Math.round(avail)));
+  const chart = chartSvg(c, hist, width);
   h +=
-    chartSvg(c, hist, width) +
+    chart.svg +
     '<div class="chart-key muted small"><span><i class="k-pass"></i>Đạt</span>' +
-    '<span><i class="k-fail">✕</i>Không đạt</span><span><i class="k-line"></i>Ngưỡng đạt</span></div>';
+    '<span><i class="k-fail">✕</i>Không đạt</span><span><i class="k-line"></i>Ngưỡng đạt (' +
+    chart.passText +
+    ' câu)</span></div>';
   return h + '</section>';
 }
 
