@@ -64,15 +64,17 @@ export function boxOf(entry) {
  * `f` keeps the day the question left box 0 (the day it was taken up as a new question).
  */
 export function stepEntry(entry, ok, today) {
-  const old = entry || {};
   const b = boxOf(entry);
-  const next = { ...old, l: today };
+  const next = entry ? { ...entry } : {};
+  next.l = today;
   if (b === 0) next.f = today;
-  if (!ok) return { ...next, b: 1, u: today };
-  if (b === 0) return { ...next, b: 2, u: today };
-  if (old.u && daysBetween(old.u, today) <= 0) return { ...next, b, u: old.u };
-  if (b >= TOP_BOX) return { ...next, b: TOP_BOX, u: old.u || '' };
-  return { ...next, b: b + 1, u: today };
+  // Date texts of one form compare as their days do.
+  if (!ok) (next.b = 1), (next.u = today);
+  else if (b === 0) (next.b = 2), (next.u = today);
+  else if (next.u && next.u >= today) next.b = b;
+  else if (b >= TOP_BOX) (next.b = TOP_BOX), (next.u = next.u || '');
+  else (next.b = b + 1), (next.u = today);
+  return next;
 }
 
 /** The day a question of box ≥ 1 is due again, or '' for a new question. */

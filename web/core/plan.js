@@ -102,11 +102,11 @@ export function planToday() {
   return dayOf(clock());
 }
 
-/** Moves question `id` after one answer (`ok`: right) without saving. */
-export function tallyPlan(id, ok) {
+/** Moves question `id` after one answer (`ok`: right) on `today` (default: now) without saving. */
+export function tallyPlan(id, ok, today = planToday()) {
   const key = String(id);
   const old = Object.prototype.hasOwnProperty.call(P.q, key) ? P.q[key] : undefined;
-  P.q[key] = stepEntry(old, ok, planToday());
+  P.q[key] = stepEntry(old, ok, today);
 }
 
 /** Records one answer into the plan and saves. */

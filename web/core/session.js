@@ -5,7 +5,7 @@ import { clsOf, rowOf, spec } from './classes.js';
 import { buildExam, examNumber } from './generator.js';
 import { resultKey } from './results.js';
 import { S, save, tally } from './store.js';
-import { savePlan, tallyPlan } from './plan.js';
+import { planToday, savePlan, tallyPlan } from './plan.js';
 
 const HISTORY_MAX = 100;
 
@@ -55,6 +55,7 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
   let lietWrong = false;
   let lietId = null;
   const ids = [...e.ids].sort((a, b) => a - b);
+  const today = planToday();
   for (const id of ids) {
     const q = QBY[id];
     const choice = chosen(e, id);
@@ -67,7 +68,7 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
     }
     if (choice !== undefined) {
       tally(q, choice);
-      tallyPlan(id, ok);
+      tallyPlan(id, ok, today);
     }
   }
   const pass = score >= e.pass && !lietWrong;
