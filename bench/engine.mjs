@@ -1,14 +1,17 @@
 // Median times of the exam engine for the largest class and structure (DE, y27) over the
 // shipped data file (or the stand-in bank when it is absent): one exam build, fixed and random,
-// and one finish with every question answered over a store that holds all 600 answer records.
+// one finish with every question answered over a store and a plan that hold all 600 questions,
+// and today's set over the 600 questions of class B with every box in use.
 // Prints one JSON line per figure.
 import { existsSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import vm from 'node:vm';
-import { Q, initBank } from '../web/core/bank.js';
+import { Q, bankQs, initBank } from '../web/core/bank.js';
 import { CLS } from '../web/core/classes.js';
 import { buildExam } from '../web/core/generator.js';
 import { finishExam, startExam } from '../web/core/session.js';
+import { initPlan, recordPlan } from '../web/core/plan.js';
+import { todayPlan } from '../web/core/plan-rules.js';
 import { initStore, record } from '../web/core/store.js';
 import { fixtureBank } from '../tests/web/fixture-bank.mjs';
 
@@ -51,7 +54,8 @@ measure('buildExam DE/y27 random', () => buildExam(DE, 'y27', 'r'));
 
 const storage = { data: '', getItem: () => null, setItem: (k, v) => (storage.data = v) };
 initStore({ storage });
-for (const q of Q) record(q, 1);
+initPlan({ storage });
+for (const q of Q) recordPlan(q.id, record(q, 1));
 measure(
   'finishExam DE/y27 all answered',
   (e) => finishExam(e, false),
@@ -60,4 +64,18 @@ measure(
     for (const id of e.ids) e.sel[id] = 1;
     return e;
   },
+);
+
+// Today's set: 600 questions, boxes 0 to 5 with last answers spread over three weeks, an exam date.
+const bank = bankQs(CLS.B);
+const plan = {};
+const day = (n) => new Date(Date.UTC(2026, 11, 1 + n)).toISOString().slice(0, 10);
+for (const q of bank) {
+  if (q.id % 6 === 0) continue;
+  const l = day(q.id % 21);
+  plan[q.id] = { b: q.id % 6, l, u: l, f: day(0) };
+}
+const liet = (q) => !!q.liet;
+measure('today set, class B, 600 questions', (_, i) =>
+  todayPlan(bank, plan, { today: day(21 + (i % 5)), exam: day(60), liet }),
 );

@@ -1,5 +1,6 @@
-// Study mode on the set "all" (600 number buttons): time of one action, from the click to the
-// end of the forced style and layout of the new page. Prints one JSON line per figure.
+// Study mode on the set "all" (600 number buttons) over a learning plan of 600 questions: time of
+// one action, from the click to the end of the forced style and layout of the new page; and the
+// home page drawn with that plan. Prints one JSON line per figure.
 import { launchBrowser } from '../tests/lib/browser.mjs';
 import { startSite } from '../tests/lib/launcher.mjs';
 import { median } from './lib/stats.mjs';
@@ -11,6 +12,12 @@ const site = await startSite();
 const browser = await launchBrowser();
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 880 } });
+  // A learning plan holding every question, so that each pick records into a full plan.
+  await page.addInitScript(() => {
+    const q = {};
+    for (let id = 1; id <= 600; id++) q[id] = { b: 1 + (id % 5), l: '2026-12-01', u: '2026-12-01', f: '2026-11-20' };
+    localStorage.setItem('vexaro_plan_v1', JSON.stringify({ v: 1, exam: '2027-03-01', q }));
+  });
   await page.goto(`${site.url}#/review?set=all`);
   await page.waitForSelector('.qn');
   const measure = (what, runs) =>
@@ -62,8 +69,33 @@ try {
     { runs: RUNS, warm: WARMUP },
   );
   line('study-enter', 'study mode, set "all": entering from the home page, whole page built (hashchange to layout)', enter);
+  // The home page with that plan: its plan card counts the whole bank at every draw.
+  const home = await page.evaluate(
+    ({ runs, warm }) =>
+      new Promise((resolve) => {
+        const out = [];
+        let k = 0;
+        window.addEventListener('hashchange', function on(e) {
+          if (location.hash === '#/home') {
+            void document.body.offsetHeight;
+            if (k++ >= warm) out.push(performance.now() - e.timeStamp);
+            if (out.length === runs) {
+              window.removeEventListener('hashchange', on);
+              resolve(out);
+              return;
+            }
+            setTimeout(() => (location.hash = '#/about'), 0);
+          } else setTimeout(() => (location.hash = '#/home'), 0);
+        });
+        location.hash = '#/about';
+      }),
+    { runs: RUNS, warm: WARMUP },
+  );
+  line('home-plan', 'home dashboard with a plan of 600 questions: drawn on entering (hashchange to layout)', home);
+  await page.evaluate(() => (location.hash = '#/review?set=all'));
+  await page.waitForSelector('#study');
   await page.check('#study');
-  line('study-pick', 'study mode, set "all": re-render after an answer pick, store saved (click to layout)', await measure('pick', RUNS));
+  line('study-pick', 'study mode, set "all": re-render after an answer pick, store and plan saved (click to layout)', await measure('pick', RUNS));
 } finally {
   await browser.close();
   await site.stop();

@@ -312,10 +312,12 @@ await nginx?.stop();
 
 // ---------------------------------------------------------------- page and engine figures
 const BUDGET = [
+  [/today set/i, 2, 'budget 2 ms'],
   [/buildExam|finishExam/i, 1, 'budget 1 ms'],
   [/search|keystroke/i, 8, 'budget 8 ms (half a frame)'],
   [/exam.*redraw|redraw.*exam/i, 8, 'budget 8 ms (half a frame)'],
   [/study|re-?render|"all"/i, 16, 'budget 16 ms (one frame at 60 Hz)'],
+  [/home dashboard/i, 16, 'budget 16 ms (one frame at 60 Hz)'],
 ];
 const SCRIPTS = ['page-ready.mjs', 'page-study.mjs', 'page-search.mjs', 'page-exam.mjs', 'engine.mjs'];
 const pageEnv = { ...process.env };

@@ -2,6 +2,7 @@
 import { initBank, QBY, bankQs, isLiet } from './core/bank.js';
 import { CLASSES, distFor, spec } from './core/classes.js';
 import { buildExam } from './core/generator.js';
+import { initPlan } from './core/plan.js';
 import { initStore } from './core/store.js';
 import { closeModal } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
@@ -13,7 +14,7 @@ import { applyWorkerPolicy } from './ui/offline.js';
 // 1. Question indexes (the class tables are built from them on demand).
 initBank(globalThis.QUESTIONS || []);
 
-// 2. Progress store.
+// 2. Progress store and learning plan.
 let storage = null;
 try {
   storage = window.localStorage;
@@ -21,6 +22,7 @@ try {
   /* storage blocked: the store keeps its defaults in memory */
 }
 initStore({ storage });
+initPlan({ storage });
 
 // 3. Frame wiring.
 st.app = document.getElementById('app');

@@ -176,8 +176,11 @@ test('login, answering three ways, confirmation, result, review, retake and the 
       { score: 25, total: 30, pass: false, t: undefined },
     );
     assert.equal(s.history.length, 1);
-    const { t: ht, ...h } = s.history[0];
+    const { t: ht, ids: hids, sel: hsel, ...h } = s.history[0];
     assert.deepEqual(h, { cls: 'B', mode: 'now', n: '1', score: 25, total: 30, pass: false, lietWrong: false });
+    // The entry keeps the exam's questions and the answers given, 0 for a blank.
+    assert.deepEqual(hids, qs.map((q) => q.id));
+    assert.deepEqual(hsel, qs.map((q, k) => (skip.has(k) ? 0 : wrong.has(k) ? (q.correct % q.count) + 1 : q.correct)));
     assert.equal(ht, s.exams['B|now|1'].t);
     assert.equal(Object.keys(s.ans).length, 28);
     const w0 = [...wrong][0];

@@ -103,7 +103,8 @@ test('nothing answered: score 0, critical wrong, no statistics, entries still wr
   assert.deepEqual(Object.keys(S.ans), ['5']);
   assert.deepEqual(S.exams['B|now|2'], { score: 0, total: 8, pass: false, t: now.t });
   assert.deepEqual(S.history, [
-    { cls: 'B', mode: 'now', n: '2', score: 0, total: 8, pass: false, lietWrong: true, t: now.t },
+    { cls: 'B', mode: 'now', n: '2', score: 0, total: 8, pass: false, lietWrong: true, t: now.t,
+      ids: e.ids, sel: e.ids.map(() => 0) },
   ]);
   assert.deepEqual(counts(e), { score: 0, wrong: 0, unanswered: 8 });
 });
@@ -128,7 +129,7 @@ test('results map: keyed by class, structure and number; the last result stays',
   assert.deepEqual(Object.keys(S.exams).sort(), ['B|now|21', 'B|now|7', 'C1|y27|1']);
   assert.deepEqual(S.history.map((h) => `${h.cls}|${h.mode}|${h.n}`),
     ['C1|y27|1', 'B|now|21', 'B|now|r', 'B|now|7', 'B|now|7']);
-  const fields = ['cls', 'mode', 'n', 'score', 'total', 'pass', 'lietWrong', 't'];
+  const fields = ['cls', 'mode', 'n', 'score', 'total', 'pass', 'lietWrong', 't', 'ids', 'sel'];
   assert.deepEqual(Object.keys(S.history[0]), fields);
   assert.deepEqual(JSON.parse(storage.data.get(KEY)).exams, S.exams, 'saved');
   assert.equal(resultKey('C1', 'y27', 1), 'C1|y27|1');

@@ -5,6 +5,7 @@ import { clsOf, rowOf, spec } from './classes.js';
 import { buildExam, examNumber } from './generator.js';
 import { resultKey } from './results.js';
 import { S, save, tally } from './store.js';
+import { planToday, savePlan, tallyPlan } from './plan.js';
 
 const HISTORY_MAX = 100;
 
@@ -54,6 +55,7 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
   let lietWrong = false;
   let lietId = null;
   const ids = [...e.ids].sort((a, b) => a - b);
+  const today = planToday();
   for (const id of ids) {
     const q = QBY[id];
     const choice = chosen(e, id);
@@ -64,7 +66,10 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
       lietId = id;
       if (!ok) lietWrong = true;
     }
-    if (choice !== undefined) tally(q, choice);
+    if (choice !== undefined) {
+      tally(q, choice);
+      tallyPlan(id, ok, today);
+    }
   }
   const pass = score >= e.pass && !lietWrong;
   const t = now();
@@ -73,9 +78,13 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
   const total = e.ids.length;
   e.result = { score, total, pass, lietWrong, lietId, timeout: Boolean(timeout), used };
   if (e.n !== 'r') S.exams[resultKey(e.cls, e.mode, e.n)] = { score, total, pass, t };
-  S.history.unshift({ cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, t });
+  // The questions and answers (0: blank) go with the entry, so the exam can be opened again.
+  const qids = e.ids.slice();
+  const sel = qids.map((id) => chosen(e, id) ?? 0);
+  S.history.unshift({ cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, t, ids: qids, sel });
   if (S.history.length > HISTORY_MAX) S.history.length = HISTORY_MAX;
   save();
+  savePlan();
   return true;
 }
 

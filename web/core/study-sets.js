@@ -1,5 +1,8 @@
 // Study sets, their headings, positions and number-button colours; no DOM, no store access.
 import { roman } from './chapters.js';
+import { examName } from './pages-figures.js';
+import { findPast, pastSetTime, pastWrong } from './past-exams.js';
+import { todayPlan } from './plan-rules.js';
 
 /** Chapter number of a set name "ch1" … "ch6", else 0. */
 export function chapterOfSet(set) {
@@ -8,12 +11,18 @@ export function chapterOfSet(set) {
 }
 
 /**
- * The questions of a study set, in id order.
- * ctx: { all, bank, liet(q), ans, saved, byId(id) } — the whole bank, the class's bank, the
- * class's critical test, the answer records, the saved ids and the id lookup.
+ * The questions of a study set, in id order; "today" has its due questions first and then its
+ * new ones, each part critical questions first.
+ * ctx: { all, bank, liet(q), ans, saved, byId(id), plan, today, history } — the whole bank, the
+ * class's bank, the class's critical test, the answer records, the saved ids, the id lookup,
+ * the learning plan, today's local date text and the exam history.
  */
 export function setQuestions(set, ctx) {
   switch (set) {
+    case 'today': {
+      const t = todayPlan(ctx.bank, ctx.plan.q, { today: ctx.today, exam: ctx.plan.exam, liet: ctx.liet });
+      return t.due.concat(t.fresh);
+    }
     case 'all':
       return ctx.all.slice();
     case 'bank':
@@ -40,6 +49,11 @@ export function setQuestions(set, ctx) {
       return out.sort((a, b) => a.id - b.id);
     }
   }
+  const past = pastSetTime(set);
+  if (past !== null) {
+    const h = findPast(ctx.history, past, ctx.byId);
+    return h ? pastWrong(h, ctx.byId) : [];
+  }
   if (String(set).startsWith('ch')) {
     const ch = chapterOfSet(set);
     return ch ? ctx.bank.filter((q) => q.chapter === ch) : [];
@@ -47,9 +61,14 @@ export function setQuestions(set, ctx) {
   return ctx.bank.slice();
 }
 
-/** Heading of a study set; `chapters` is the chapter table, `clsKey` the class key. */
-export function setHeading(set, clsKey, chapters) {
+/**
+ * Heading of a study set; `chapters` is the chapter table, `clsKey` the class key, `history`
+ * the exam history (for the wrong questions of a past exam).
+ */
+export function setHeading(set, clsKey, chapters, history = []) {
   switch (set) {
+    case 'today':
+      return 'Ôn tập hôm nay';
     case 'all':
       return 'Toàn bộ 600 câu';
     case 'bank':
@@ -62,6 +81,11 @@ export function setHeading(set, clsKey, chapters) {
       return 'Câu đã lưu';
     case 'new':
       return 'Câu chưa làm';
+  }
+  const past = pastSetTime(set);
+  if (past !== null) {
+    const h = Array.isArray(history) ? history.find((x) => x && x.t === past) : null;
+    return 'Câu sai của đề đã thi' + (h ? ': ' + examName(String(h.n)) + ' · hạng ' + h.cls : '');
   }
   const ch = chapterOfSet(set);
   if (ch) {

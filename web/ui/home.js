@@ -5,6 +5,7 @@ import { S, progressOf } from '../core/store.js';
 import { setQuestions } from '../core/study-sets.js';
 import { passedCount, pct } from '../core/pages-figures.js';
 import { esc } from './dom.js';
+import { planCard, wirePlanCard } from './home-plan.js';
 import { cls, pickClass } from './frame.js';
 import { st } from './state.js';
 import { structureSwitch, wireStructureSwitch } from './structure-switch.js';
@@ -106,6 +107,8 @@ export function viewHome(redraw) {
       : '') +
     '</div></section>';
 
+  h += planCard(c, bank);
+
   h +=
     '<div class="grid g3 tiles">' +
     tile('#/review?set=bank', '\u{1F4D8}', 'Ôn tập theo thứ tự', 'Từ câu đầu đến cuối ngân hàng hạng ' + c.k, progressOf(bank)) +
@@ -129,4 +132,5 @@ export function viewHome(redraw) {
   st.app.innerHTML = h;
   st.app.querySelector('#chg').onclick = () => pickClass(redraw);
   wireStructureSwitch(st.app, () => viewHome(redraw));
+  wirePlanCard(st.app, () => viewHome(redraw));
 }

@@ -1,12 +1,14 @@
 // Study mode: one question at a time over a study set, with the number grid and the jump box.
 import { isLiet, imgSrc } from '../core/bank.js';
 import { clsOf } from '../core/classes.js';
+import { findPast, pastSetTime } from '../core/past-exams.js';
+import { planToday, recordPlan } from '../core/plan.js';
 import { S, record, toggleSaved } from '../core/store.js';
 import { clampPos, numClass, startPosition } from '../core/study-sets.js';
 import { esc } from './dom.js';
 import { cls } from './frame.js';
 import { st } from './state.js';
-import { qById, setList, setName } from './study.js';
+import { qById, routeSet, setList, setName } from './study.js';
 
 const NARROW = 820;
 
@@ -64,12 +66,29 @@ export function scrollTopQ() {
   }
 }
 
+// The class whose critical questions a set's badge shows: class B's bank-wide flags for "all",
+// the exam's class for a past exam's questions, else the current class (undefined).
+function badgeClass(set) {
+  if (set === 'all') return 'B';
+  const t = pastSetTime(set);
+  const h = t === null ? null : findPast(S.history, t, qById);
+  return h ? h.cls : undefined;
+}
+
+// Today's set is built anew on a new day, and once every question of it was answered.
+function todayDone(rs) {
+  return rs.set === 'today' && rs.ids.length > 0 && rs.ids.every((id) => rs.picked[id] !== undefined);
+}
+
 function visit(set) {
   const rs = st.reviewState;
-  if (rs && rs.set === set && rs.cls === S.cls) return rs;
+  const day = set === 'today' ? planToday() : '';
+  if (rs && rs.set === set && rs.cls === S.cls && rs.day === day && !todayDone(rs)) return rs;
   st.reviewState = {
     set,
     cls: S.cls,
+    day,
+    badge: badgeClass(set),
     ids: setList(set).map((q) => q.id),
     i: 0,
     study: false,
@@ -106,8 +125,7 @@ let live = null;
 
 /** Renders study mode for route parameters p: set, i (1-based position), q (question id). */
 export function viewReview(p = {}) {
-  const set = p.set === undefined ? 'bank' : p.set;
-  const rs = visit(set);
+  const rs = visit(routeSet(p));
   rs.i = startPosition(rs.i, p.i, p.q, rs.ids);
   render(rs);
 }
@@ -129,7 +147,7 @@ function column(rs, q) {
     sel,
     reveal: rs.study || picked,
     lock: picked && !rs.study,
-    cls: rs.set === 'all' ? 'B' : undefined,
+    cls: rs.badge,
   });
   if (picked) {
     h +=
@@ -158,9 +176,13 @@ function render(rs) {
   if (!q) {
     live = null;
     st.app.innerHTML =
-      '<div class="card empty"><h2>' +
-      esc(setName(rs.set)) +
-      '</h2><p>Chưa có câu nào trong mục này.</p><a class="btn pri" href="#/home">Về trang chủ</a></div>';
+      rs.set === 'today'
+        ? '<div class="card empty"><h2>' +
+          esc(setName(rs.set)) +
+          '</h2><p>Hôm nay đã ôn xong. Hẹn gặp lại ngày mai!</p><a class="btn pri" href="#/review?set=bank">Ôn toàn bộ ngân hàng câu</a> <a class="btn" href="#/home">Về trang chủ</a></div>'
+        : '<div class="card empty"><h2>' +
+          esc(setName(rs.set)) +
+          '</h2><p>Chưa có câu nào trong mục này.</p><a class="btn pri" href="#/home">Về trang chủ</a></div>';
     return;
   }
   const classes = gridClasses(rs);
@@ -231,7 +253,7 @@ function wire(rs, q) {
   const pick = (k) => {
     if (rs.picked[q.id] !== undefined && !rs.study) return;
     rs.picked[q.id] = k;
-    record(q, k);
+    recordPlan(q.id, record(q, k));
     render(rs);
   };
   app.querySelector('.answers').addEventListener('click', (e) => {

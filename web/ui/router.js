@@ -15,6 +15,7 @@ import {
   leaveRoom,
   roomSession,
   viewExam,
+  viewPast,
   viewResult,
 } from './examroom/room.js';
 
@@ -37,6 +38,7 @@ const ROUTES = {
   },
   '#/exam': (p) => viewExam(p),
   '#/result': () => viewResult(),
+  '#/past': (p) => viewPast(p),
 };
 
 /**

@@ -1,5 +1,7 @@
 // Statistics page: progress of the current class, readiness score, exam history and the reset.
 import { bankQs, isLiet } from '../core/bank.js';
+import { findPast } from '../core/past-exams.js';
+import { resetPlan } from '../core/plan.js';
 import { S, progressOf, resetProgress } from '../core/store.js';
 import {
   classHistory,
@@ -12,6 +14,8 @@ import {
 import { confirmBox, esc } from './dom.js';
 import { cls } from './frame.js';
 import { st } from './state.js';
+import { chapterCard, chartCard } from './stats-plan.js';
+import { qById } from './study.js';
 
 const HISTORY_ROWS = 30;
 
@@ -19,6 +23,13 @@ const HISTORY_ROWS = 30;
 function fmtDate(t) {
   const d = new Date(t);
   return isNaN(d.getTime()) ? '' : d.toLocaleString('vi-VN');
+}
+
+/** The exam's name; for an entry that kept its exam, a link that opens it again. */
+function examCell(e) {
+  const name = esc(examName(e.n));
+  if (!findPast([e], e.t, qById)) return name;
+  return '<a href="#/past?h=' + e.t + '" title="Xem lại bài thi này">' + name + '</a>';
 }
 
 function historyCard(hist) {
@@ -32,7 +43,7 @@ function historyCard(hist) {
       '<tr><td>' +
       esc(fmtDate(e.t)) +
       '</td><td>' +
-      esc(examName(e.n)) +
+      examCell(e) +
       '</td><td>' +
       modeName(e.mode) +
       '</td><td>' +
@@ -86,6 +97,8 @@ export function viewStats() {
     '</span><span class="muted small">đạt ' +
     passed +
     '</span></div></div>' +
+    chartCard(c, hist) +
+    chapterCard(bank) +
     historyCard(hist) +
     '<section class="card"><h2>Dữ liệu</h2><p class="muted small">Tiến độ được lưu ngay trên thiết bị này (trình duyệt).</p>' +
     '<button class="btn danger" id="reset">Xoá toàn bộ tiến độ</button></section>';
@@ -96,6 +109,7 @@ export function viewStats() {
       'Xoá',
       () => {
         resetProgress();
+        resetPlan();
         viewStats();
       },
     );

@@ -1,5 +1,6 @@
 // Two pages of one profile: what the other page saves is taken over here, so the page
 // that saves next writes both pages' answers instead of dropping the other's.
+import { PLAN_KEY, adoptPlan } from '../core/plan.js';
 import { KEY, adoptStored } from '../core/store.js';
 import { modalOpen } from './dom.js';
 
@@ -22,15 +23,18 @@ function redraw(route) {
   window.scrollTo(x, y);
 }
 
+/** What to take over for each stored entry: the progress store and the learning plan. */
+const ADOPT = { [KEY]: adoptStored, [PLAN_KEY]: adoptPlan };
+
 /**
- * Listens for saves of the progress store made by other pages of this origin; `route()` draws
- * the current page again.
+ * Listens for saves of the progress store and of the learning plan made by other pages of this
+ * origin; `route()` draws the current page again.
  */
 export function watchOtherPages(route) {
   window.addEventListener('storage', (e) => {
     // A removed entry or a cleared storage is not a save: nothing to take over.
-    if (e.key !== KEY || e.newValue == null) return;
-    adoptStored(e.newValue);
+    if (!Object.prototype.hasOwnProperty.call(ADOPT, e.key) || e.newValue == null) return;
+    ADOPT[e.key](e.newValue);
     if (canRedraw(window.location.hash, modalOpen())) redraw(route);
   });
 }

@@ -168,8 +168,10 @@ function screenHtml(e) {
     '</div><button class="ex-end" id="submit"' +
     (fin && !rv ? ' disabled' : '') +
     '>' +
-    (rv ? 'KẾT QUẢ' : 'KẾT THÚC') +
-    '</button></div>' +
+    (e.past ? 'ĐÓNG' : rv ? 'KẾT QUẢ' : 'KẾT THÚC') +
+    '</button>' +
+    (e.past ? '<button class="ex-redo" id="pastWrong">Ôn lại câu sai của đề này</button>' : '') +
+    '</div>' +
     '<div class="ex-status"><span>' +
     status +
     '</span><span>Thiết kế bởi ' +
@@ -182,8 +184,9 @@ function screenHtml(e) {
 
 /**
  * Draws the exam screen of session `e` for route parameters `p`. `room`: { view(p) draws the
- * exam room again, end(timeout) finishes the session, again(e) and close(e) leave the result box,
- * tick() starts the countdown }.
+ * exam room again, end(timeout) finishes the session, again(e) and close(e) leave the result box
+ * (close also leaves a past exam), tick() starts the countdown, wrongSet(e) opens a past exam's
+ * wrong questions }.
  */
 export function drawExam(e, p, room) {
   const confirmEnd = () =>
@@ -224,12 +227,16 @@ export function drawExam(e, p, room) {
   $('#prev', root).onclick = () => go(e.i - 1);
   $('#next', root).onclick = () => go(e.i + 1);
   $('#submit', root).onclick = () => {
-    if (rv) {
+    if (e.past) room.close(e);
+    else if (rv) {
       e.reviewing = false;
       redraw();
     } else if (!fin) confirmEnd();
   };
   if (fin && !rv) wireResult(e, room);
+  // A past exam reopened from the history: its wrong and blank questions as a study set.
+  const redo = $('#pastWrong', root);
+  if (redo) redo.onclick = () => room.wrongSet(e);
 
   st.keyHandler = (ev) => {
     if (modalOpen()) {

@@ -1,6 +1,9 @@
 // The exam room's controller: it owns the one exam session in memory, its countdown and the
 // login window's state, and decides which of the three screens shows: the login window
 // (login.js), the exam screen (exam.js) or, over a finished exam, the result box (result.js).
+import { QBY, isLiet } from '../../core/bank.js';
+import { clsOf, spec } from '../../core/classes.js';
+import { findPast, pastSession } from '../../core/past-exams.js';
 import { finishExam, startExam } from '../../core/session.js';
 import { S } from '../../core/store.js';
 import { closeModal } from '../dom.js';
@@ -116,6 +119,44 @@ export function viewExam(p) {
     return;
   }
   drawExam(e, p, room);
+}
+
+const byId = (id) => (Object.prototype.hasOwnProperty.call(QBY, id) ? QBY[id] : undefined);
+
+/** A finished exam reopened from the history, in review; kept apart from the exam session. */
+let past = null;
+
+/** What the review of a past exam may ask: drawing itself again, leaving, its wrong questions. */
+const pastRoom = {
+  view: (p) => viewPast(p),
+  begin: () => false,
+  end: () => undefined,
+  tick: () => undefined,
+  again: () => undefined,
+  close() {
+    location.hash = '#/stats';
+  },
+  wrongSet(e) {
+    location.hash = '#/review?set=past&h=' + e.t;
+  },
+};
+
+/**
+ * Draws the history entry finished at time `p.h` in the review of the exam room; back to the
+ * statistics when no entry of that time kept its exam.
+ */
+export function viewPast(p) {
+  const h = findPast(S.history, p && p.h, byId);
+  if (!h) {
+    location.replace('#/stats');
+    return;
+  }
+  if (!past || past.t !== h.t) {
+    const c = clsOf(h.cls);
+    past = pastSession(h, spec(c, h.mode).pass, byId, (q) => !!q && isLiet(q, c));
+  }
+  document.body.classList.add('exam-mode');
+  drawExam(past, { h: String(h.t) }, pastRoom);
 }
 
 /** The result route: back to the finished exam, or to the exam list. */

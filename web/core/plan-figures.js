@@ -1,0 +1,81 @@
+// Figures of the statistics page's plan sections: learnt questions per chapter with the weakest
+// chapter, and the geometry of the exam-score chart. No DOM, no store access.
+import { boxOf, LEARNT_BOX } from './plan-rules.js';
+
+/**
+ * Per chapter of `chapters` with questions in `bank`: { id, name, learnt, total }; `q` holds the
+ * plan entries by id.
+ */
+export function chapterLearnt(bank, q, chapters) {
+  const rows = [];
+  for (const ch of chapters) {
+    let total = 0;
+    let learnt = 0;
+    for (const r of bank) {
+      if (r.chapter !== ch.id) continue;
+      total++;
+      const e = Object.prototype.hasOwnProperty.call(q, r.id) ? q[r.id] : undefined;
+      if (boxOf(e) >= LEARNT_BOX) learnt++;
+    }
+    if (total) rows.push({ id: ch.id, name: ch.name, learnt, total });
+  }
+  return rows;
+}
+
+/**
+ * The weakest chapter of `rows`: the smallest learnt share; of equal shares the one with more
+ * questions still to learn, then the lower number. Null when no chapter is left to learn.
+ */
+export function weakestChapter(rows) {
+  let best = null;
+  for (const r of rows) {
+    if (r.learnt >= r.total) continue;
+    if (!best) {
+      best = r;
+      continue;
+    }
+    // Compare learnt / total without division.
+    const d = r.learnt * best.total - best.learnt * r.total;
+    if (d < 0 || (d === 0 && r.total - r.learnt > best.total - best.learnt)) best = r;
+  }
+  return best;
+}
+
+/**
+ * The chart of exam scores over time. `hist`: history entries newest first; `passOf(mode)`: the
+ * pass mark and question count { pass, n } of the class for a structure; `currentMode`: the
+ * structure whose pass line is shown when no exam was taken in it. Returns the plot box, one
+ * point per exam (oldest first) at x by order and y by the share of right answers, and one pass
+ * line per pass share among the structures shown, with the pass marks ("27/30") it stands for.
+ */
+export function scoreChart(hist, { width, height, passOf, currentMode }) {
+  const box = { left: 40, right: width - 14, top: 14, bottom: height - 30 };
+  const w = box.right - box.left;
+  const h = box.bottom - box.top;
+  const yOf = (share) => box.top + (1 - share) * h;
+  const list = hist.slice().reverse();
+  const n = list.length;
+  const points = list.map((e, k) => {
+    const share = e.total > 0 && Number.isFinite(e.score) ? Math.max(0, Math.min(1, e.score / e.total)) : 0;
+    return {
+      x: n === 1 ? box.left + w / 2 : box.left + (k * w) / (n - 1),
+      y: yOf(share),
+      pass: !!e.pass,
+      entry: e,
+    };
+  });
+  const modes = new Set(list.map((e) => e.mode));
+  if (!modes.size) modes.add(currentMode);
+  const lines = [];
+  for (const m of [...modes].sort()) {
+    const p = passOf(m);
+    if (!p || !(p.n > 0)) continue;
+    const share = p.pass / p.n;
+    const mark = p.pass + '/' + p.n;
+    const same = lines.find((l) => l.share === share);
+    if (same) {
+      if (!same.marks.includes(mark)) same.marks.push(mark);
+    } else lines.push({ share, y: yOf(share), marks: [mark] });
+  }
+  return { width, height, box, points, lines };
+}

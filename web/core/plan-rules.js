@@ -1,0 +1,158 @@
+// The rules of the learning plan: calendar days, the box step of one answer, due days, what
+// counts as learnt, the daily quota of new questions and today's set. No storage, no clock:
+// "today" is a local date text ("YYYY-MM-DD") passed in by the caller.
+
+const DAY_MS = 86400000;
+
+/** Days after the last answer at which a question of box 1…5 is due again. */
+export const DUE_AFTER = [0, 1, 2, 4, 8, 16];
+export const TOP_BOX = 5;
+/** From this box on a question counts as learnt. */
+export const LEARNT_BOX = 3;
+/** New questions a day when no exam date is set. */
+export const DEFAULT_QUOTA = 20;
+
+const DAY_RE = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+/** Day number (days since 1970-01-01) of a date text, or NaN when it is no calendar date. */
+export function dayNumber(day) {
+  const m = typeof day === 'string' ? DAY_RE.exec(day) : null;
+  if (!m) return NaN;
+  const y = Number(m[1]);
+  const mo = Number(m[2]);
+  const d = Number(m[3]);
+  const t = Date.UTC(y, mo - 1, d);
+  const back = new Date(t);
+  if (back.getUTCFullYear() !== y || back.getUTCMonth() !== mo - 1 || back.getUTCDate() !== d) return NaN;
+  return t / DAY_MS;
+}
+
+/** Whether `v` is a valid "YYYY-MM-DD" date text. */
+export function isDay(v) {
+  return !Number.isNaN(dayNumber(v));
+}
+
+const two = (n) => String(n).padStart(2, '0');
+
+/** The local calendar day of time `ms` as "YYYY-MM-DD". */
+export function dayOf(ms) {
+  const d = new Date(ms);
+  return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate());
+}
+
+/** The date text `n` days after `day`. */
+export function addDays(day, n) {
+  const d = new Date((dayNumber(day) + n) * DAY_MS);
+  return d.getUTCFullYear() + '-' + two(d.getUTCMonth() + 1) + '-' + two(d.getUTCDate());
+}
+
+/** Whole days from `a` to `b` (negative when `b` is earlier). */
+export function daysBetween(a, b) {
+  return dayNumber(b) - dayNumber(a);
+}
+
+/** The box of a plan entry (absent: 0, new). */
+export function boxOf(entry) {
+  return entry ? entry.b : 0;
+}
+
+/**
+ * The entry after one answer on `today`. Wrong: box 1. Right from box 0: box 2. Right from a
+ * higher box: one box up (at most 5) when the box last moved on an earlier day, else unchanged.
+ * A wrong answer counts as that day's move, so a right answer later the same day does not lift
+ * the question again: after a wrong answer it takes right answers on two later days to be learnt.
+ * `f` keeps the day the question left box 0 (the day it was taken up as a new question).
+ */
+export function stepEntry(entry, ok, today) {
+  const b = boxOf(entry);
+  const next = entry ? { ...entry } : {};
+  next.l = today;
+  if (b === 0) next.f = today;
+  // Date texts of one form compare as their days do.
+  if (!ok) (next.b = 1), (next.u = today);
+  else if (b === 0) (next.b = 2), (next.u = today);
+  else if (next.u && next.u >= today) next.b = b;
+  else if (b >= TOP_BOX) (next.b = TOP_BOX), (next.u = next.u || '');
+  else (next.b = b + 1), (next.u = today);
+  return next;
+}
+
+/** The day a question of box ≥ 1 is due again, or '' for a new question. */
+export function dueDay(entry) {
+  const b = boxOf(entry);
+  if (!(b >= 1)) return '';
+  return addDays(entry.l, DUE_AFTER[Math.min(b, TOP_BOX)]);
+}
+
+/** Whether the question is due on `today` (or overdue). */
+export function isDue(entry, today) {
+  const d = dueDay(entry);
+  return d !== '' && daysBetween(d, today) >= 0;
+}
+
+/** Whether the question counts as learnt ("đã thuộc"). */
+export function isLearnt(entry) {
+  return boxOf(entry) >= LEARNT_BOX;
+}
+
+/** Days from `today` to the exam date, or null without a (valid) date. */
+export function daysLeft(exam, today) {
+  if (!isDay(exam)) return null;
+  return daysBetween(today, exam);
+}
+
+/**
+ * New questions for one day: with an exam date today or later, `newCount` (the bank's new
+ * questions at the start of the day) divided by the days left (at least 1), rounded up;
+ * without a date, or with a date already past, the default of 20.
+ */
+export function dailyQuota(newCount, exam, today) {
+  const left = daysLeft(exam, today);
+  if (left === null || left < 0) return DEFAULT_QUOTA;
+  return Math.ceil(newCount / Math.max(1, left));
+}
+
+/**
+ * Today's plan over `bank` (question records in id order) with the plan entries `q` (id →
+ * entry): the due questions and today's new ones, each part critical questions first (`liet(q)`)
+ * and then by number, and the figures of the home page.
+ */
+export function todayPlan(bank, q, { today, exam = '', liet = () => false }) {
+  const dueLiet = [];
+  const dueRest = [];
+  const newLiet = [];
+  const newRest = [];
+  let learnt = 0;
+  let lietLearnt = 0;
+  let lietTotal = 0;
+  let takenToday = 0;
+  for (const r of bank) {
+    const e = Object.prototype.hasOwnProperty.call(q, r.id) ? q[r.id] : undefined;
+    const b = boxOf(e);
+    const crit = liet(r);
+    if (crit) lietTotal++;
+    if (b >= LEARNT_BOX) {
+      learnt++;
+      if (crit) lietLearnt++;
+    }
+    if (b === 0) (crit ? newLiet : newRest).push(r);
+    else {
+      if (e.f === today) takenToday++;
+      if (isDue(e, today)) (crit ? dueLiet : dueRest).push(r);
+    }
+  }
+  const newCount = newLiet.length + newRest.length;
+  const quota = dailyQuota(newCount + takenToday, exam, today);
+  const left = Math.max(0, Math.min(newCount, quota - takenToday));
+  const fresh = newLiet.length >= left ? newLiet.slice(0, left) : newLiet.concat(newRest.slice(0, left - newLiet.length));
+  return {
+    due: dueLiet.concat(dueRest),
+    fresh,
+    quota,
+    takenToday,
+    learnt,
+    total: bank.length,
+    lietLearnt,
+    lietTotal,
+  };
+}

@@ -1,0 +1,128 @@
+// The learning plan: the box of each question, the days of its last answer and last step up,
+// and the exam date, under a storage key of its own. Storage and clock are passed in by the
+// caller, as for the progress store.
+import { dayOf, isDay, stepEntry } from './plan-rules.js';
+
+export const PLAN_KEY = 'vexaro_plan_v1';
+
+const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
+
+export function planDefaults() {
+  return { v: 1, exam: '', q: {} };
+}
+
+/** Whether `e` is a usable question entry: box 0…5, a last-answer day, a step-up day or ''. */
+function entryOk(e) {
+  return (
+    isObj(e) &&
+    Number.isInteger(e.b) &&
+    e.b >= 0 &&
+    e.b <= 5 &&
+    isDay(e.l) &&
+    (e.u === '' || isDay(e.u))
+  );
+}
+
+/**
+ * A clean plan from an already parsed value: anything but an object gives the defaults; a bad
+ * exam date gives ''; broken question entries are dropped, the others kept; unknown fields are
+ * kept as they are; a literal "__proto__" key is ignored.
+ */
+export function cleanPlan(value) {
+  const out = planDefaults();
+  if (!isObj(value)) return out;
+  for (const k of Object.keys(value)) {
+    if (k === '__proto__' || k === 'v' || k === 'exam' || k === 'q') continue;
+    out[k] = value[k];
+  }
+  if (isDay(value.exam)) out.exam = value.exam;
+  if (isObj(value.q)) {
+    for (const id of Object.keys(value.q)) {
+      if (id === '__proto__') continue;
+      const e = value.q[id];
+      if (entryOk(e)) out.q[id] = { ...e };
+    }
+  }
+  return out;
+}
+
+function parse(text) {
+  if (typeof text !== 'string') return undefined;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+}
+
+/** The plan: a live binding, replaced by `initPlan` and `adoptPlan`. */
+export let P = planDefaults();
+
+let storage = null;
+let clock = Date.now;
+
+/**
+ * Loads the plan from `storage` (getItem/setItem, or null). When reading fails the defaults stay
+ * in memory and saves are skipped, so a plan that could not be read is never overwritten.
+ */
+export function initPlan({ storage: st = null, now = Date.now } = {}) {
+  clock = now;
+  storage = null;
+  let text = null;
+  if (st) {
+    try {
+      text = st.getItem(PLAN_KEY);
+      storage = st;
+    } catch {
+      text = null;
+    }
+  }
+  P = cleanPlan(parse(text));
+  return P;
+}
+
+/** Writes the whole plan; a failing write is ignored and the plan stays in memory. */
+export function savePlan() {
+  if (!storage) return;
+  try {
+    storage.setItem(PLAN_KEY, JSON.stringify(P));
+  } catch {
+    // Storage full or refused.
+  }
+}
+
+/** Takes over the plan another page of this origin has just saved; text that is not a plan is ignored. */
+export function adoptPlan(text) {
+  const v = parse(text);
+  if (isObj(v)) P = cleanPlan(v);
+}
+
+/** The local day of the plan's clock. */
+export function planToday() {
+  return dayOf(clock());
+}
+
+/** Moves question `id` after one answer (`ok`: right) on `today` (default: now) without saving. */
+export function tallyPlan(id, ok, today = planToday()) {
+  const key = String(id);
+  const old = Object.prototype.hasOwnProperty.call(P.q, key) ? P.q[key] : undefined;
+  P.q[key] = stepEntry(old, ok, today);
+}
+
+/** Records one answer into the plan and saves. */
+export function recordPlan(id, ok) {
+  tallyPlan(id, ok);
+  savePlan();
+}
+
+/** Sets the exam date ('' clears it); a text that is no date clears it too. */
+export function setExamDay(day) {
+  P.exam = isDay(day) ? day : '';
+  savePlan();
+}
+
+/** Forgets every question's box; the exam date stays. */
+export function resetPlan() {
+  P.q = {};
+  savePlan();
+}

@@ -1,0 +1,99 @@
+// The home page's learning-plan card: what is learnt, today's review tile and the exam date.
+import { isLiet } from '../core/bank.js';
+import { P, planToday, setExamDay } from '../core/plan.js';
+import { daysLeft, isDay, todayPlan } from '../core/plan-rules.js';
+import { pct } from '../core/pages-figures.js';
+import { esc } from './dom.js';
+
+/** Set when an exam date in the past was just cleared: the card says so once. */
+let clearedNote = false;
+
+/** Clears a stored exam date that lies before `today`; true when it did. */
+function dropPastExam(today) {
+  const left = daysLeft(P.exam, today);
+  if (left === null || left >= 0) return false;
+  setExamDay('');
+  return true;
+}
+
+function examLine(today) {
+  const left = daysLeft(P.exam, today);
+  if (left === null) return '';
+  return (
+    '<p class="plan-left"><b>' + (left === 0 ? 'Hôm nay là ngày thi' : 'Còn ' + left + ' ngày đến ngày thi') + '</b></p>'
+  );
+}
+
+/** The card's HTML for class row `c` and its bank (records in id order). */
+export function planCard(c, bank) {
+  const today = planToday();
+  if (dropPastExam(today)) clearedNote = true;
+  const t = todayPlan(bank, P.q, { today, exam: P.exam, liet: (q) => isLiet(q, c) });
+  const note = clearedNote
+    ? '<p class="muted small plan-note" role="status">Ngày thi đã qua nên đã được xóa.</p>'
+    : '';
+  clearedNote = false;
+  return (
+    '<section class="card plan"><div class="plan-body"><h2>Kế hoạch ôn tập</h2>' +
+    '<div class="plan-learnt">Đã thuộc <b>' +
+    t.learnt +
+    '/' +
+    t.total +
+    '</b> câu</div><div class="bar"><i style="width:' +
+    pct(t.learnt, t.total) +
+    '%"></i></div><div class="muted small plan-liet">Điểm liệt đã thuộc ' +
+    t.lietLearnt +
+    '/' +
+    t.lietTotal +
+    '</div><div class="row plan-exam"><label for="examDay">Ngày thi:</label>' +
+    '<input class="date" type="date" id="examDay" min="' +
+    esc(today) +
+    '" value="' +
+    esc(P.exam) +
+    '"></div>' +
+    examLine(today) +
+    note +
+    '<p class="muted small">Mỗi ngày ' +
+    t.quota +
+    ' câu mới' +
+    (P.exam ? ', chia đều đến ngày thi' : '') +
+    '. Câu trả lời đúng ở hai ngày khác nhau là đã thuộc.</p></div>' +
+    '<a class="card tile plan-today" href="#/review?set=today"><span class="ic">\u{1F4C5}</span>' +
+    '<b class="tt">Ôn tập hôm nay</b><span class="muted small">' +
+    t.due.length +
+    ' câu đến hạn · ' +
+    t.fresh.length +
+    ' câu mới</span></a></section>'
+  );
+}
+
+/**
+ * Wires the exam-date field of the card inside `root`; `redraw()` draws home again. A date today
+ * or later is taken at once; a past one (also what a half-typed year gives) only when the field
+ * is left, and then it is cleared with a note.
+ */
+export function wirePlanCard(root, redraw) {
+  const input = root.querySelector('#examDay');
+  if (!input) return;
+  const apply = (leaving) => {
+    if (!input.isConnected || input.validity.badInput) return;
+    const v = input.value;
+    if (v === P.exam) return;
+    if (v === '') {
+      setExamDay('');
+      redraw();
+      return;
+    }
+    if (!isDay(v)) return;
+    if (daysLeft(v, planToday()) >= 0) {
+      setExamDay(v);
+      redraw();
+    } else if (leaving) {
+      if (P.exam !== '') setExamDay('');
+      clearedNote = true;
+      redraw();
+    }
+  };
+  input.onchange = () => apply(false);
+  input.onblur = () => apply(true);
+}
