@@ -1,5 +1,6 @@
 // The study sets of the current class, as the home page, study mode and search read them.
 import { Q, QBY, CHAPTERS, bankQs, isLiet } from '../core/bank.js';
+import { tipAt, tipQuestions } from '../core/explain.js';
 import { setHeading, setQuestions } from '../core/study-sets.js';
 import { S } from '../core/store.js';
 import { cls } from './frame.js';
@@ -22,12 +23,33 @@ export function studyCtx() {
   };
 }
 
+const TIP = 'tip:';
+
+/**
+ * The study set named by route parameters: `set` (default "bank"); for "tip", the set of tip
+ * number `tip`, named "tip:" and that number.
+ */
+export function setOf(p) {
+  const set = p.set === undefined ? 'bank' : p.set;
+  return set === 'tip' ? TIP + (p.tip ?? '') : set;
+}
+
+/** Whether `set` is the set of a tip. */
+export function isTipSet(set) {
+  return String(set).startsWith(TIP);
+}
+
 /** The questions of a study set for the current class, in id order. */
 export function setList(set) {
+  if (isTipSet(set)) return tipQuestions(set.slice(TIP.length), qById);
   return setQuestions(set, studyCtx());
 }
 
-/** The heading of a study set. */
+/** The heading of a study set: a tip's set is headed by its title. */
 export function setName(set) {
+  if (isTipSet(set)) {
+    const t = tipAt(set.slice(TIP.length));
+    return t ? t.title : 'Mẹo ghi nhớ';
+  }
   return setHeading(set, cls().k, CHAPTERS);
 }
