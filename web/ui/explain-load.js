@@ -1,4 +1,5 @@
 // Loads the explanations (data/explain.js) once the first page is on screen, off the start path.
+import { Q } from '../core/bank.js';
 import { initExplain } from '../core/explain.js';
 
 const SRC = 'data/explain.js';
@@ -6,12 +7,14 @@ let started = false;
 
 /**
  * Adds the script element after the next frame has been drawn. When the data arrives `onReady()`
- * runs; a missing or empty file leaves every page as it is. Marks "vexaro-explain" (arrived) or
+ * runs; a missing or empty file, or a page without questions, leaves every page as it is. Marks "vexaro-explain" (arrived) or
  * "vexaro-explain-none" in the performance timeline.
  */
 export function loadExplain(onReady) {
   if (started) return;
   started = true;
+  // Without questions there is nothing to explain.
+  if (!Q.length) return;
   let added = false;
   const add = () => {
     if (added) return;
