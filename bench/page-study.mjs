@@ -1,5 +1,6 @@
 // Study mode on the set "all" (600 number buttons) over a learning plan of 600 questions: time of
-// one action, from the click to the end of the forced style and layout of the new page; and the
+// one action, from the click to the end of the forced style and layout of the new page, without
+// and with the explanation box (shown on every question once "Hiện sẵn đáp án" is on); and the
 // home page drawn with that plan. Prints one JSON line per figure.
 import { launchBrowser } from '../tests/lib/browser.mjs';
 import { startSite } from '../tests/lib/launcher.mjs';
@@ -20,6 +21,8 @@ try {
   });
   await page.goto(`${site.url}#/review?set=all`);
   await page.waitForSelector('.qn');
+  // The explanations arrive after the first page; measuring starts once they are in.
+  await page.waitForFunction(() => performance.getEntriesByName('vexaro-explain').length > 0);
   const measure = (what, runs) =>
     page.evaluate(
       ({ what, runs, warm }) => {
@@ -46,7 +49,7 @@ try {
   line('study-next', 'study mode, set "all": re-render after "Câu sau →" (click to layout)', await measure('next', RUNS));
   line('study-grid', 'study mode, set "all": re-render after a number-button jump (click to layout)', await measure('grid', RUNS));
   // Entering the set from another page builds the whole page (the grid included) anew.
-  const enter = await page.evaluate(
+  const enter = () => page.evaluate(
     ({ runs, warm }) =>
       new Promise((resolve) => {
         const out = [];
@@ -68,7 +71,7 @@ try {
       }),
     { runs: RUNS, warm: WARMUP },
   );
-  line('study-enter', 'study mode, set "all": entering from the home page, whole page built (hashchange to layout)', enter);
+  line('study-enter', 'study mode, set "all": entering from the home page, whole page built (hashchange to layout)', await enter());
   // The home page with that plan: its plan card counts the whole bank at every draw.
   const home = await page.evaluate(
     ({ runs, warm }) =>
@@ -95,7 +98,10 @@ try {
   await page.evaluate(() => (location.hash = '#/review?set=all'));
   await page.waitForSelector('#study');
   await page.check('#study');
+  if (!(await page.locator('.explain').count())) throw new Error('no explanation shown');
   line('study-pick', 'study mode, set "all": re-render after an answer pick, store and plan saved (click to layout)', await measure('pick', RUNS));
+  line('study-next-explain', 'study mode, set "all", explanations shown: re-render after "Câu sau →" (click to layout)', await measure('next', RUNS));
+  line('study-enter-explain', 'study mode, set "all", explanations shown: entering from the home page, whole page built (hashchange to layout)', await enter());
 } finally {
   await browser.close();
   await site.stop();

@@ -6,10 +6,11 @@ import { initPlan } from './core/plan.js';
 import { initStore } from './core/store.js';
 import { closeModal } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
-import { examUnfinishedOnScreen, route } from './ui/router.js';
+import { examUnfinishedOnScreen, refreshExplained, route } from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
 import { applyWorkerPolicy } from './ui/offline.js';
+import { loadExplain } from './ui/explain-load.js';
 
 // 1. Question indexes (the class tables are built from them on demand).
 initBank(globalThis.QUESTIONS || []);
@@ -63,3 +64,6 @@ performance.mark('vexaro-ready');
 
 // 8. Offline worker policy.
 applyWorkerPolicy();
+
+// 9. Explanations and tips, after the first frame; the page on screen shows them when they come.
+loadExplain(refreshExplained);

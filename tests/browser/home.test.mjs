@@ -110,6 +110,8 @@ test('tiles: links, counts and progress bars', async () => {
   };
   const o = await T.open('#/home', store);
   const { page } = o;
+  await T.explained(page);
+  const tips = await page.evaluate(() => [window.TIPS.length, new Set(window.TIPS.flatMap((t) => t.ids)).size]);
   let h = await home(page);
   assert.deepEqual(
     h.tiles.map((t) => [t.href, t.title, t.sub]),
@@ -125,11 +127,12 @@ test('tiles: links, counts and progress bars', async () => {
       ['#/review?set=all', 'Toàn bộ 600 câu', 'Câu 1 – 600'],
       ['#/stats', 'Thống kê', 'Tiến độ và lịch sử thi'],
       ['#/about', 'Cấu trúc đề & hướng dẫn', 'Bảng cấu trúc đề các hạng, cài lên điện thoại'],
+      ['#/tips', 'Mẹo ghi nhớ', tips[0] + ' mẹo cho ' + tips[1] + ' câu'],
     ],
   );
   const bars = h.tiles.map((t) => t.bar);
   assert.deepEqual(bars, [
-    String(100 / 600) + '%', null, null, null, '0%', null, null, null, String(100 / 600) + '%', null, null,
+    String(100 / 600) + '%', null, null, null, '0%', null, null, null, String(100 / 600) + '%', null, null, null,
   ]);
   assert.equal(h.tiles[0].ok, 'Đúng 1/600');
   assert.equal(h.tiles[4].ok, 'Đúng 0/60');

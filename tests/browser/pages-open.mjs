@@ -56,6 +56,11 @@ export function pagesSuite() {
     }, hash);
     if (wait) await page.waitForSelector(wait);
   };
+  /** Resolves once the page's explanations have arrived, or it knows there are none. */
+  env.explained = (page) =>
+    page.waitForFunction(() =>
+      ['vexaro-explain', 'vexaro-explain-none'].some((n) => performance.getEntriesByName(n).length),
+    );
   /** The stored progress store of the page. */
   env.stored = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('vexaro_v1') || '{}'));
   return env;

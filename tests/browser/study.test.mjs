@@ -192,6 +192,8 @@ test('picking, feedback, redo, the switch and the visit state', async () => {
 test('a re-render after actions matches a fresh render of the same visit', async () => {
   const o = await T.open('#/review?set=all', { ans: { 7: { n: 1, w: 1, last: 1, ok: false, t: 1 } } });
   const { page } = o;
+  // Explanations arriving in between would draw the page again: they come first.
+  await T.explained(page);
   const steps = [
     () => page.click('.ans[data-k="1"]'),
     () => page.click('#next'),

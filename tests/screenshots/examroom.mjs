@@ -52,6 +52,9 @@ async function shoot(browser, site, { size, theme, cls = 'B', mode = 'now', tag 
   await page.click('#mYes');
   await page.waitForSelector('.rd');
   await page.screenshot({ path: file('result') });
+  // The review shows the explanations, which come after the first page. (The installed clock
+  // hides the performance marks, so the data itself is waited for.)
+  await page.waitForFunction(() => Array.isArray(window.TIPS));
   await page.click('#rdView');
   await page.click('.ex-c[data-k="1"] b');
   await page.screenshot({ path: file('review') });

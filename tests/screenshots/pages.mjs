@@ -1,5 +1,5 @@
-// PNGs of the app's own pages into build/screenshots/: home, study mode with a wrong pick,
-// search "xe", statistics with history, and the guide; wide (1280×880) and narrow (390×844),
+// PNGs of the app's own pages into build/screenshots/: home, study mode with a wrong pick and
+// its explanation, search "xe", statistics with history, the guide and the memory tips; wide (1280×880) and narrow (390×844),
 // light and dark.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -55,6 +55,8 @@ async function shoot(browser, site, size, theme) {
   };
   await page.goto(site.url + '#/home');
   await page.waitForSelector('.hero');
+  // The explanations come after the first page; the shots show the pages with them.
+  await page.waitForFunction(() => performance.getEntriesByName('vexaro-explain').length > 0);
   await page.screenshot({ path: file('home') });
   await page.screenshot({ path: file('home-full'), fullPage: true });
 
@@ -80,6 +82,9 @@ async function shoot(browser, site, size, theme) {
 
   await go('#/about', '.tbl');
   await page.screenshot({ path: file('about'), fullPage: true });
+
+  await go('#/tips', '.tipc');
+  await page.screenshot({ path: file('tips') });
   await ctx.close();
 }
 

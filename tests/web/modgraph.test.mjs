@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { clean, graphOf, report } from '../../tools/modgraph.mjs';
 
 const PAGES = ['ui/home.js', 'ui/review.js', 'ui/search.js', 'ui/stats.js', 'ui/about.js',
-  'ui/exams.js', 'ui/examroom/room.js'];
+  'ui/exams.js', 'ui/examroom/room.js', 'ui/tips.js'];
 
 test('the web import graph has no cycle and keeps the core to itself', () => {
   const g = graphOf();

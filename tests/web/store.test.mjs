@@ -11,6 +11,8 @@ import {
   resetProgress,
   safeParse,
   save,
+  setShowExplain,
+  showExplain,
   toggleSaved,
 } from '../../web/core/store.js';
 import { clock, memStorage } from './helpers.mjs';
@@ -138,6 +140,25 @@ test('reset clears progress and keeps the learner choices', () => {
   const want = { ...DEFAULTS, ...choices };
   assert.deepEqual(S, want);
   assert.deepEqual(JSON.parse(st.data.get(KEY)), want);
+});
+
+test('the explanation switch: absent until changed, stored as a boolean, kept by the reset', () => {
+  const st = memStorage();
+  initStore({ storage: st });
+  assert.equal(showExplain(), true, 'on by default');
+  assert.ok(!('expl' in S));
+  setShowExplain(false);
+  assert.equal(JSON.parse(st.data.get(KEY)).expl, false);
+  resetProgress();
+  assert.equal(initStore({ storage: st }).expl, false);
+  assert.equal(showExplain(), false);
+  setShowExplain(true);
+  assert.equal(JSON.parse(st.data.get(KEY)).expl, true);
+  for (const bad of ['false', 0, null, {}]) {
+    const s = load(JSON.stringify({ expl: bad, cls: 'A' }));
+    assert.ok(!('expl' in s), JSON.stringify(bad));
+    assert.equal(showExplain(), true);
+  }
 });
 
 test('mend: unreachable storage keeps the defaults and skips saves', () => {

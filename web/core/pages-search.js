@@ -17,19 +17,28 @@ function foldedOf(q) {
 }
 
 /**
- * Runs one search. `qs` is the bank in id order, `byId(id)` finds a record.
- * Returns { v, hits }: v is the trimmed query ('' means no count line), hits every match in id order.
+ * Runs one search. `qs` is the bank in id order, `byId(id)` finds a record; `alsoIn(q)`, when
+ * given, is a further folded text of a record that a word query also matches in.
+ * Returns { v, hits, only }: v is the trimmed query ('' means no count line), hits every match in
+ * id order, only the ids of the hits found in `alsoIn`'s text alone.
  */
-export function searchBank(raw, qs, byId) {
+export function searchBank(raw, qs, byId, alsoIn = null) {
+  const only = new Set();
   const v = String(raw ?? '').trim();
-  if (v === '') return { v, hits: [] };
+  if (v === '') return { v, hits: [], only };
   if (/^[0-9]+$/.test(v)) {
     const q = byId(Number(v));
-    return { v, hits: q ? [q] : [] };
+    return { v, hits: q ? [q] : [], only };
   }
-  if ([...v].length < 2) return { v, hits: [] };
+  if ([...v].length < 2) return { v, hits: [], only };
   const needle = norm(v);
   const hits = [];
-  for (const q of qs) if (foldedOf(q).includes(needle)) hits.push(q);
-  return { v, hits };
+  for (const q of qs) {
+    if (foldedOf(q).includes(needle)) hits.push(q);
+    else if (alsoIn && alsoIn(q).includes(needle)) {
+      hits.push(q);
+      only.add(q.id);
+    }
+  }
+  return { v, hits, only };
 }

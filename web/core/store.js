@@ -5,6 +5,8 @@ export const KEY = 'vexaro_v1';
 
 /** Fields a stored text may carry beside the defaults; kept only when they are texts. */
 const TEXT_EXTRAS = ['sbd', 'name', 'lastDe'];
+/** Choices stored only once the learner changes them; kept only when they are booleans. */
+const BOOL_EXTRAS = ['expl'];
 
 const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 const isText = (v) => typeof v === 'string';
@@ -57,6 +59,7 @@ function clean(name, value) {
     return value;
   }
   if (TEXT_EXTRAS.includes(name)) return isText(value) ? value : undefined;
+  if (BOOL_EXTRAS.includes(name)) return typeof value === 'boolean' ? value : undefined;
   return value;
 }
 
@@ -145,6 +148,17 @@ export function progressOf(list) {
     else bad++;
   }
   return { ok, bad, total: list.length };
+}
+
+/** Whether study mode shows explanations and tips: yes unless the learner switched them off. */
+export function showExplain() {
+  return S.expl !== false;
+}
+
+/** Stores the learner's choice of showing explanations and tips. */
+export function setShowExplain(on) {
+  S.expl = !!on;
+  save();
 }
 
 /** Clears answers, saved questions, exam results and history; keeps the learner's choices. */

@@ -1,6 +1,7 @@
 // Home dashboard: the class with its exam figures, the structure switch, tiles and chapter cards.
 import { Q, CHAPTERS, bankQs, isLiet, roman } from '../core/bank.js';
 import { spec } from '../core/classes.js';
+import { tipCounts } from '../core/explain.js';
 import { S, progressOf } from '../core/store.js';
 import { setQuestions } from '../core/study-sets.js';
 import { passedCount, pct } from '../core/pages-figures.js';
@@ -79,6 +80,7 @@ export function viewHome(redraw) {
   // The same list as the study set "saved": every class's starred questions.
   const saved = setQuestions('saved', ctx).length;
   const passed = passedCount(S.exams, c.k, S.mode);
+  const tc = tipCounts();
 
   let h = '';
   if (!Q.length) h += '<div class="notice">Chưa nạp dữ liệu câu hỏi (data/questions.js).</div>';
@@ -122,6 +124,7 @@ export function viewHome(redraw) {
     tile('#/review?set=all', '\u{1F4DA}', 'Toàn bộ 600 câu', 'Câu 1 – 600', progressOf(Q)) +
     tile('#/stats', '\u{1F4CA}', 'Thống kê', 'Tiến độ và lịch sử thi') +
     tile('#/about', '\u{2139}\u{FE0F}', 'Cấu trúc đề & hướng dẫn', 'Bảng cấu trúc đề các hạng, cài lên điện thoại') +
+    (tc.tips ? tile('#/tips', '\u{1F4A1}', 'Mẹo ghi nhớ', tc.tips + ' mẹo cho ' + tc.questions + ' câu') : '') +
     '</div>';
 
   h +=

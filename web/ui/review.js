@@ -1,14 +1,16 @@
 // Study mode: one question at a time over a study set, with the number grid and the jump box.
 import { isLiet, imgSrc } from '../core/bank.js';
 import { clsOf } from '../core/classes.js';
+import { explainReady } from '../core/explain.js';
 import { findPast, pastSetTime } from '../core/past-exams.js';
 import { planToday, recordPlan } from '../core/plan.js';
-import { S, record, toggleSaved } from '../core/store.js';
+import { S, record, setShowExplain, showExplain, toggleSaved } from '../core/store.js';
 import { clampPos, numClass, startPosition } from '../core/study-sets.js';
 import { esc } from './dom.js';
+import { explainBox } from './explain-box.js';
 import { cls } from './frame.js';
 import { st } from './state.js';
-import { qById, routeSet, setList, setName } from './study.js';
+import { isTipSet, qById, routeSet, setList, setName } from './study.js';
 
 const NARROW = 820;
 
@@ -118,6 +120,20 @@ function numGrid(rs, classes) {
   return h;
 }
 
+/**
+ * Draws the study page on screen again for explanations that have just arrived; a tip's set
+ * opened before them gets its questions now.
+ */
+export function refreshReview() {
+  const rs = st.reviewState;
+  if (!rs) return;
+  if (isTipSet(rs.set) && !rs.ids.length) {
+    rs.ids = setList(rs.set).map((q) => q.id);
+    rs.i = 0;
+  }
+  render(rs);
+}
+
 // The study page on screen: its visit, its parts and the grid's class names. Re-renders of the
 // same visit rebuild the header and the question column and touch only the grid buttons whose
 // class changed; the result is the same page as a full render.
@@ -136,7 +152,13 @@ function header(rs) {
     esc(setName(rs.set)) +
     '</h1><span class="spacer"></span><label class="row study-sw"><input type="checkbox" id="study"' +
     (rs.study ? ' checked' : '') +
-    '> Hiện sẵn đáp án</label><label class="row study-jump">Đến câu <input class="jump" id="jump" type="number" min="1" max="600" placeholder="số"></label>'
+    '> Hiện sẵn đáp án</label>' +
+    (explainReady()
+      ? '<label class="row study-sw"><input type="checkbox" id="expl"' +
+        (showExplain() ? ' checked' : '') +
+        '> Hiện giải thích</label>'
+      : '') +
+    '<label class="row study-jump">Đến câu <input class="jump" id="jump" type="number" min="1" max="600" placeholder="số"></label>'
   );
 }
 
@@ -155,6 +177,7 @@ function column(rs, q) {
         ? '<div class="feedback ok">✔ Chính xác!</div>'
         : '<div class="feedback bad">✘ Chưa đúng. Đáp án đúng là ' + q.correct + '.</div>';
   }
+  if ((rs.study || picked) && showExplain()) h += explainBox(q.id);
   return (
     h +
     '<div class="qnav"><button class="btn" id="prev"' +
@@ -273,6 +296,13 @@ function wire(rs, q) {
     rs.study = e.target.checked;
     render(rs);
   };
+  const expl = app.querySelector('#expl');
+  if (expl) {
+    expl.onchange = (e) => {
+      setShowExplain(e.target.checked);
+      render(rs);
+    };
+  }
   const star = () => {
     toggleSaved(q.id);
     render(rs);

@@ -4,15 +4,17 @@ import { S } from '../core/store.js';
 import { params } from './params.js';
 import { st } from './state.js';
 import { viewHome } from './home.js';
-import { viewReview } from './review.js';
-import { viewSearch } from './search.js';
+import { refreshReview, viewReview } from './review.js';
+import { refreshSearch, viewSearch } from './search.js';
 import { viewStats } from './stats.js';
 import { viewAbout } from './about.js';
 import { viewExams } from './exams.js';
+import { viewTips } from './tips.js';
 import {
   dropFinished,
   examRunning,
   leaveRoom,
+  refreshReviewScreen,
   roomSession,
   viewExam,
   viewPast,
@@ -39,6 +41,7 @@ const ROUTES = {
   '#/exam': (p) => viewExam(p),
   '#/result': () => viewResult(),
   '#/past': (p) => viewPast(p),
+  '#/tips': () => viewTips(),
 };
 
 /**
@@ -67,4 +70,26 @@ export function route() {
   if (page) page(p);
   else viewExam({ n: defaultExam() });
   if (!(path === '#/review' && p.keep)) window.scrollTo(0, 0);
+}
+
+// Pages that only link to the tips: drawn again whole, at the same scroll position.
+const LINKS_TIPS = new Set(['#/home', '#/about', '#/tips']);
+
+/**
+ * The explanations have arrived: the page on screen shows them if it has a place for them. Study
+ * mode and the exam room's review draw their visit again, the search page gains its switch and
+ * keeps what was typed, the home and guide pages gain their links to the tips.
+ */
+export function refreshExplained() {
+  const hash = location.hash || '#/';
+  const path = hash.split('?')[0];
+  if (path === '#/review') refreshReview();
+  else if (path === '#/search') refreshSearch();
+  else if (path === '#/past') route();
+  else if (LINKS_TIPS.has(path)) {
+    const x = window.scrollX;
+    const y = window.scrollY;
+    route();
+    window.scrollTo(x, y);
+  } else if (path !== '#/exams' && examRoomHash(hash)) refreshReviewScreen();
 }

@@ -1,5 +1,6 @@
 // The study sets of the current class, as the home page, study mode and search read them.
 import { Q, QBY, CHAPTERS, bankQs, isLiet } from '../core/bank.js';
+import { tipAt, tipQuestions } from '../core/explain.js';
 import { pastSetName } from '../core/past-exams.js';
 import { P, planToday } from '../core/plan.js';
 import { setHeading, setQuestions } from '../core/study-sets.js';
@@ -27,18 +28,34 @@ export function studyCtx() {
   };
 }
 
-/** The set a study route names: `set` (default "bank"); "past" with `h` names a past exam's. */
+const TIP = 'tip:';
+
+/**
+ * The set a study route names: `set` (default "bank"); "past" with `h` names a past exam's,
+ * "tip" with `tip` the set of that tip number ("tip:" and the number).
+ */
 export function routeSet(p) {
   if (p.set === 'past') return pastSetName(p.h === undefined ? '' : p.h);
+  if (p.set === 'tip') return TIP + (p.tip ?? '');
   return p.set === undefined ? 'bank' : p.set;
+}
+
+/** Whether `set` is the set of a tip. */
+export function isTipSet(set) {
+  return String(set).startsWith(TIP);
 }
 
 /** The questions of a study set for the current class, in id order. */
 export function setList(set) {
+  if (isTipSet(set)) return tipQuestions(set.slice(TIP.length), qById);
   return setQuestions(set, studyCtx());
 }
 
-/** The heading of a study set. */
+/** The heading of a study set: a tip's set is headed by its title. */
 export function setName(set) {
+  if (isTipSet(set)) {
+    const t = tipAt(set.slice(TIP.length));
+    return t ? t.title : 'Mẹo ghi nhớ';
+  }
   return setHeading(set, cls().k, CHAPTERS, S.history);
 }

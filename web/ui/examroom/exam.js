@@ -6,6 +6,7 @@ import { QBY, imgSrc, isLiet } from '../../core/bank.js';
 import { CLS } from '../../core/classes.js';
 import { S } from '../../core/store.js';
 import { $, closeModal, esc, modal, modalOpen } from '../dom.js';
+import { explainBox } from '../explain-box.js';
 import {
   boxMark,
   cellMark,
@@ -134,7 +135,10 @@ function screenHtml(e) {
     img +
     '<div class="ex-as">' +
     answers +
-    '</div><div class="ex-nav mob-only"><button class="lg-btn" id="prev">◄ Câu trước</button>' +
+    '</div>' +
+    // The review explains the current question; a running exam never does.
+    (rv ? explainBox(id) : '') +
+    '<div class="ex-nav mob-only"><button class="lg-btn" id="prev">◄ Câu trước</button>' +
     '<button class="lg-btn" id="next">Câu sau ►</button></div></div>' +
     '<div class="ex-prog"><div id="progBar" style="width:' +
     pct +

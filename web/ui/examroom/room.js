@@ -159,6 +159,12 @@ export function viewPast(p) {
   drawExam(past, { h: String(h.t) }, pastRoom);
 }
 
+/** Draws the answer review again when it is what shows (explanations have just arrived). */
+export function refreshReviewScreen() {
+  const e = session;
+  if (e && e.done && e.reviewing) viewExam({ n: String(e.n) });
+}
+
 /** The result route: back to the finished exam, or to the exam list. */
 export function viewResult() {
   const e = session;
