@@ -3,6 +3,7 @@ import { initBank, QBY, bankQs, isLiet } from './core/bank.js';
 import { CLASSES, distFor, spec } from './core/classes.js';
 import { buildExam } from './core/generator.js';
 import { initStore } from './core/store.js';
+import { initPlan } from './core/plan.js';
 import { closeModal } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
 import { examUnfinishedOnScreen, route } from './ui/router.js';
@@ -21,6 +22,7 @@ try {
   /* storage blocked: the store keeps its defaults in memory */
 }
 initStore({ storage });
+initPlan({ storage });
 
 // 3. Frame wiring.
 st.app = document.getElementById('app');

@@ -3,6 +3,7 @@ import { isLiet, imgSrc } from '../core/bank.js';
 import { clsOf } from '../core/classes.js';
 import { S, record, toggleSaved } from '../core/store.js';
 import { clampPos, numClass, startPosition } from '../core/study-sets.js';
+import { printable } from '../core/print-list.js';
 import { esc } from './dom.js';
 import { cls } from './frame.js';
 import { st } from './state.js';
@@ -116,7 +117,9 @@ function header(rs) {
   return (
     '<a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>' +
     esc(setName(rs.set)) +
-    '</h1><span class="spacer"></span><label class="row study-sw"><input type="checkbox" id="study"' +
+    '</h1>' +
+    (printable(rs.set) ? '<a class="btn sm ghost" id="prList" href="#/print?set=' + rs.set + '">In danh sách</a>' : '') +
+    '<span class="spacer"></span><label class="row study-sw"><input type="checkbox" id="study"' +
     (rs.study ? ' checked' : '') +
     '> Hiện sẵn đáp án</label><label class="row study-jump">Đến câu <input class="jump" id="jump" type="number" min="1" max="600" placeholder="số"></label>'
   );

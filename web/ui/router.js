@@ -9,6 +9,8 @@ import { viewSearch } from './search.js';
 import { viewStats } from './stats.js';
 import { viewAbout } from './about.js';
 import { viewExams } from './exams.js';
+import { viewPrint } from './print.js';
+import { importCode } from './import-flow.js';
 import {
   dropFinished,
   examRunning,
@@ -37,6 +39,14 @@ const ROUTES = {
   },
   '#/exam': (p) => viewExam(p),
   '#/result': () => viewResult(),
+  '#/print': (p) => viewPrint(p, roomSession()),
+  // A hand-over code in the address (a phone's camera opens it): the statistics page with the
+  // import preview over it; the code leaves the address as soon as the preview closes.
+  '#/import': (p) => {
+    history.replaceState(null, '', '#/stats');
+    viewStats();
+    importCode(p.c || '', () => viewStats());
+  },
 };
 
 /**
@@ -57,6 +67,7 @@ export function examUnfinishedOnScreen(hash) {
 export function route() {
   st.keyHandler = null;
   document.body.classList.remove('exam-mode');
+  document.body.classList.remove('print-page');
   const hash = location.hash || '#/';
   const path = hash.split('?')[0];
   const p = params(hash);
