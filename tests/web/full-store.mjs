@@ -6,13 +6,14 @@ import { rng } from '../../web/core/generator.js';
 const DAY = 86400000;
 
 /**
- * { store, plan, correct }: `correct(id)` is the stand-in bank's key. `seed` varies the draw;
- * `end` is the time of the newest answer.
+ * { store, plan, correct }: `correct(id)` is the key the answers were drawn against, `keys` (id →
+ * correct answer; default a stand-in) when given. `seed` varies the draw; `end` is the time of
+ * the newest answer.
  */
-export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0) } = {}) {
+export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys = null } = {}) {
   const r = rng(seed);
   const int = (a, b) => a + Math.floor(r() * (b - a + 1));
-  const key = (id) => 1 + ((id * 7) % 4);
+  const key = (id) => (keys ? keys[id] : 1 + ((id * 7) % 4));
   const correct = (id) => key(id);
   const day = (t) => {
     const d = new Date(t);
