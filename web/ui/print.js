@@ -19,11 +19,11 @@ function why(id) {
 }
 
 /** One compact item: number, text, small illustration, the options with the correct one marked. */
-function item(q, c, { pos = 0, chosen = 0 } = {}) {
+function item(q, c) {
   let h =
-    '<article class="pr-item"><div class="pr-head"><b>' +
-    (pos ? 'Câu ' + pos + ' của đề · ' : '') +
-    'Câu ' +
+    '<article class="pr-item" data-id="' +
+    q.id +
+    '"><div class="pr-head"><b>Câu ' +
     q.id +
     '</b>' +
     (isLiet(q, c) ? ' <span class="badge liet">Điểm liệt</span>' : '') +
@@ -31,13 +31,10 @@ function item(q, c, { pos = 0, chosen = 0 } = {}) {
     esc(q.text) +
     '</p><ol class="pr-ans">';
   q.answers.forEach((a, j) => {
-    const k = j + 1;
-    const mark = k === q.correct ? ' class="ok"' : k === chosen ? ' class="bad"' : '';
-    const sign = k === q.correct ? '✔ ' : k === chosen ? '✘ ' : '';
-    h += '<li' + mark + '>' + sign + esc(a) + '</li>';
+    const right = j + 1 === q.correct;
+    h += '<li' + (right ? ' class="ok">✔ ' : '>') + esc(a) + '</li>';
   });
   h += '</ol>';
-  if (pos) h += '<p class="pr-chosen">' + (chosen ? 'Đã chọn: đáp án ' + chosen : 'Chưa trả lời') + '</p>';
   const w = why(q.id);
   if (w) h += '<p class="pr-why"><b>Giải thích:</b> ' + esc(w) + '</p>';
   h += '</div>';
@@ -45,6 +42,29 @@ function item(q, c, { pos = 0, chosen = 0 } = {}) {
     h += '<img class="pr-img" src="' + esc(imgSrc(q)) + '" alt="Hình minh họa câu ' + q.id + '">';
   }
   return h + '</div></article>';
+}
+
+/** A wrong question of a result, shorter: its place, text, the correct answer and the one chosen. */
+function wrongItem(q, c, { pos, chosen }) {
+  return (
+    '<article class="pr-item pr-short" data-id="' +
+    q.id +
+    '"><b>Câu ' +
+    pos +
+    ' (câu ' +
+    q.id +
+    ')</b>' +
+    (isLiet(q, c) ? ' <span class="badge liet">Điểm liệt</span>' : '') +
+    ' ' +
+    esc(q.text) +
+    '<div class="pr-line"><span class="ok">✔ ' +
+    esc(q.answers[q.correct - 1]) +
+    '</span>' +
+    (chosen
+      ? ' <span class="bad">✘ ' + esc(q.answers[chosen - 1] ?? 'đáp án ' + chosen) + '</span>'
+      : ' <span class="pr-chosen">Chưa trả lời</span>') +
+    '</div></article>'
+  );
 }
 
 function bar() {
@@ -94,12 +114,12 @@ function resultPage(e) {
     kv('Kết quả', '<b class="' + (r.pass ? 'pr-pass">ĐẠT' : 'pr-fail">KHÔNG ĐẠT') + '</b>' + (r.lietWrong ? ' – sai câu điểm liệt' : '')) +
     '</table><h2>Câu trả lời sai hoặc chưa trả lời (' +
     wrong.length +
-    ')</h2>';
+    ')</h2><div class="pr-items">';
   for (const w of wrong) {
     const q = qById(w.id);
-    if (q) h += item(q, c, w);
+    if (q) h += wrongItem(q, c, w);
   }
-  return h + '</section>';
+  return h + '</div></section>';
 }
 
 /** The print route: `p.set` is a study set with a list, or "result" for `session`'s result. */
