@@ -31,7 +31,7 @@ CONTENT := $(sort $(wildcard content/explain/*))
 $(shell mkdir -p $(SITE_GEN))
 track = $(file > $(SITE_GEN)/$1.new,$2)$(shell cmp -s $(SITE_GEN)/$1.new $(SITE_GEN)/$1 \
   && rm -f $(SITE_GEN)/$1.new || mv -f $(SITE_GEN)/$1.new $(SITE_GEN)/$1)
-$(call track,brand.vars,$(VEXARO_AUTHOR)|$(VEXARO_PHONE))
+$(call track,brand.vars,$(VEXARO_AUTHOR)|$(VEXARO_PHONE)|$(VEXARO_PUBLIC_URL))
 $(call track,web.list,$(WEB_SRC))
 $(call track,css.list,$(CSS_PARTS))
 $(call track,content.list,$(CONTENT))
@@ -81,7 +81,7 @@ $(TOOLS_BUILD)/tests.stamp: $(TOOLS_TEST_SRC) $(BANKGEN) $(SWGEN) $(BRANDGEN) $(
 
 # The author credit.
 $(BRAND_JSON): $(SITE_GEN)/brand.vars $(BRANDGEN)
-	@$(BRANDGEN) json "$$VEXARO_AUTHOR" "$$VEXARO_PHONE" $@
+	@$(BRANDGEN) json "$$VEXARO_AUTHOR" "$$VEXARO_PHONE" "$$VEXARO_PUBLIC_URL" $@
 	@touch $@
 
 $(SITE)/index.html: app/index.html $(BRAND_JSON) $(BRANDGEN)

@@ -12,3 +12,6 @@ export const AUTHOR = B.author;
 export const PHONE_DISPLAY = B.phoneDisplay;
 /** The telephone link, "tel:" and the digits ("tel:0912345678"), or '' when none is set. */
 export const PHONE_TEL = B.phoneTel;
+/** The https address of a hosted copy of the app (checked by the build), or ''. */
+export const PUBLIC_URL =
+  typeof B.publicUrl === 'string' && B.publicUrl.startsWith('https://') ? B.publicUrl : '';

@@ -65,11 +65,32 @@ TEST(Brand, JsonRoundTrip) {
     EXPECT_EQ(brandJson(b),
               "{\"author\":\"Đỗ \\\"Bé\\\" Ngọc\",\"authorAscii\":\"Do \\\"Be\\\" Ngoc\","
               "\"phone\":\"0912345678\",\"phoneDisplay\":\"0912.345.678\","
-              "\"phoneTel\":\"tel:0912345678\"}\n");
+              "\"phoneTel\":\"tel:0912345678\",\"publicUrl\":\"\"}\n");
     const Brand back = parseBrandJson(brandJson(b));
     EXPECT_EQ(back.author, b.author);
     EXPECT_EQ(back.phoneTel, b.phoneTel);
     EXPECT_THROW(parseBrandJson("{\"author\":1}"), ToolError);
+}
+
+TEST(Brand, PublicUrlIsAnHttpsAddressOrNone) {
+    for (const char* good :
+         {"https://vexaro.example.vn", "https://vexaro.example.vn/",
+          "https://h.example:8443/on-tap/index.html", "https://example.org/app/?src=qr"})
+        EXPECT_EQ(makeBrand("Lê Hà", "", good).publicUrl, good) << good;
+    EXPECT_EQ(makeBrand("Lê Hà", "", "").publicUrl, "");
+    for (const char* bad :
+         {"http://vexaro.example.vn", "https://", "https:///path", "https://.example",
+          "https://a.example/#/home", "https://a.example/x y", "https://a.example/\"x",
+          "https://a.example/<b>", "https://a.example:99999", "javascript:alert(1)",
+          "https://a.example\n", "ftp://a.example"})
+        EXPECT_THROW(makeBrand("Lê Hà", "", bad), ToolError) << bad;
+    const Brand b = makeBrand("Lê Hà", "", "https://a.example/app/");
+    EXPECT_EQ(parseBrandJson(brandJson(b)).publicUrl, "https://a.example/app/");
+    // A file of an older build, without the field, reads as none.
+    EXPECT_EQ(parseBrandJson("{\"author\":\"A\",\"authorAscii\":\"A\",\"phone\":\"\","
+                             "\"phoneDisplay\":\"\",\"phoneTel\":\"\"}")
+                  .publicUrl,
+              "");
 }
 
 TEST(Brand, HtmlTemplate) {

@@ -174,7 +174,33 @@ std::string phoneDisplay(const std::string& d) {
     return out;
 }
 
-Brand makeBrand(const std::string& author, const std::string& phone) {
+bool publicUrlOk(const std::string& url) {
+    const std::string scheme = "https://";
+    if (url.compare(0, scheme.size(), scheme) != 0) return false;
+    size_t i = scheme.size();
+    const size_t hostStart = i;
+    auto alnum = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    while (i < url.size() && (alnum(url[i]) || url[i] == '.' || url[i] == '-')) ++i;
+    if (i == hostStart || url[hostStart] == '.' || url[hostStart] == '-') return false;
+    if (i < url.size() && url[i] == ':') {
+        const size_t portStart = ++i;
+        while (i < url.size() && url[i] >= '0' && url[i] <= '9') ++i;
+        if (i == portStart || i - portStart > 5 ||
+            std::stoi(url.substr(portStart, i - portStart)) > 65535)
+            return false;
+    }
+    if (i == url.size()) return true;
+    if (url[i] != '/' && url[i] != '?') return false;
+    static const std::string allowed = "-._~!$&'()*+,;=:@/?%";
+    for (; i < url.size(); ++i) {
+        if (!alnum(url[i]) && allowed.find(url[i]) == std::string::npos) return false;
+    }
+    return true;
+}
+
+Brand makeBrand(const std::string& author, const std::string& phone, const std::string& publicUrl) {
     if (author.find_first_not_of(' ') == std::string::npos)
         throw ToolError("VEXARO_AUTHOR is empty");
     for (char c : author) {
@@ -187,6 +213,10 @@ Brand makeBrand(const std::string& author, const std::string& phone) {
     b.phone = phoneDigits(phone);
     b.phoneDisplay = phoneDisplay(b.phone);
     b.phoneTel = b.phone.empty() ? "" : "tel:" + b.phone;
+    if (!publicUrl.empty() && !publicUrlOk(publicUrl))
+        throw ToolError("VEXARO_PUBLIC_URL \"" + publicUrl +
+                        "\" is not an https address (https://host/path, without #)");
+    b.publicUrl = publicUrl;
     return b;
 }
 
@@ -197,6 +227,7 @@ std::string brandJson(const Brand& b) {
     j["phone"] = b.phone;
     j["phoneDisplay"] = b.phoneDisplay;
     j["phoneTel"] = b.phoneTel;
+    j["publicUrl"] = b.publicUrl;
     return j.dump() + "\n";
 }
 
@@ -209,6 +240,7 @@ Brand parseBrandJson(const std::string& text) {
         b.phone = j.at("phone").get<std::string>();
         b.phoneDisplay = j.at("phoneDisplay").get<std::string>();
         b.phoneTel = j.at("phoneTel").get<std::string>();
+        b.publicUrl = j.value("publicUrl", std::string());
         return b;
     } catch (const nlohmann::json::exception& e) {
         throw ToolError(std::string("bad brand file: ") + e.what());

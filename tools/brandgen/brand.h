@@ -11,6 +11,7 @@ struct Brand {
     std::string phone;         // digits only, or empty
     std::string phoneDisplay;  // digit groups joined by dots, or empty
     std::string phoneTel;      // "tel:" + digits, or empty
+    std::string publicUrl;     // the https address of a hosted copy, or empty
 };
 
 /** `s` in plain ASCII: Vietnamese and other Latin letters lose their marks (đ→d, Đ→D). */
@@ -26,8 +27,18 @@ std::string phoneDigits(const std::string& raw);
  */
 std::string phoneDisplay(const std::string& digits);
 
-/** All forms of the credit; throws ToolError for an empty author or an unusable number. */
-Brand makeBrand(const std::string& author, const std::string& phone);
+/**
+ * Whether `url` can name the hosted copy: "https://", a host name (with an optional port), then
+ * an optional path and query of URL characters; no fragment, which the app fills itself.
+ */
+bool publicUrlOk(const std::string& url);
+
+/**
+ * All forms of the credit; throws ToolError for an empty author, an unusable number or a public
+ * address that `publicUrlOk` refuses (an empty one means none).
+ */
+Brand makeBrand(const std::string& author, const std::string& phone,
+                const std::string& publicUrl = "");
 
 std::string brandJson(const Brand& b);
 Brand parseBrandJson(const std::string& json);

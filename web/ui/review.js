@@ -6,6 +6,7 @@ import { findPast, pastSetTime } from '../core/past-exams.js';
 import { planToday, recordPlan } from '../core/plan.js';
 import { S, record, setShowExplain, showExplain, toggleSaved } from '../core/store.js';
 import { clampPos, numClass, startPosition } from '../core/study-sets.js';
+import { printable } from '../core/print-list.js';
 import { esc } from './dom.js';
 import { explainBox } from './explain-box.js';
 import { cls } from './frame.js';
@@ -150,7 +151,9 @@ function header(rs) {
   return (
     '<a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>' +
     esc(setName(rs.set)) +
-    '</h1><span class="spacer"></span><label class="row study-sw"><input type="checkbox" id="study"' +
+    '</h1>' +
+    (printable(rs.set) ? '<a class="btn sm ghost" id="prList" href="#/print?set=' + rs.set + '">In danh sách</a>' : '') +
+    '<span class="spacer"></span><label class="row study-sw"><input type="checkbox" id="study"' +
     (rs.study ? ' checked' : '') +
     '> Hiện sẵn đáp án</label>' +
     (explainReady()

@@ -10,6 +10,8 @@ import { viewStats } from './stats.js';
 import { viewAbout } from './about.js';
 import { viewExams } from './exams.js';
 import { viewTips } from './tips.js';
+import { viewPrint } from './print.js';
+import { importCode } from './import-flow.js';
 import {
   dropFinished,
   examRunning,
@@ -42,6 +44,14 @@ const ROUTES = {
   '#/result': () => viewResult(),
   '#/past': (p) => viewPast(p),
   '#/tips': () => viewTips(),
+  '#/print': (p) => viewPrint(p, roomSession()),
+  // A hand-over code in the address (a phone's camera opens it): the statistics page with the
+  // import preview over it; the code leaves the address as soon as the preview closes.
+  '#/import': (p) => {
+    history.replaceState(null, '', '#/stats');
+    viewStats();
+    importCode(p.c || '', () => viewStats());
+  },
 };
 
 /**
@@ -62,6 +72,7 @@ export function examUnfinishedOnScreen(hash) {
 export function route() {
   st.keyHandler = null;
   document.body.classList.remove('exam-mode');
+  document.body.classList.remove('print-page');
   const hash = location.hash || '#/';
   const path = hash.split('?')[0];
   const p = params(hash);

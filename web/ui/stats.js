@@ -16,6 +16,7 @@ import { cls } from './frame.js';
 import { st } from './state.js';
 import { chapterCard, chartCard } from './stats-plan.js';
 import { qById } from './study.js';
+import { transferCard, wireTransfer } from './transfer.js';
 
 const HISTORY_ROWS = 30;
 
@@ -100,9 +101,11 @@ export function viewStats() {
     chartCard(c, hist) +
     chapterCard(bank) +
     historyCard(hist) +
+    transferCard() +
     '<section class="card"><h2>Dữ liệu</h2><p class="muted small">Tiến độ được lưu ngay trên thiết bị này (trình duyệt).</p>' +
     '<button class="btn danger" id="reset">Xoá toàn bộ tiến độ</button></section>';
 
+  wireTransfer(st.app, viewStats);
   st.app.querySelector('#reset').onclick = () =>
     confirmBox(
       'Xoá toàn bộ kết quả ôn tập, câu đã lưu và lịch sử thi trên thiết bị này?',

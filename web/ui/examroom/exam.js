@@ -21,6 +21,7 @@ import {
 } from './helpers.js';
 import { morph } from '../morph.js';
 import { resultDlg } from './result.js';
+import { wireShare } from './share.js';
 import { st } from '../state.js';
 
 const correctOf = (id) => (QBY[id] ? QBY[id].correct : 0);
@@ -293,4 +294,5 @@ function wireResult(e, room) {
     room.view({ n: String(e.n) });
   };
   for (const b of root.querySelectorAll('.rdClose')) b.onclick = () => room.close(e);
+  wireShare(root, e);
 }

@@ -4,6 +4,7 @@ import { S } from '../../core/store.js';
 import { esc } from '../dom.js';
 import { displayName, examLabel, fmtTime, positionOf, sbdShown } from './helpers.js';
 import { SILHOUETTE } from './silhouette.js';
+import { shareRow } from './share.js';
 
 /** The result dialog of finished session `e`, as HTML text. */
 export function resultDlg(e) {
@@ -42,6 +43,7 @@ export function resultDlg(e) {
     ' câu</small></div></div>' +
     liet +
     '</fieldset>' +
+    shareRow() +
     '<div class="rd-f"><button class="wb-btn" id="rdAgain">Thi lại</button>' +
     '<button class="wb-btn hl" id="rdView">Xem bài thi và đáp án</button>' +
     '<button class="wb-btn rdClose"><span class="rd-pw">⏻</span>Kết thúc</button></div>' +

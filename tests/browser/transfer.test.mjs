@@ -1,0 +1,309 @@
+// Progress moving between pages as a learner moves it: the exported file imported elsewhere,
+// merged or replaced, bad files refused, the hand-over code and its QR code, #/import?c=.
+import { after, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import qrcode from 'qrcode-generator';
+import { withPage } from '../lib/browser.mjs';
+import { pagesSuite } from './pages-open.mjs';
+import { fullStore } from '../web/full-store.mjs';
+
+const env = pagesSuite();
+const TMP = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-transfer-'));
+after(() => fs.rmSync(TMP, { recursive: true, force: true }));
+const T = Date.UTC(2026, 11, 20, 8, 30, 0, 250);
+const PROGRESS = ['ans', 'saved', 'exams', 'history'];
+
+const rec = (n, ok, t = T) => ({ n, w: ok ? 0 : 1, last: 1, ok, t });
+const entry = (n, t, extra = {}) => ({
+  cls: 'B', mode: 'now', n, score: 28, total: 30, pass: true, lietWrong: false, t, ...extra,
+});
+const learnerA = () => ({
+  cls: 'C1',
+  mode: 'y27',
+  theme: 'dark',
+  ans: { 1: rec(3, true), 2: rec(1, false), 300: rec(2, true, T - 86400000) },
+  saved: [300, 2],
+  exams: { 'B|now|3': { score: 28, total: 30, pass: true, t: T } },
+  history: [entry('3', T, { ids: [1, 2], sel: [1, 0] }), entry('r', T - 3600000)],
+  sbd: '000777',
+  name: 'Trần Thị Bình',
+});
+const planA = () => ({ v: 1, exam: '2027-01-20', q: { 1: { b: 2, l: '2026-12-20', u: '2026-12-20' } } });
+
+/** Opens `hash` with `store` (and `plan`) stored. */
+async function open(hash, store, plan, opts = {}) {
+  const setup = async (ctx) => {
+    if (opts.setup) await opts.setup(ctx);
+    if (!plan) return;
+    await ctx.addInitScript((p) => {
+      if (!sessionStorage.getItem('planSeeded')) {
+        localStorage.setItem('vexaro_plan_v1', JSON.stringify(p));
+        sessionStorage.setItem('planSeeded', '1');
+      }
+    }, plan);
+  };
+  return env.open(hash, store, { ...opts, setup });
+}
+
+const storedAll = (page) =>
+  page.evaluate(() => ({
+    s: JSON.parse(localStorage.getItem('vexaro_v1') || 'null'),
+    plan: JSON.parse(localStorage.getItem('vexaro_plan_v1') || 'null'),
+  }));
+
+/** Clicks "Xuất tiến độ" and returns the downloaded file's name and path. */
+async function exportFile(page) {
+  const [dl] = await Promise.all([page.waitForEvent('download'), page.click('#trExport')]);
+  const file = path.join(TMP, dl.suggestedFilename());
+  await dl.saveAs(file);
+  return { name: dl.suggestedFilename(), file };
+}
+
+/** Chooses `file` through "Nhập tiến độ" and waits for the dialog it leads to. */
+async function chooseFile(page, file) {
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#trImport')]);
+  await chooser.setFiles(file);
+  await page.waitForSelector('#impMerge, .imp-msg');
+}
+
+const previewRows = (page) =>
+  page.$$eval('.imp-sum tr', (rows) => rows.map((r) => [r.cells[0].textContent, r.cells[1].textContent]));
+
+test('export, then import into an empty page: the same progress and plan, the page keeps its choices; twice changes nothing', async () => {
+  const exported = await withPage(open('#/stats', learnerA(), planA()), async ({ page }) => {
+    const { name, file } = await exportFile(page);
+    assert.match(name, /^vexaro-tien-do-\d{8}\.json$/);
+    const text = fs.readFileSync(file, 'utf8');
+    assert.match(text, /^\{\n {2}"app": "vexaro",\n {2}"format": 1,\n {2}"exported": "/);
+    const f = JSON.parse(text);
+    assert.deepEqual(Object.keys(f.progress), ['cls', 'mode', 'theme', 'ans', 'saved', 'exams', 'history']);
+    for (const k of PROGRESS) assert.deepEqual(f.progress[k], learnerA()[k], k);
+    assert.deepEqual(f.plan, planA());
+    assert.ok(Math.abs(Date.parse(f.exported) - Date.now()) < 600000);
+    return file;
+  });
+
+  await withPage(open('#/stats', null), async ({ page }) => {
+    await chooseFile(page, exported);
+    assert.deepEqual(await previewRows(page), [
+      ['Câu đã trả lời', '3'],
+      ['Câu đã lưu', '2'],
+      ['Kết quả đề cố định', '1'],
+      ['Lịch sử thi', '2 lần'],
+      ['Kế hoạch ôn tập', '1 câu'],
+      ['Xuất lúc', await page.evaluate((t) => new Date(t).toLocaleString('vi-VN'), JSON.parse(fs.readFileSync(exported, 'utf8')).exported)],
+    ]);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'impMerge', 'Gộp is the default');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.imp-msg');
+    assert.equal(await page.locator('.imp-msg').innerText(), 'Đã gộp tiến độ.');
+    await page.click('#mNo');
+    const { s, plan } = await storedAll(page);
+    for (const k of PROGRESS) assert.deepEqual(s[k], learnerA()[k], k);
+    assert.deepEqual(plan, planA());
+    assert.deepEqual([s.cls, s.mode, s.theme, s.sbd, s.name], ['B', 'now', '', undefined, undefined]);
+    // The page shows what it took in: class B's statistics now count the history.
+    assert.match(await page.locator('.stat').nth(3).innerText(), /^Số lần thi thử\s*2/);
+
+    const before = JSON.stringify(await storedAll(page));
+    await chooseFile(page, exported);
+    await page.click('#impMerge');
+    await page.waitForSelector('.imp-msg');
+    assert.equal(JSON.stringify(await storedAll(page)), before, 'the second import changes nothing');
+  });
+});
+
+test('merge into another page loses nothing of either; replace takes the file; both keep this page\'s choices', async () => {
+  const file = await withPage(open('#/stats', learnerA(), planA()), async ({ page }) => (await exportFile(page)).file);
+  const other = () => ({
+    cls: 'A',
+    mode: 'now',
+    theme: 'light',
+    ans: { 1: rec(5, false), 2: rec(1, true, T + 5000), 77: rec(1, true) },
+    saved: [77, 2],
+    exams: { 'B|now|3': { score: 20, total: 30, pass: false, t: T - 86400000 }, 'A|now|1': { score: 25, total: 25, pass: true, t: T } },
+    history: [entry('3', T + 100), entry('1', T - 500000, { cls: 'A', total: 25, score: 25 })],
+    sbd: '000123',
+    name: 'Lê Văn An',
+    lastDe: '7',
+  });
+  const otherPlan = { v: 1, exam: '', q: { 1: { b: 0, l: '2026-12-21', u: '' }, 77: { b: 1, l: '2026-12-19', u: '2026-12-19' } } };
+
+  await withPage(open('#/stats', other(), otherPlan), async ({ page }) => {
+    await chooseFile(page, file);
+    await page.click('#impMerge');
+    await page.waitForSelector('.imp-msg');
+    const { s, plan } = await storedAll(page);
+    const a = learnerA();
+    const o = other();
+    assert.deepEqual(s.ans, { 1: o.ans[1], 2: o.ans[2], 77: o.ans[77], 300: a.ans[300] }, 'more attempts win; a tie keeps the page');
+    assert.deepEqual(s.saved, [77, 2, 300]);
+    assert.deepEqual(s.exams, { 'B|now|3': a.exams['B|now|3'], 'A|now|1': o.exams['A|now|1'] });
+    // The file's entry of B 3 finished in the same second as the page's: one entry, which
+    // takes the file's question list.
+    assert.deepEqual(s.history, [
+      { ...o.history[0], ids: [1, 2], sel: [1, 0] },
+      o.history[1],
+      a.history[1],
+    ]);
+    assert.deepEqual(plan, { v: 1, exam: '2027-01-20', q: { 1: otherPlan.q[1], 77: otherPlan.q[77] } });
+    assert.deepEqual([s.cls, s.mode, s.theme, s.sbd, s.name, s.lastDe], ['A', 'now', 'light', '000123', 'Lê Văn An', '7']);
+  });
+
+  await withPage(open('#/stats', other(), otherPlan), async ({ page }) => {
+    await chooseFile(page, file);
+    await page.click('#impReplace');
+    await page.waitForSelector('.imp-msg');
+    assert.equal(await page.locator('.imp-msg').innerText(), 'Đã thay thế tiến độ.');
+    const { s, plan } = await storedAll(page);
+    for (const k of PROGRESS) assert.deepEqual(s[k], learnerA()[k], k);
+    assert.deepEqual(plan, planA());
+    assert.deepEqual([s.cls, s.theme, s.sbd, s.lastDe], ['A', 'light', '000123', '7']);
+  });
+
+  // "Hủy" changes nothing.
+  await withPage(open('#/stats', other(), otherPlan), async ({ page }) => {
+    const before = JSON.stringify(await storedAll(page));
+    await chooseFile(page, file);
+    await page.click('#mNo');
+    assert.equal(await page.locator('#modal').getAttribute('class'), 'modal hidden');
+    assert.equal(JSON.stringify(await storedAll(page)), before);
+  });
+});
+
+test('a bad file changes nothing and says what is wrong', async () => {
+  const good = { app: 'vexaro', format: 1, exported: new Date(T).toISOString(), progress: learnerA() };
+  const write = (name, body) => {
+    const f = path.join(TMP, name);
+    fs.writeFileSync(f, body);
+    return f;
+  };
+  const cases = [
+    [write('notjson.json', '{"app": "vexaro", '), 'Tệp không hợp lệ: không đọc được JSON.'],
+    [write('other.json', JSON.stringify({ ...good, app: 'other' })), 'Tệp không hợp lệ: không phải tệp tiến độ Vexaro (trường "app").'],
+    [write('old.json', JSON.stringify({ app: 'vexaro', progress: learnerA() })), 'Tệp không hợp lệ: thiếu trường "format".'],
+    [write('field.json', JSON.stringify({ ...good, progress: { ...learnerA(), saved: 'x' } })), 'Tệp không hợp lệ: progress.saved không phải một danh sách.'],
+    [write('big.json', ' '.repeat(2 * 1024 * 1024 + 1)), 'Tệp không hợp lệ: tệp lớn hơn 2 MB.'],
+  ];
+  await withPage(open('#/stats', learnerA(), planA()), async ({ page }) => {
+    const before = JSON.stringify(await storedAll(page));
+    for (const [file, message] of cases) {
+      await chooseFile(page, file);
+      assert.equal(await page.locator('.imp-msg').innerText(), message, path.basename(file));
+      assert.equal(await page.locator('#impMerge').count(), 0);
+      await page.click('#mNo');
+      assert.equal(JSON.stringify(await storedAll(page)), before, path.basename(file));
+    }
+  });
+});
+
+/** The QR module matrix the library makes of `text`. */
+function matrixOf(text) {
+  const q = qrcode(0, 'L');
+  q.addData(text, 'Byte');
+  q.make();
+  const n = q.getModuleCount();
+  return Array.from({ length: n }, (_, r) => Array.from({ length: n }, (_, c) => (q.isDark(r, c) ? 1 : 0)));
+}
+
+/** The dark modules of the drawn QR code, read back from its path. */
+function drawnMatrix(page) {
+  return page.$eval('.ho-qr svg', (svg) => {
+    const n = Number(svg.dataset.modules);
+    const margin = (Number(svg.getAttribute('viewBox').split(' ')[2]) - n) / 2;
+    const m = Array.from({ length: n }, () => new Array(n).fill(0));
+    const d = svg.querySelector('path').getAttribute('d');
+    for (const [, x, y, run] of d.matchAll(/M(\d+) (\d+)h(\d+)/g)) {
+      for (let k = 0; k < Number(run); k++) m[Number(y) - margin][Number(x) - margin + k] = 1;
+    }
+    return m;
+  });
+}
+
+test('the hand-over code of a full store: within 2,900 characters, copied, drawn as QR, and taken in by another page', async () => {
+  const keys = await withPage(env.open('#/home', null), ({ page }) =>
+    page.evaluate(() => Object.fromEntries(globalThis.QUESTIONS.map((q) => [q.id, q.correct]))),
+  );
+  const { store, plan } = fullStore({ seed: 5, keys });
+  const perms = { setup: (ctx) => ctx.grantPermissions(['clipboard-read', 'clipboard-write']) };
+  const code = await withPage(open('#/stats', store, plan, perms), async ({ page }) => {
+    await page.click('#trCode');
+    await page.waitForSelector('#hoCode');
+    const code = await page.$eval('#hoCode', (t) => t.value);
+    assert.ok(code.length <= 2900, `${code.length} characters`);
+    console.log('hand-over code of a full store: ' + code.length + ' characters');
+    assert.match(code, /^[A-Za-z0-9_-]+$/);
+    assert.equal(await page.locator('#hoCode + .row .muted').first().innerText(), code.length + ' ký tự');
+    // The QR code holds the code (this build names no hosted copy).
+    assert.deepEqual(await drawnMatrix(page), matrixOf(code));
+    await page.click('#hoCopy');
+    await page.waitForFunction(() => document.getElementById('hoDone').textContent !== '');
+    assert.equal(await page.locator('#hoDone').innerText(), 'Đã chép mã.');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), code);
+    return code;
+  });
+
+  const sameContent = (s, p) => {
+    for (const k of ['saved']) assert.deepEqual(s[k], store[k]);
+    assert.deepEqual(Object.keys(s.ans).sort(), Object.keys(store.ans).sort());
+    for (const id of Object.keys(store.ans)) {
+      assert.deepEqual({ ...s.ans[id], t: 0 }, { ...store.ans[id], t: 0 }, 'answer ' + id);
+      assert.equal(new Date(s.ans[id].t).toDateString(), new Date(store.ans[id].t).toDateString());
+    }
+    const sec = (h) => ({ ...h, t: Math.floor(h.t / 1000) * 1000 });
+    assert.deepEqual(s.history, store.history.map(({ ids, sel, ...h }) => sec(h)));
+    assert.deepEqual(s.exams, Object.fromEntries(Object.entries(store.exams).map(([k, r]) => [k, sec(r)])));
+    assert.deepEqual(p, plan);
+  };
+
+  // Pasted into "Nhập mã" of an empty page, spread over lines as a chat may wrap it.
+  await withPage(open('#/stats', null), async ({ page }) => {
+    await page.click('#trPaste');
+    await page.fill('#ciText', code.replace(/(.{70})/g, '$1\n'));
+    await page.click('#ciGo');
+    await page.waitForSelector('#impMerge');
+    assert.deepEqual((await previewRows(page)).slice(0, 5), [
+      ['Câu đã trả lời', '600'],
+      ['Câu đã lưu', '40'],
+      ['Kết quả đề cố định', String(Object.keys(store.exams).length)],
+      ['Lịch sử thi', '100 lần'],
+      ['Kế hoạch ôn tập', '600 câu'],
+    ]);
+    await page.click('#impMerge');
+    await page.waitForSelector('.imp-msg');
+    const { s, plan: p } = await storedAll(page);
+    sameContent(s, p);
+  });
+
+  // Opened as #/import?c=…, as a phone's camera opens the hosted copy: the preview at once, and
+  // the code leaves the address.
+  await withPage(open('#/import?c=' + code, null, null, { wait: '#impMerge' }), async ({ page }) => {
+    assert.equal(await page.evaluate(() => location.hash), '#/stats');
+    assert.ok(await page.locator('.transfer').isVisible(), 'over the statistics page');
+    await page.click('#impMerge');
+    await page.waitForSelector('.imp-msg');
+    const { s, plan: p } = await storedAll(page);
+    sameContent(s, p);
+  });
+
+  // A damaged code is refused and changes nothing.
+  const broken = code.slice(0, 500) + (code[500] === 'A' ? 'B' : 'A') + code.slice(501);
+  await withPage(open('#/stats', learnerA()), async ({ page }) => {
+    const before = JSON.stringify(await storedAll(page));
+    for (const [text, message] of [
+      [broken, 'Mã không hợp lệ: mã bị hỏng hoặc thiếu.'],
+      ['xin chào', 'Mã không hợp lệ: mã có ký tự lạ hoặc bị cắt.'],
+    ]) {
+      await page.click('#trPaste');
+      await page.fill('#ciText', text);
+      await page.click('#ciGo');
+      await page.waitForSelector('.imp-msg');
+      assert.equal(await page.locator('.imp-msg').innerText(), message);
+      await page.click('#mNo');
+    }
+    assert.equal(JSON.stringify(await storedAll(page)), before);
+  });
+});

@@ -1,0 +1,70 @@
+// A learner's full store for the size checks of the hand-over code: the whole bank answered
+// over two months of study, 40 saved questions, 100 exams with their question lists and
+// answers, the results of the fixed exams and a plan box for every question.
+import { rng } from '../../web/core/generator.js';
+
+const DAY = 86400000;
+
+/**
+ * { store, plan, correct }: `correct(id)` is the key the answers were drawn against, `keys` (id →
+ * correct answer; default a stand-in) when given. `seed` varies the draw; `end` is the time of
+ * the newest answer.
+ */
+export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys = null } = {}) {
+  const r = rng(seed);
+  const int = (a, b) => a + Math.floor(r() * (b - a + 1));
+  const key = (id) => (keys ? keys[id] : 1 + ((id * 7) % 4));
+  const correct = (id) => key(id);
+  const day = (t) => {
+    const d = new Date(t);
+    const two = (n) => String(n).padStart(2, '0');
+    return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate());
+  };
+  // Study days: about four in five days over 75 days, each an evening session.
+  const days = [];
+  for (let k = 74; k >= 0; k--) if (r() < 0.8) days.push(end - k * DAY);
+  const when = () => days[int(0, days.length - 1)] - int(0, 3 * 3600) * 1000 - int(0, 999);
+
+  const ans = {};
+  const q = {};
+  for (let id = 1; id <= 600; id++) {
+    const n = Math.min(9, 1 + Math.floor(-Math.log(1 - r()) * 1.6));
+    const w = int(0, Math.min(n, 2));
+    const ok = r() < 0.82;
+    const wrong = 1 + ((key(id) + int(0, 2)) % 4);
+    const t = when();
+    ans[id] = { n, w: ok ? Math.min(w, n - 1) : Math.max(1, w), last: ok ? key(id) : wrong, ok, t };
+    const b = ok ? Math.min(5, int(1, n + 1)) : 0;
+    const up = b > 0 ? t - int(0, 10) * DAY * (r() < 0.5 ? 0 : 1) : 0;
+    q[id] = { b, l: day(t), u: b > 0 ? day(Math.min(up, t)) : '' };
+  }
+  const saved = [];
+  while (saved.length < 40) {
+    const id = int(1, 600);
+    if (!saved.includes(id)) saved.push(id);
+  }
+
+  const history = [];
+  const exams = {};
+  let t = end;
+  for (let k = 0; k < 100; k++) {
+    t -= int(20 * 60, 30 * 3600) * 1000 + int(0, 999);
+    const cls = r() < 0.85 ? 'B' : ['A', 'C1', 'B1'][int(0, 2)];
+    const mode = r() < 0.8 ? 'now' : 'y27';
+    const n = r() < 0.3 ? 'r' : String(int(1, 20));
+    const total = mode === 'now' ? 30 : 45;
+    const score = Math.min(total, int(total - 7, total));
+    const lietWrong = r() < 0.08;
+    const pass = !lietWrong && score >= total - 3;
+    const ids = Array.from({ length: total }, () => int(1, 600));
+    const sel = ids.map((id) => (r() < 0.05 ? 0 : r() < 0.85 ? key(id) : 1 + (key(id) % 4)));
+    const h = { cls, mode, n, score, total, pass, lietWrong, t, ids, sel };
+    history.push(h);
+    const rk = cls + '|' + mode + '|' + n;
+    if (n !== 'r' && !exams[rk]) exams[rk] = { score, total, pass, t };
+  }
+  // One result older than the history keeps.
+  exams['B|now|20'] = { score: 27, total: 30, pass: true, t: t - 40 * DAY };
+  const store = { cls: 'B', mode: 'now', theme: 'dark', ans, saved, exams, history, sbd: '012345', name: 'Lê Văn An' };
+  return { store, plan: { v: 1, exam: day(end + 30 * DAY), q }, correct };
+}
