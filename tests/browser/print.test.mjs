@@ -23,10 +23,11 @@ const shown = (page, sel) =>
   page.$$eval(sel, (els) => els.map((e) => getComputedStyle(e).display !== 'none'));
 
 test('the printed lists: 60 critical questions of class B, the wrong and the saved ones, without the frame', async () => {
-  const explain = { 19: { why: 'Rải vật <sắc nhọn> là hành vi bị cấm.' } };
-  const setup = (ctx) => ctx.addInitScript((x) => (globalThis.EXPLAIN = x), explain);
   const store = { cls: 'B', ans: { 5: rec(false), 301: rec(false), 480: rec(false), 6: rec(true) }, saved: [488, 12] };
-  await withPage(env.open('#/review?set=liet', store, { setup }), async ({ page }) => {
+  await withPage(env.open('#/review?set=liet', store), async ({ page }) => {
+    // The explanations arrive after the first page; the printed list shows them once they are in.
+    await page.waitForFunction(() => performance.getEntriesByName('vexaro-explain').length > 0);
+    const why19 = await page.evaluate(() => globalThis.EXPLAIN[19].why);
     const bank = await page.evaluate(() =>
       Object.fromEntries(globalThis.QUESTIONS.map((q) => [q.id, { right: q.answers[q.correct - 1], liet: !!q.liet, img: !!q.img }])),
     );
@@ -41,7 +42,7 @@ test('the printed lists: 60 critical questions of class B, the wrong and the sav
       assert.deepEqual(q.ok, ['✔ ' + bank[q.id].right], 'the correct option of ' + q.id);
       assert.equal(q.img, bank[q.id].img, 'illustration of ' + q.id);
     }
-    assert.equal(liet[0].why, 'Giải thích: Rải vật <sắc nhọn> là hành vi bị cấm.', 'explanations print as text');
+    assert.equal(liet[0].why, 'Giải thích: ' + why19, 'explanations print as text');
     assert.deepEqual(await shown(page, '.topbar, .footer, .no-print'), [false, false, false]);
     assert.deepEqual(await shown(page, '.print-sheet'), [true]);
     assert.equal(await page.locator('h1').innerText(), 'Câu điểm liệt – hạng B');

@@ -3,6 +3,7 @@
 // print only the content shows.
 import { imgSrc, isLiet } from '../core/bank.js';
 import { clsOf } from '../core/classes.js';
+import { explanationOf } from '../core/explain.js';
 import { printable, wrongOf } from '../core/print-list.js';
 import { S } from '../core/store.js';
 import { esc } from './dom.js';
@@ -10,13 +11,6 @@ import { displayName, examLabel, fmtTime, sbdShown } from './examroom/helpers.js
 import { cls } from './frame.js';
 import { st } from './state.js';
 import { qById, setList, setName } from './study.js';
-
-/** The explanation of question `id`, when the explanation data is loaded. */
-function why(id) {
-  const x = globalThis.EXPLAIN;
-  const e = x && Object.prototype.hasOwnProperty.call(x, id) ? x[id] : null;
-  return e && typeof e.why === 'string' ? e.why : '';
-}
 
 /** One compact item: number, text, small illustration, the options with the correct one marked. */
 function item(q, c) {
@@ -35,7 +29,7 @@ function item(q, c) {
     h += '<li' + (right ? ' class="ok">✔ ' : '>') + esc(a) + '</li>';
   });
   h += '</ol>';
-  const w = why(q.id);
+  const w = explanationOf(q.id);
   if (w) h += '<p class="pr-why"><b>Giải thích:</b> ' + esc(w) + '</p>';
   h += '</div>';
   if (q.img) {

@@ -96,7 +96,7 @@ export function refreshExplained() {
   const path = hash.split('?')[0];
   if (path === '#/review') refreshReview();
   else if (path === '#/search') refreshSearch();
-  else if (path === '#/past') route();
+  else if (path === '#/past' || path === '#/print') route();
   else if (LINKS_TIPS.has(path)) {
     const x = window.scrollX;
     const y = window.scrollY;
