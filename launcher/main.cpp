@@ -26,7 +26,7 @@ int main() {
     static LoopbackEndpoint endpoint(kPort, platform);
     const bool serving = listen(endpoint, platform, kVersionToken);
     static const Routes routes(embeddedTree(), kVersionToken, kPort);
-    if (serving) endpoint.serve(routes);
+    if (serving) endpoint.serve(routes, kServeThreads);
     windowStep(platform, desktop, url, serving);
     // The server's task may still be answering: end without running destructors.
     platform.exitNow(0);

@@ -32,12 +32,12 @@ TEST(Routes, ControlRoutes) {
     const Answer ver = kRoutes.answer(req("/__ver"));
     EXPECT_EQ(ver.status, 200);
     EXPECT_EQ(ver.body, "20261218025943");
-    EXPECT_FALSE(ver.quit);
+    EXPECT_FALSE(ver.exitAfter);
     EXPECT_EQ(header(ver, "Cache-Control"), "(none)");
     const Answer quit = kRoutes.answer(req("/__quit"));
     EXPECT_EQ(quit.status, 200);
     EXPECT_EQ(quit.body, "bye");
-    EXPECT_TRUE(quit.quit);
+    EXPECT_EQ(quit.exitAfter, kQuitDelay);
 }
 
 TEST(Routes, RetiringWorkerNotTheTreeFile) {
@@ -113,7 +113,7 @@ TEST(Routes, HostMustNameThisEndpoint) {
             const int want = c.status == 200 && std::string(path) == "/missing" ? 404 : c.status;
             EXPECT_EQ(a.status, want) << path << " Host " << c.host;
             if (a.status == 403) {
-                EXPECT_FALSE(a.quit);
+                EXPECT_FALSE(a.exitAfter);
             }
         }
     }
@@ -128,7 +128,7 @@ TEST(Routes, ControlRoutesRefuseWhatAWebPageCanSend) {
             r.hasSecFetchMode = which == 2;
             const Answer a = kRoutes.answer(r);
             EXPECT_EQ(a.status, 403) << path << which;
-            EXPECT_FALSE(a.quit) << path << which;
+            EXPECT_FALSE(a.exitAfter) << path << which;
         }
         // The page's own requests carry them too and are served.
         Request page = req("/");
