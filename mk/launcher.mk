@@ -22,7 +22,7 @@ L_ASSETS ?= $(L_OBJ)/assets
 # Boost (Asio, Beast) for the Windows build: a folder that holds only boost/, from Debian's headers.
 BOOST_WIN := $(BUILD)/deps/boost-include
 BOOST_HEADERS ?= /usr/include/boost
-VEXARO_SERVE_THREADS ?= 1
+VEXARO_SERVE_THREADS ?= 2
 
 # The launcher's sources besides main and the platform: the one list that the executables and
 # the unit tests are linked from.
