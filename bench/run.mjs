@@ -1,7 +1,8 @@
 // Runs every benchmark and prints one table (also written as Markdown to --out):
 // the launcher's start, memory and size, asset serving against nginx under wrk, and the page
 // figures of the bench/*.mjs scripts. A part that cannot run says so in its row; the run goes on.
-//   node bench/run.mjs [--bin build/native-48631/vexaro] [--port 48631] [--nginx-port 48633]
+//   node bench/run.mjs [--bin build/native-<port>/vexaro] [--port <port>] [--nginx-port <port>]
+// (ports by default from tests/lib/config.mjs)
 //                      [--exe build/windows/Vexaro.exe] [--out build/bench/report.md]
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
@@ -9,7 +10,8 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { readTree } from '../tests/robust/raw-http.mjs';
+import { PORTS } from '../tests/lib/config.mjs';
+import { readTree } from '../tests/lib/raw-http.mjs';
 import { countSyscalls, usage } from './lib/cost.mjs';
 import { gapNote } from './lib/gap.mjs';
 import { answersPerConnection } from './lib/keepalive.mjs';
@@ -25,9 +27,9 @@ const opt = (name, def) => {
   const i = argv.indexOf(`--${name}`);
   return i >= 0 ? argv[i + 1] : def;
 };
-const PORT = Number(opt('port', 48631));
+const PORT = Number(opt('port', PORTS.bench));
 const BIN = path.resolve(ROOT, opt('bin', `build/native-${PORT}/vexaro`));
-const NGINX_PORT = Number(opt('nginx-port', 48633));
+const NGINX_PORT = Number(opt('nginx-port', PORTS.benchNginx));
 const EXE = path.resolve(ROOT, opt('exe', 'build/windows/Vexaro.exe'));
 const OUT = path.resolve(ROOT, opt('out', 'build/bench/report.md'));
 const SITE = path.resolve(ROOT, opt('site', 'build/site'));

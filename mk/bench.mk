@@ -1,8 +1,10 @@
 # Benchmarks: one table, printed and written to build/bench/report.md.
 # The launcher figures use a build of their own on BENCH_PORT, so that they never meet a
 # running app on the default port; nginx runs from a private configuration on BENCH_NGINX_PORT.
-BENCH_PORT ?= 48631
-BENCH_NGINX_PORT ?= 48633
+# Both follow VEXARO_TEST_PORT_BASE, like the test ports (tests/lib/config.mjs).
+BENCH_BASE := $(or $(VEXARO_TEST_PORT_BASE),48630)
+BENCH_PORT ?= $(shell echo $$(( $(BENCH_BASE) + 1 )))
+BENCH_NGINX_PORT ?= $(shell echo $$(( $(BENCH_BASE) + 3 )))
 BENCH_NATIVE_DIR := $(BUILD)/native-$(BENCH_PORT)
 
 bench: site

@@ -8,11 +8,12 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { freePort, rawGet } from '../lib/launcher.mjs';
-import { ROOT, exited, until } from './variants.mjs';
+import { PORTS, TOKENS } from '../lib/config.mjs';
+import { exited, until } from '../lib/procs.mjs';
+import { ROOT } from './variants.mjs';
 
-const PORT = 48651;
-const A = '20261218025943';
-const B = '20270101000000';
+const PORT = PORTS.wine;
+const { a: A, b: B } = TOKENS;
 const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-wine-'));
 const env = {
   ...process.env,

@@ -5,6 +5,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { sleep } from './procs.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const LAUNCHER = path.join(ROOT, 'build/native/vexaro');
@@ -26,10 +27,9 @@ export function rawGet(port, p, headers = {}, timeoutMs = 2000) {
   });
 }
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 /** Makes sure nothing serves on `port`: asks a holder to quit and waits for the port to be free. */
-export async function freePort(port = 48610) {
+export async function freePort(port) {
+  if (!port) throw new Error('freePort needs a port');
   for (let i = 0; i < 50; i++) {
     const r = await rawGet(port, '/__ver', {}, 500);
     if (!r) return;
@@ -43,7 +43,8 @@ export async function freePort(port = 48610) {
  * Starts `bin` (default: the native launcher) with a stand-in browser on PATH and a private
  * profile home. Resolves { url, port, proc, home, browserLog, stop } once "/__ver" answers.
  */
-export async function startLauncher({ bin = LAUNCHER, port = 48610, env = {}, free = true } = {}) {
+export async function startLauncher({ bin = LAUNCHER, port, env = {}, free = true } = {}) {
+  if (!port) throw new Error('startLauncher needs a port');
   if (!fs.existsSync(bin)) throw new Error(`${bin} is missing: run make native`);
   if (free) await freePort(port);
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-test-'));

@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { launchBrowser, watchErrors } from '../lib/browser.mjs';
 import { startLauncher, startSite } from '../lib/launcher.mjs';
 import { robustLauncher } from './launcher-variant.mjs';
-import { pseudoRandomBytes } from './raw-http.mjs';
+import { PORTS } from '../lib/config.mjs';
+import { pseudoRandomBytes } from '../lib/raw-http.mjs';
 
 const KEY = 'vexaro_v1';
 // The static test server answers 404 for the offline worker, which Chromium then reports.
@@ -82,7 +83,7 @@ const BROKEN = [
 let site;
 let browser;
 before(async () => {
-  site = STATIC ? await startSite() : await startLauncher(robustLauncher('robust-pages', 48637));
+  site = STATIC ? await startSite() : await startLauncher(robustLauncher('robust-pages', PORTS.robustPages));
   browser = await launchBrowser();
 });
 after(async () => {

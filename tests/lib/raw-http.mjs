@@ -4,7 +4,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+import { sleep } from './procs.mjs';
 
 /**
  * Parses the first HTTP answer in `buf`. Returns { status, headers, body, length } once it is
@@ -97,16 +97,6 @@ export function readTree(root) {
   };
   walk(root);
   return files;
-}
-
-/** Resident memory of a process in KiB, from /proc (0 when the process is gone). */
-export function rssKiB(pid) {
-  try {
-    const m = /VmRSS:\s+(\d+)\s+kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
-    return m ? Number(m[1]) : 0;
-  } catch {
-    return 0;
-  }
 }
 
 /** A small deterministic pseudo-random byte source (xorshift32), so a failing case can be replayed. */
