@@ -30,6 +30,9 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
+// What a refused connection may still send before it is closed.
+constexpr size_t kLingerBytes = 1 << 20;
+
 // Descriptors kept free beside the connections (listener, epoll, pipes, the browser's start).
 constexpr size_t kSpareDescriptors = 64;
 
@@ -156,8 +159,19 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void refuse(ReadState s) {
         keepAlive_ = false;
+        refused_ = true;
         answer_ = refusal(s);
         send(false);
+    }
+
+    // After a refusal, reads on and drops up to kLingerBytes before closing, so that the
+    // peer, still sending, reads the refusal before the close resets the connection.
+    void linger(size_t left) {
+        socket_.async_read_some(asio::buffer(buf_),
+                                [self = shared_from_this(), left](error_code ec, size_t n) {
+                                    if (ec || n >= left) return self->close();
+                                    self->linger(left - n);
+                                });
     }
 
     // One gathered write of the head and the body, which stays in the embedded tree.
@@ -177,6 +191,7 @@ class Session : public std::enable_shared_from_this<Session> {
         if (!keepAlive_) {
             error_code ignored;
             socket_.shutdown(tcp::socket::shutdown_send, ignored);
+            if (refused_) return linger(kLingerBytes);
             return close();
         }
         server_.touch(*this);
@@ -192,6 +207,7 @@ class Session : public std::enable_shared_from_this<Session> {
     Answer answer_;
     std::string head_;
     bool keepAlive_ = false;
+    bool refused_ = false;
     // Unread bytes are buf_[begin_, end_); only touched pages count towards resident memory.
     size_t begin_ = 0, end_ = 0;
     std::array<char, kHeadLimit> buf_;

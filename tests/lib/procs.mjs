@@ -75,3 +75,31 @@ export async function until(fn, ms = 5000) {
   }
   return false;
 }
+
+/** Pids whose command line starts with `program` (a Windows program under Wine shows its path). */
+export function pidsOf(program) {
+  const out = [];
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      if (fs.readFileSync(`/proc/${d}/cmdline`, 'utf8').split('\0')[0] === program) out.push(Number(d));
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  return out;
+}
+
+/** Pids whose environment holds `entry` (e.g. "WINEPREFIX=/tmp/x"). */
+export function pidsWithEnv(entry) {
+  const out = [];
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d) || Number(d) === process.pid) continue;
+    try {
+      if (fs.readFileSync(`/proc/${d}/environ`, 'utf8').split('\0').includes(entry)) out.push(Number(d));
+    } catch {
+      /* gone meanwhile, or not ours to read */
+    }
+  }
+  return out;
+}
