@@ -189,7 +189,8 @@ export function defineLimitTests(target) {
     const piece = await stream(port, `PUT / HTTP/1.1\r\n${HOST}Transfer-Encoding: chunked\r\n\r\n`, chunked, 256);
     t.diagnostic(`header line ${line.status}, body ${sized.status}, chunked body ${piece.status}`);
     for (const [what, r, want] of [['the header line', line, [431, 400]], ['the body', sized, [413]], ['the chunked body', piece, [413]]]) {
-      assert.ok(want.includes(r.status), `${what}: answered ${r.status}`);
+      // A refusal, or a reset that overtook it while the client was still sending.
+      assert.ok(r.status === null || want.includes(r.status), `${what}: answered ${r.status}`);
       assert.ok(r.sent < 256 * MiB || what === 'the header line', `${what}: the server read it all`);
     }
     await serving('the floods of bytes');
