@@ -30,8 +30,6 @@ L_CORE := handshake winpath window routes assets net_http net_server net_get
 L_WARN := -Wall -Wextra -Werror
 L_CXXFLAGS := -std=c++17 -O2 $(L_WARN) -I$(L_SRC)
 L_DEPFLAGS := -MMD -MP
-# One short line per step.
-say = @printf '  %-7s %s\n' '$(1)' '$(2)';
 
 CXX_NATIVE ?= g++
 CXX_WIN ?= x86_64-w64-mingw32-g++-posix

@@ -45,7 +45,9 @@ BANK_ARGS := --bank "$(VEXARO_BANK)"
 PRECACHE_COUNT := 326
 endif
 
-site: $(SITE_STAMP) $(TOOLS_BUILD)/tests.stamp
+site: $(SITE_STAMP)
+# The tools' test program (GoogleTest) is built only for the test targets.
+tools-tests: $(TOOLS_BUILD)/tests.stamp
 
 site-empty:
 	@$(MAKE) --no-print-directory site SITE=$(BUILD)/site-empty VEXARO_EMPTY_BANK=1
@@ -58,53 +60,53 @@ artwork:
 # The tools: configured once, rebuilt (with their tests) when a source changes.
 $(TOOLS_BUILD)/CMakeCache.txt: tools/CMakeLists.txt | $(SETUP_STAMP)
 	@mkdir -p $(TOOLS_BUILD)
-	@cmake -S tools -B $(TOOLS_BUILD) -DCMAKE_BUILD_TYPE=Release > $(TOOLS_BUILD)/configure.log 2>&1 \
+	$(call say,CMAKE,configure tools)cmake -S tools -B $(TOOLS_BUILD) -DCMAKE_BUILD_TYPE=Release > $(TOOLS_BUILD)/configure.log 2>&1 \
 	  || { cat $(TOOLS_BUILD)/configure.log; exit 1; }
 	@touch $@
 
 $(BANKGEN) $(SWGEN) $(BRANDGEN) &: $(TOOLS_SRC) $(TOOLS_BUILD)/CMakeCache.txt
-	@cmake --build $(TOOLS_BUILD) -j $(JOBS) --target bankgen swgen brandgen \
+	$(call say,CMAKE,bankgen swgen brandgen)cmake --build $(TOOLS_BUILD) -j $(JOBS) --target bankgen swgen brandgen \
 	  > $(TOOLS_BUILD)/build.log 2>&1 || { cat $(TOOLS_BUILD)/build.log; exit 1; }
 	@touch $(BANKGEN) $(SWGEN) $(BRANDGEN)
 
-# The tools' test program, for ctest; built with the site, after the tools.
+# The tools' test program, for ctest, after the tools.
 $(TOOLS_BUILD)/tests.stamp: $(TOOLS_TEST_SRC) $(BANKGEN) $(SWGEN) $(BRANDGEN)
-	@cmake --build $(TOOLS_BUILD) -j $(JOBS) > $(TOOLS_BUILD)/build.log 2>&1 \
+	$(call say,CMAKE,tools_test)cmake --build $(TOOLS_BUILD) -j $(JOBS) > $(TOOLS_BUILD)/build.log 2>&1 \
 	  || { cat $(TOOLS_BUILD)/build.log; exit 1; }
 	@touch $@
 
 # The author credit.
 $(BRAND_JSON): $(SITE_GEN)/brand.vars $(BRANDGEN)
-	@$(BRANDGEN) json "$$VEXARO_AUTHOR" "$$VEXARO_PHONE" $@
+	$(call say,BRAND,$@)$(BRANDGEN) json "$$VEXARO_AUTHOR" "$$VEXARO_PHONE" $@
 	@touch $@
 
 $(SITE)/index.html: app/index.html $(BRAND_JSON) $(BRANDGEN)
-	@$(BRANDGEN) fill $(BRAND_JSON) html $< $@
+	$(call say,FILL,$@)$(BRANDGEN) fill $(BRAND_JSON) html $< $@
 
 $(SITE)/manifest.webmanifest: app/manifest.webmanifest $(BRAND_JSON) $(BRANDGEN)
-	@$(BRANDGEN) fill $(BRAND_JSON) json $< $@
+	$(call say,FILL,$@)$(BRANDGEN) fill $(BRAND_JSON) json $< $@
 
 $(SITE)/icons/%.png: app/icons/%.png
 	@mkdir -p $(@D)
-	@cp $< $@
+	$(call say,COPY,$@)cp $< $@
 
 # The application script: one strict-mode function.
 $(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) package-lock.json | $(SETUP_STAMP)
 	@mkdir -p $(@D)
-	@$(ESBUILD) web/main.js --bundle --format=iife --charset=utf8 --log-level=warning \
+	$(call say,ESBUILD,$@)$(ESBUILD) web/main.js --bundle --format=iife --charset=utf8 --log-level=warning \
 	  '--banner:js="use strict";' --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" \
 	  --outfile=$@
 
 # The style sheet: the parts in file-name order, with the portrait inline.
 $(SITE)/style.css: $(CSS_PARTS) $(SITE_GEN)/css.list $(PORTRAIT)
 	@mkdir -p $(@D)
-	@cat /dev/null $(CSS_PARTS) \
+	$(call say,CSS,$@)cat /dev/null $(CSS_PARTS) \
 	  | sed "s|__VEXARO_PORTRAIT__|data:image/jpeg;base64,$$(base64 -w0 $(PORTRAIT))|g" > $@.tmp
 	@mv -f $@.tmp $@
 
 # The question data and the illustrations (bankgen checks the bank before it writes anything).
 $(SITE)/data/questions.js: $(BANK_DEPS) $(SITE_GEN)/bank-$(notdir $(SITE)).list $(BANKGEN)
-	@$(BANKGEN) $(BANK_ARGS) --out $(SITE)
+	$(call say,BANKGEN,$(SITE)/data $(SITE)/img)$(BANKGEN) $(BANK_ARGS) --out $(SITE) >/dev/null
 
 # The offline worker, last: its list and cache name come from every other file of the tree,
 # so files that no rule here makes are removed first (bankgen keeps img/ to the bank's list).
@@ -114,7 +116,7 @@ $(SITE)/sw.js: app/sw.js $(SWGEN) $(SITE)/index.html $(SITE)/manifest.webmanifes
   $(SITE)/app.js $(SITE)/style.css $(SITE)/data/questions.js
 	@find $(SITE) -path $(SITE)/img -prune -o ! -type d $(foreach f,$(SITE_OWN),! -path $(SITE)/$f) \
 	  -exec rm -f {} +
-	@$(SWGEN) $(SITE) app/sw.js --expect $(PRECACHE_COUNT)
+	$(call say,SWGEN,$@)$(SWGEN) $(SITE) app/sw.js --expect $(PRECACHE_COUNT) >/dev/null
 
 $(SITE_STAMP): $(SITE)/sw.js
 	@touch $@
