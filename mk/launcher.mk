@@ -48,12 +48,9 @@ $(BOOST_WIN)/boost: | $(SETUP_STAMP)
 	@mkdir -p $(@D) && ln -sfn $(BOOST_HEADERS) $@
 
 # --- the embedded tree ---
-$(L_OBJ)/tools/pack: $(L_SRC)/pack/pack.cpp
+$(L_ASSETS)/assets.bin: $(L_SITE_STAMP) $(PACK)
 	@mkdir -p $(@D)
-	$(call say,CXX,$@)$(CXX_NATIVE) -std=c++17 -O2 $(L_WARN) -o $@ $<
-$(L_ASSETS)/assets.bin: $(L_SITE_STAMP) $(L_OBJ)/tools/pack
-	@mkdir -p $(@D)
-	$(call say,PACK,$(L_SITE_DIR))$(L_OBJ)/tools/pack $(L_SITE_DIR) $@ $(L_ASSETS)/assets_index.cpp >/dev/null
+	$(call say,PACK,$(L_SITE_DIR))$(PACK) $(L_SITE_DIR) $@ $(L_ASSETS)/assets_index.cpp >/dev/null
 $(L_ASSETS)/assets_index.cpp: $(L_ASSETS)/assets.bin
 	@test -f $@
 
@@ -98,13 +95,10 @@ $(L_OBJ)/windows/assets_blob.o: $(L_SRC)/assets_blob.S $(L_ASSETS)/assets.bin
 	$(call say,AS,windows/assets_blob.o)$(CXX_WIN) -c -DVEXARO_ASSET_BLOB='"$(L_ASSETS)/assets.bin"' $< -o $@.$$$$ && mv $@.$$$$ $@
 $(L_OBJ)/windows/assets_index.o: $(L_ASSETS)/assets_index.cpp
 	$(call say,CXX,windows/assets_index.o)$(CXX_WIN) $(L_CXXFLAGS) $(L_DEPFLAGS) -MF $(@:.o=.d) -MT $@ -c $< -o $@.$$$$ && mv $@.$$$$ $@
-$(L_OBJ)/tools/resgen: $(L_SRC)/pack/resgen.cpp
-	@mkdir -p $(@D)
-	$(call say,CXX,$@)$(CXX_NATIVE) -std=c++17 -O2 $(L_WARN) -o $@ $<
-$(L_WINDOWS)/gen/vexaro.rc: $(L_OBJ)/tools/resgen $(L_BRAND_JSON) $(L_SRC)/res/vexaro.manifest \
+$(L_WINDOWS)/gen/vexaro.rc: $(RESGEN) $(L_BRAND_JSON) $(L_SRC)/res/vexaro.manifest \
     $(wildcard $(EXE_ICONS)/icon-*.png)
 	@mkdir -p $(@D)
-	$(call say,RESGEN,$@)$(L_OBJ)/tools/resgen $(L_BRAND_JSON) $(EXE_ICONS) $(L_SRC)/res/vexaro.manifest $@ $(@D)/vexaro.ico
+	$(call say,RESGEN,$@)$(RESGEN) $(L_BRAND_JSON) $(EXE_ICONS) $(L_SRC)/res/vexaro.manifest $@ $(@D)/vexaro.ico
 $(L_WINDOWS)/gen/res.o: $(L_WINDOWS)/gen/vexaro.rc
 	$(call say,WINDRES,$@)$(WINDRES) -c 65001 -O coff -i $< -o $@
 $(L_WINDOWS)/Vexaro.exe: $(L_W_OBJS) $(L_OBJ)/windows/assets_blob.o $(L_OBJ)/windows/assets_index.o \

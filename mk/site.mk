@@ -9,6 +9,8 @@ TOOLS_BUILD := $(BUILD)/tools
 BANKGEN := $(TOOLS_BUILD)/bankgen
 SWGEN := $(TOOLS_BUILD)/swgen
 BRANDGEN := $(TOOLS_BUILD)/brandgen
+PACK := $(TOOLS_BUILD)/pack
+RESGEN := $(TOOLS_BUILD)/resgen
 GEN := $(BUILD)/gen
 BRAND_JSON := $(GEN)/brand.json
 SITE_STAMP := $(SITE).stamp
@@ -64,10 +66,10 @@ $(TOOLS_BUILD)/CMakeCache.txt: tools/CMakeLists.txt | $(SETUP_STAMP)
 	  || { cat $(TOOLS_BUILD)/configure.log; exit 1; }
 	@touch $@
 
-$(BANKGEN) $(SWGEN) $(BRANDGEN) &: $(TOOLS_SRC) $(TOOLS_BUILD)/CMakeCache.txt
-	$(call say,CMAKE,bankgen swgen brandgen)cmake --build $(TOOLS_BUILD) -j $(JOBS) --target bankgen swgen brandgen \
+$(BANKGEN) $(SWGEN) $(BRANDGEN) $(PACK) $(RESGEN) &: $(TOOLS_SRC) $(TOOLS_BUILD)/CMakeCache.txt
+	$(call say,CMAKE,bankgen swgen brandgen pack resgen)cmake --build $(TOOLS_BUILD) -j $(JOBS) --target bankgen swgen brandgen pack resgen \
 	  > $(TOOLS_BUILD)/build.log 2>&1 || { cat $(TOOLS_BUILD)/build.log; exit 1; }
-	@touch $(BANKGEN) $(SWGEN) $(BRANDGEN)
+	@touch $(BANKGEN) $(SWGEN) $(BRANDGEN) $(PACK) $(RESGEN)
 
 # The tools' test program, for ctest, after the tools.
 $(TOOLS_BUILD)/tests.stamp: $(TOOLS_TEST_SRC) $(BANKGEN) $(SWGEN) $(BRANDGEN)
