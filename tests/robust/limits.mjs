@@ -7,6 +7,7 @@ import net from 'node:net';
 import { after, before, test } from 'node:test';
 import { rawGet } from '../lib/launcher.mjs';
 import { fdCount, peakRssKiB, sleep, threadCount, until, exited } from '../lib/procs.mjs';
+import { flood, shortConnections } from '../lib/floods.mjs';
 import { exchange, parseAnswer } from '../lib/raw-http.mjs';
 
 const METHODS = ['GET', 'HEAD', 'POST', 'PUT', 'PATCH', 'DELETE', 'OPTIONS', 'BREW', 'get', 'post'];
@@ -16,15 +17,6 @@ const BODIES = [
   ['a chunked body', 'Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n'],
 ];
 const MiB = 1 << 20;
-
-/** Opens a connection; resolves the socket once connected (null when refused). */
-function connect(port) {
-  return new Promise((resolve) => {
-    const s = net.connect(port, '127.0.0.1');
-    s.once('connect', () => resolve(s));
-    s.once('error', () => resolve(null));
-  });
-}
 
 /** Sends `data` on one connection and collects `count` answers in order ({ status, body }). */
 function pipeline(port, data, heads, timeoutMs = 5000) {
@@ -202,41 +194,16 @@ export function defineLimitTests(target) {
   test(`${target.name}: 1,000 idle and 300 slow connections lock nobody out`, async (t) => {
     await serving('the start');
     const threads0 = threadCount(srv.pid);
-    const socks = [];
-    let stop = false;
+    const f = await flood(port, { idle: 1000, slow: 300 });
     try {
-      for (let i = 0; i < 1000; i += 100) {
-        const batch = await Promise.all(Array.from({ length: 100 }, () => connect(port)));
-        for (const s of batch) {
-          if (!s) continue;
-          s.on('error', () => {});
-          s.write(`GET /__ver HTTP/1.1\r\n${HOST}\r\n`);
-          socks.push(s);
-        }
-      }
-      // The slow ones drip a request a byte a second and never finish it.
-      const drip = `GET / HTTP/1.1\r\n${HOST}X-Slow: ${'s'.repeat(100)}`;
-      const slow = await Promise.all(Array.from({ length: 300 }, () => connect(port)));
-      const drips = slow.filter(Boolean).map(async (s) => {
-        s.on('error', () => {});
-        socks.push(s);
-        for (let i = 0; i < drip.length && !stop && !s.destroyed; i++) {
-          s.write(drip[i]);
-          await sleep(1000);
-        }
-      });
       await sleep(3000);
       const t0 = Date.now();
       const fresh = await rawGet(port, '/__ver', {}, 10000);
-      t.diagnostic(`fresh request answered in ${Date.now() - t0} ms; ${socks.filter((s) => !s.destroyed).length} flood connections open`);
+      t.diagnostic(`fresh request answered in ${Date.now() - t0} ms beside ${f.sockets.length} flood connections`);
       assert.equal(fresh?.body.toString(), tokens.a, 'a fresh request is answered during the flood');
       assert.equal(threadCount(srv.pid), threads0, 'the thread count does not change');
-      stop = true;
-      for (const s of socks) s.destroy();
-      await Promise.all(drips);
     } finally {
-      stop = true;
-      for (const s of socks) s.destroy();
+      await f.close();
     }
     await serving('the flood');
   });
@@ -246,12 +213,7 @@ export function defineLimitTests(target) {
     await sleep(500);
     const fds0 = fdCount(srv.pid);
     assert.ok(fds0 > 0, 'cannot read the descriptors');
-    let failed = 0;
-    const req = `GET /__ver HTTP/1.1\r\n${HOST}Connection: close\r\n\r\n`;
-    for (let i = 0; i < 10000; i += 100) {
-      const wave = await Promise.all(Array.from({ length: 100 }, () => exchange(port, req, { timeoutMs: 10000 })));
-      failed += wave.filter((r) => r.answer?.status !== 200).length;
-    }
+    const failed = await shortConnections(port, 10000);
     assert.equal(failed, 0, `${failed} of 10,000 short connections were not answered`);
     const back = await until(() => fdCount(srv.pid) <= fds0, 10000);
     t.diagnostic(`descriptors ${fds0} before, ${fdCount(srv.pid)} after`);
