@@ -357,7 +357,7 @@ if (!which('nginx') || !which('wrk')) {
       `${L.thr0} → ${L.thr1} threads, ${fmtBytes(L.rss0 * 1024)} → ${fmtBytes(L.rss1 * 1024)}`,
       `nginx ${N.thr0} → ${N.thr1} threads, ${fmtBytes(N.rss0 * 1024)} → ${fmtBytes(N.rss1 * 1024)}`,
       fmtRatio(L.rss1 - L.rss0, N.rss1 - N.rss0),
-      `VmRSS and /proc/<pid>/task before and 0.5 s after opening them; ${fmtBytes(((L.rss1 - L.rss0) * 1024) / 1000)} a connection for the launcher, ${fmtBytes(((N.rss1 - N.rss0) * 1024) / 1000)} for nginx (master + workers); the ratio is of the growth`,
+      `VmRSS and /proc/<pid>/task before and 0.5 s after opening them; ${fmtBytes(Math.round(((L.rss1 - L.rss0) * 1024) / 1000))} a connection for the launcher, ${fmtBytes(Math.round(((N.rss1 - N.rss0) * 1024) / 1000))} for nginx (master + workers); the ratio is of the growth`,
     );
     row(
       'descriptors after 10,000 short connections',

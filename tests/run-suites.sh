@@ -21,6 +21,19 @@ REST=(
 # `run-suites.sh unit`: the quick loop only.
 if [ "${1:-}" = unit ]; then SUITES=("${UNIT[@]}"); else SUITES=("${UNIT[@]}" "${REST[@]}"); fi
 
+# The page tests run on a launcher build of their own port (tests/lib/config.mjs), never on the
+# app's own port, unless the caller names a build or the static server.
+if [ "${1:-}" != unit ] && [ -z "${VEXARO_TEST_LAUNCHER:-}" ] && [ "${VEXARO_TEST_STATIC:-}" != 1 ]; then
+  pages=$(node -e "import('./tests/lib/config.mjs').then((m) => console.log(m.PORTS.pages))")
+  if make -s --no-print-directory native-only NATIVE_DIR=build/lt/pages VEXARO_PORT="$pages" >/dev/null; then
+    site="VEXARO_TEST_LAUNCHER=$PWD/build/lt/pages/vexaro VEXARO_TEST_PORT=$pages"
+  else
+    echo "run-suites: the page-test launcher did not build; the page tests use the static server"
+    site="VEXARO_TEST_STATIC=1"
+  fi
+  SUITES=("${SUITES[@]/#browser|tests\/browser|/browser|tests/browser|env $site }")
+fi
+
 pass=0; fail=0; broken=()
 for s in "${SUITES[@]}"; do
   IFS='|' read -r name needs cmd <<<"$s"

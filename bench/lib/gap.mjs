@@ -61,6 +61,12 @@ export function gapNote(targets, res, sys, threads, cores) {
             (k(sN, 'epoll_wait') > 0 ? `, nginx ${(1 / k(sN, 'epoll_wait')).toFixed(1)}.` : '.')
           : ''),
     );
+    if (threads.serving > 1 && swL > swN) {
+      out.push(
+        `Its extra context switches come from the ${threads.serving} threads sharing one io_context: one waits in epoll while ` +
+          'the other sleeps on the scheduler, and ready connections wake it.',
+      );
+    }
   } else {
     out.push(`Per request the launcher makes ${swL.toFixed(2)} context switches against nginx's ${swN.toFixed(2)} (no strace counts).`);
   }
