@@ -1,6 +1,7 @@
 # Vexaro: the front door of the build.
 #   make run       build everything and start the launcher
 #   make test      every test suite
+#   make unit      the quick suites: tools, launcher unit tests, web core (seconds)
 #   make site      the served tree in build/site/
 #   make native    the launcher for this machine, build/native/vexaro
 #   make windows   build/windows/Vexaro.exe
@@ -26,6 +27,8 @@ VEXARO_EMPTY_BANK ?= 0
 export VEXARO_BANK VEXARO_AUTHOR VEXARO_PHONE VEXARO_TOKEN VEXARO_PORT VEXARO_VERSION VEXARO_PUBLIC_URL
 
 JOBS ?= $(shell nproc)
+# One short line per build step: $(call say,STEP,what) before a recipe line.
+say = @printf '  %-7s %s\n' '$(1)' '$(2)';
 
 SETUP_STAMP := $(BUILD)/.setup-stamp
 setup: $(SETUP_STAMP)
@@ -49,4 +52,4 @@ clean:
 format:
 	find launcher tools tests -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
 
-.PHONY: setup run clean format site native windows test bench screenshots
+.PHONY: setup run clean format site native windows test unit bench screenshots

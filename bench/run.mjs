@@ -1,7 +1,8 @@
 // Runs every benchmark and prints one table (also written as Markdown to --out):
 // the launcher's start, memory and size, asset serving against nginx under wrk, and the page
 // figures of the bench/*.mjs scripts. A part that cannot run says so in its row; the run goes on.
-//   node bench/run.mjs [--bin build/native-48631/vexaro] [--port 48631] [--nginx-port 48633]
+//   node bench/run.mjs [--bin build/native-<port>/vexaro] [--port <port>] [--nginx-port <port>]
+// (ports by default from tests/lib/config.mjs)
 //                      [--exe build/windows/Vexaro.exe] [--out build/bench/report.md]
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
@@ -9,12 +10,16 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { readTree } from '../tests/robust/raw-http.mjs';
+import { PORTS } from '../tests/lib/config.mjs';
+import { readTree } from '../tests/lib/raw-http.mjs';
 import { countSyscalls, usage } from './lib/cost.mjs';
 import { gapNote } from './lib/gap.mjs';
 import { answersPerConnection } from './lib/keepalive.mjs';
 import { startNginx } from './lib/nginx.mjs';
 import { rssKiB, startLauncherTimed } from './lib/procs.mjs';
+import { fdCount, sleep, threadCount } from '../tests/lib/procs.mjs';
+import { flood, shortConnections } from '../tests/lib/floods.mjs';
+import { rawGet } from '../tests/lib/launcher.mjs';
 import { table } from './lib/report.mjs';
 import { fmtBytes, fmtMs, fmtRate, fmtRatio, median } from './lib/stats.mjs';
 import { runWrk } from './lib/wrk.mjs';
@@ -25,10 +30,13 @@ const opt = (name, def) => {
   const i = argv.indexOf(`--${name}`);
   return i >= 0 ? argv[i + 1] : def;
 };
-const PORT = Number(opt('port', 48631));
+const PORT = Number(opt('port', PORTS.bench));
 const BIN = path.resolve(ROOT, opt('bin', `build/native-${PORT}/vexaro`));
-const NGINX_PORT = Number(opt('nginx-port', 48633));
+const NGINX_PORT = Number(opt('nginx-port', PORTS.benchNginx));
 const EXE = path.resolve(ROOT, opt('exe', 'build/windows/Vexaro.exe'));
+// The same build with one serving thread, for the rate by thread count.
+const BIN1 = opt('bin1', '') ? path.resolve(ROOT, opt('bin1', '')) : '';
+const SERVING_THREADS = Number(opt('threads', 2));
 const OUT = path.resolve(ROOT, opt('out', 'build/bench/report.md'));
 const SITE = path.resolve(ROOT, opt('site', 'build/site'));
 
@@ -302,9 +310,94 @@ if (!which('nginx') || !which('wrk')) {
     const kaN = await answersPerConnection(NGINX_PORT, SMALL);
     notes.push(`Requests answered on one keep-alive connection before the server closed it (of 20 tried): launcher ${kaL}, nginx ${kaN}.`);
     const cores = PIN.server ? PIN.server.split(',').length : os.cpus().length;
-    notes.push(gapNote(targets, res, sys, threads, cores));
+    notes.push(gapNote(targets, res, sys, { serving: SERVING_THREADS, total: threads }, cores));
+
+    // Floods: a fresh request beside 1,000 idle and 300 slow connections, what 1,000 idle
+    // connections cost, and the descriptors after 10,000 short connections.
+    const pidsOf = { launcher: () => [launcher.pid], nginx: () => nginx.pids() };
+    const portOf = { launcher: PORT, nginx: NGINX_PORT };
+    const sum = (who, f) => pidsOf[who]().reduce((a, p) => a + f(p), 0);
+    const fl = {};
+    for (const who of ['launcher', 'nginx']) {
+      log(`floods: ${who}`);
+      const port = portOf[who];
+      const rss0 = sum(who, rssKiB);
+      const thr0 = sum(who, threadCount);
+      const idle = await flood(port, { idle: 1000 });
+      await sleep(500);
+      const rss1 = sum(who, rssKiB);
+      const thr1 = sum(who, threadCount);
+      await idle.close();
+      const f = await flood(port, { idle: 1000, slow: 300 });
+      await sleep(3000);
+      const times = [];
+      for (let i = 0; i < 5; i++) {
+        const t0 = process.hrtime.bigint();
+        const r = await rawGet(port, '/', {}, 10000);
+        times.push(r ? Number(process.hrtime.bigint() - t0) / 1e6 : NaN);
+      }
+      await f.close();
+      await sleep(500);
+      const fd0 = sum(who, fdCount);
+      const failedShort = await shortConnections(port, 10000, '/');
+      await sleep(1000);
+      fl[who] = { rss0, rss1, thr0, thr1, fresh: median(times), fd0, fd1: sum(who, fdCount), failedShort };
+    }
+    const L = fl.launcher;
+    const N = fl.nginx;
+    row(
+      'fresh request beside 1,000 idle + 300 slow connections',
+      fmtMs(L.fresh),
+      `nginx ${fmtMs(N.fresh)}; goal 50 ms`,
+      fmtRatio(L.fresh, N.fresh),
+      'median of 5 new connections asking "/" after 1,000 keep-alive connections that had one answer and 300 that drip a request a byte a second for 3 s; the launcher holds at most 1,024 and closes the longest waiting',
+    );
+    row(
+      'threads and resident memory with 1,000 idle connections',
+      `${L.thr0} → ${L.thr1} threads, ${fmtBytes(L.rss0 * 1024)} → ${fmtBytes(L.rss1 * 1024)}`,
+      `nginx ${N.thr0} → ${N.thr1} threads, ${fmtBytes(N.rss0 * 1024)} → ${fmtBytes(N.rss1 * 1024)}`,
+      fmtRatio(L.rss1 - L.rss0, N.rss1 - N.rss0),
+      `VmRSS and /proc/<pid>/task before and 0.5 s after opening them; ${fmtBytes(Math.round(((L.rss1 - L.rss0) * 1024) / 1000))} a connection for the launcher, ${fmtBytes(Math.round(((N.rss1 - N.rss0) * 1024) / 1000))} for nginx (master + workers); the ratio is of the growth`,
+    );
+    row(
+      'descriptors after 10,000 short connections',
+      `${L.fd0} → ${L.fd1}`,
+      `nginx ${N.fd0} → ${N.fd1}`,
+      '—',
+      `/proc/<pid>/fd before and 1 s after 10,000 connections of one "Connection: close" request of "/" each, 100 at a time (${L.failedShort} launcher and ${N.failedShort} nginx requests unanswered)`,
+    );
   } else if (!launcher || !nginx) {
     failed('asset serving: requests per second', launcher ? 'nginx did not start' : 'the launcher did not start');
+  }
+}
+// The rate with one serving thread: the same build with VEXARO_SERVE_THREADS=1, against nginx
+// again, on the same cores.
+if (BIN1 && fs.existsSync(BIN1) && nginx && IMG) {
+  try {
+    await launcher?.stop();
+    launcher = await startLauncherTimed(BIN1, PORT, { cpus: PIN.server });
+    const t = [
+      ['index.html at "/"', SMALL],
+      [`illustration ${IMG.slice(1)}`, IMG],
+    ];
+    for (const [name, p] of t) {
+      const l = [];
+      const n = [];
+      for (let round = 0; round < WRK_ROUNDS; round++) {
+        log(`one thread, round ${round + 1}/${WRK_ROUNDS}: ${p}`);
+        l.push((await runWrk(`http://127.0.0.1:${PORT}${p}`, { ...WRK, cpus: PIN.wrk })).rps);
+        n.push((await runWrk(`http://127.0.0.1:${NGINX_PORT}${p}`, { ...WRK, cpus: PIN.wrk })).rps);
+      }
+      row(
+        `${name}: requests per second, one serving thread`,
+        fmtRate(median(l)),
+        `nginx ${fmtRate(median(n))}`,
+        fmtRatio(median(l), median(n)),
+        `as the rows above, the same build with VEXARO_SERVE_THREADS=1 (the default build runs ${SERVING_THREADS})`,
+      );
+    }
+  } catch (e) {
+    failed('requests per second, one serving thread', e.message);
   }
 }
 await launcher?.stop();

@@ -37,7 +37,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     static LoopbackEndpoint endpoint(kPort, platform);
     const bool serving = listen(endpoint, platform, kVersionToken);
     static const Routes routes(embeddedTree(), kVersionToken, kPort);
-    if (serving) endpoint.serve(routes);
+    if (serving) endpoint.serve(routes, kServeThreads);
     windowStep(platform, desktop, url, serving);
     // The server's task may still be answering: end without running destructors.
     platform.exitNow(0);

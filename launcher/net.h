@@ -1,4 +1,4 @@
-// The loopback endpoint over cpp-httplib: the listener, the asset server and `get`.
+// The loopback endpoint over Boost.Asio and Beast: the listener, the asset server and `get`.
 #pragma once
 
 #include <chrono>
@@ -18,15 +18,18 @@ constexpr std::chrono::milliseconds kGetLimit{2000};
 // when no answer came.
 std::string httpGet(int port, const std::string& path, std::chrono::milliseconds limit = kGetLimit);
 
+// Connections held at once; past it, the one idle (or incomplete) longest is closed.
+constexpr size_t kMaxConnections = 1024;
+
 class LoopbackEndpoint : public Endpoint {
   public:
     LoopbackEndpoint(int port, Platform& platform);
     ~LoopbackEndpoint() override;
     bool bind() override;
     std::string get(const std::string& path) override { return httpGet(port_, path); }
-    // Serves the bound listener with `routes` on a task beside the caller; returns at once.
-    // `routes` must outlive the process.
-    void serve(const Routes& routes);
+    // Serves the bound listener with `routes` on `threads` threads beside the caller; returns
+    // at once. `routes` must outlive the process.
+    void serve(const Routes& routes, int threads);
 
   private:
     struct Impl;

@@ -68,6 +68,8 @@ std::unique_ptr<Child> PosixPlatform::start(const std::string& program,
         posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/null",
                                          fd == 0 ? O_RDONLY : O_WRONLY, 0);
     }
+    // Nothing else goes to the child: the listener and open connections stay with the server.
+    posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
     std::vector<std::string> store;
     store.reserve(args.size() + 1);
     store.push_back(program);

@@ -85,7 +85,7 @@ Answer Routes::answer(const Request& req) const {
     if (req.path == "/__ver") return plain(200, token_);
     if (req.path == "/__quit") {
         Answer a = plain(200, "bye");
-        a.quit = true;
+        a.exitAfter = kQuitDelay;
         return a;
     }
     if (req.path == "/sw.js") {
@@ -107,11 +107,19 @@ Answer Routes::files(const std::string& path) const {
     }
     std::string_view bytes;
     if (name.empty() || !tree_.find(name, bytes)) return plain(404, "Not found\n");
+    // Range and conditional headers are ignored: no file times, no tags, the whole file.
     Answer a;
     a.headers.emplace_back("Cache-Control", kNoStore);
     a.headers.emplace_back("Content-Type", contentType(name));
+    a.headers.emplace_back("Accept-Ranges", "none");
     a.body = bytes;
     return a;
+}
+
+void afterAnswer(const Answer& a, Platform& platform) {
+    if (!a.exitAfter) return;
+    platform.pause(*a.exitAfter);
+    platform.exitNow(0);
 }
 
 }  // namespace vexaro

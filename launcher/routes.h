@@ -1,12 +1,15 @@
 // The server route table as a pure function from a request to an answer.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "assets.h"
+#include "platform.h"
 
 namespace vexaro {
 
@@ -18,14 +21,24 @@ struct Request {
     bool hasOrigin = false;
     bool hasSecFetchSite = false;
     bool hasSecFetchMode = false;
+    // Headers the route table reads only to ignore: a file answer is always the whole file.
+    std::string range;         // Range
+    bool conditional = false;  // any If-* header
 };
 
 struct Answer {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;  // in the order they are set
     std::string_view body;  // refers to data that outlives the answer
-    bool quit = false;      // end the process shortly after answering
+    // Once the answer is handed over: pause this long, then end the process.
+    std::optional<std::chrono::milliseconds> exitAfter;
 };
+
+constexpr std::chrono::milliseconds kQuitDelay{200};
+
+// Carries out what `a` asks for once it is answered; the network layer runs it on a task of
+// its own. Returns at once when the answer asks for nothing.
+void afterAnswer(const Answer& a, Platform& platform);
 
 // The one-line worker sent for "/sw.js": it deletes every cache and unregisters itself.
 extern const std::string_view kRetiringWorker;

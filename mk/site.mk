@@ -10,6 +10,8 @@ BANKGEN := $(TOOLS_BUILD)/bankgen
 SWGEN := $(TOOLS_BUILD)/swgen
 BRANDGEN := $(TOOLS_BUILD)/brandgen
 EXPLAINGEN := $(TOOLS_BUILD)/explaingen
+PACK := $(TOOLS_BUILD)/pack
+RESGEN := $(TOOLS_BUILD)/resgen
 GEN := $(BUILD)/gen
 BRAND_JSON := $(GEN)/brand.json
 SITE_STAMP := $(SITE).stamp
@@ -51,7 +53,9 @@ EXPLAIN_JS := $(SITE)/data/explain.js
 PRECACHE_COUNT := 327
 endif
 
-site: $(SITE_STAMP) $(TOOLS_BUILD)/tests.stamp
+site: $(SITE_STAMP)
+# The tools' test program (GoogleTest) is built only for the test targets.
+tools-tests: $(TOOLS_BUILD)/tests.stamp
 
 site-empty:
 	@$(MAKE) --no-print-directory site SITE=$(BUILD)/site-empty VEXARO_EMPTY_BANK=1
@@ -64,57 +68,57 @@ artwork:
 # The tools: configured once, rebuilt (with their tests) when a source changes.
 $(TOOLS_BUILD)/CMakeCache.txt: tools/CMakeLists.txt | $(SETUP_STAMP)
 	@mkdir -p $(TOOLS_BUILD)
-	@cmake -S tools -B $(TOOLS_BUILD) -DCMAKE_BUILD_TYPE=Release > $(TOOLS_BUILD)/configure.log 2>&1 \
+	$(call say,CMAKE,configure tools)cmake -S tools -B $(TOOLS_BUILD) -DCMAKE_BUILD_TYPE=Release > $(TOOLS_BUILD)/configure.log 2>&1 \
 	  || { cat $(TOOLS_BUILD)/configure.log; exit 1; }
 	@touch $@
 
-$(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN) &: $(TOOLS_SRC) $(TOOLS_BUILD)/CMakeCache.txt
-	@cmake --build $(TOOLS_BUILD) -j $(JOBS) --target bankgen swgen brandgen explaingen \
+$(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN) $(PACK) $(RESGEN) &: $(TOOLS_SRC) $(TOOLS_BUILD)/CMakeCache.txt
+	$(call say,CMAKE,bankgen swgen brandgen explaingen pack resgen)cmake --build $(TOOLS_BUILD) -j $(JOBS) --target bankgen swgen brandgen explaingen pack resgen \
 	  > $(TOOLS_BUILD)/build.log 2>&1 || { cat $(TOOLS_BUILD)/build.log; exit 1; }
-	@touch $(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN)
+	@touch $(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN) $(PACK) $(RESGEN)
 
-# The tools' test program, for ctest; built with the site, after the tools.
+# The tools' test program, for ctest, after the tools.
 $(TOOLS_BUILD)/tests.stamp: $(TOOLS_TEST_SRC) $(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN)
-	@cmake --build $(TOOLS_BUILD) -j $(JOBS) > $(TOOLS_BUILD)/build.log 2>&1 \
+	$(call say,CMAKE,tools_test)cmake --build $(TOOLS_BUILD) -j $(JOBS) > $(TOOLS_BUILD)/build.log 2>&1 \
 	  || { cat $(TOOLS_BUILD)/build.log; exit 1; }
 	@touch $@
 
 # The author credit.
 $(BRAND_JSON): $(SITE_GEN)/brand.vars $(BRANDGEN)
-	@$(BRANDGEN) json "$$VEXARO_AUTHOR" "$$VEXARO_PHONE" "$$VEXARO_PUBLIC_URL" $@
+	$(call say,BRAND,$@)$(BRANDGEN) json "$$VEXARO_AUTHOR" "$$VEXARO_PHONE" "$$VEXARO_PUBLIC_URL" $@
 	@touch $@
 
 $(SITE)/index.html: app/index.html $(BRAND_JSON) $(BRANDGEN)
-	@$(BRANDGEN) fill $(BRAND_JSON) html $< $@
+	$(call say,FILL,$@)$(BRANDGEN) fill $(BRAND_JSON) html $< $@
 
 $(SITE)/manifest.webmanifest: app/manifest.webmanifest $(BRAND_JSON) $(BRANDGEN)
-	@$(BRANDGEN) fill $(BRAND_JSON) json $< $@
+	$(call say,FILL,$@)$(BRANDGEN) fill $(BRAND_JSON) json $< $@
 
 $(SITE)/icons/%.png: app/icons/%.png
 	@mkdir -p $(@D)
-	@cp $< $@
+	$(call say,COPY,$@)cp $< $@
 
 # The application script: one strict-mode function.
 $(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) package-lock.json | $(SETUP_STAMP)
 	@mkdir -p $(@D)
-	@$(ESBUILD) web/main.js --bundle --format=iife --charset=utf8 --log-level=warning \
+	$(call say,ESBUILD,$@)$(ESBUILD) web/main.js --bundle --format=iife --charset=utf8 --log-level=warning \
 	  '--banner:js="use strict";' --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" \
 	  --outfile=$@
 
 # The style sheet: the parts in file-name order, with the portrait inline.
 $(SITE)/style.css: $(CSS_PARTS) $(SITE_GEN)/css.list $(PORTRAIT)
 	@mkdir -p $(@D)
-	@cat /dev/null $(CSS_PARTS) \
+	$(call say,CSS,$@)cat /dev/null $(CSS_PARTS) \
 	  | sed "s|__VEXARO_PORTRAIT__|data:image/jpeg;base64,$$(base64 -w0 $(PORTRAIT))|g" > $@.tmp
 	@mv -f $@.tmp $@
 
 # The question data and the illustrations (bankgen checks the bank before it writes anything).
 $(SITE)/data/questions.js: $(BANK_DEPS) $(SITE_GEN)/bank-$(notdir $(SITE)).list $(BANKGEN)
-	@$(BANKGEN) $(BANK_ARGS) --out $(SITE)
+	$(call say,BANKGEN,$(SITE)/data $(SITE)/img)$(BANKGEN) $(BANK_ARGS) --out $(SITE) >/dev/null
 
 # The explanations and tips (explaingen checks them against the bank before it writes).
 $(SITE)/data/explain.js: $(CONTENT) $(SITE_GEN)/content.list $(BANK_DEPS) $(EXPLAINGEN)
-	@$(EXPLAINGEN) --content content/explain --bank "$(VEXARO_BANK)" --out $(SITE)
+	$(call say,EXPLAIN,$@)$(EXPLAINGEN) --content content/explain --bank "$(VEXARO_BANK)" --out $(SITE)
 
 # The offline worker, last: its list and cache name come from every other file of the tree,
 # so files that no rule here makes are removed first (bankgen keeps img/ to the bank's list).
@@ -124,7 +128,7 @@ $(SITE)/sw.js: app/sw.js $(SWGEN) $(SITE)/index.html $(SITE)/manifest.webmanifes
   $(SITE)/app.js $(SITE)/style.css $(SITE)/data/questions.js $(EXPLAIN_JS)
 	@find $(SITE) -path $(SITE)/img -prune -o ! -type d $(foreach f,$(SITE_OWN),! -path $(SITE)/$f) \
 	  -exec rm -f {} +
-	@$(SWGEN) $(SITE) app/sw.js --expect $(PRECACHE_COUNT)
+	$(call say,SWGEN,$@)$(SWGEN) $(SITE) app/sw.js --expect $(PRECACHE_COUNT) >/dev/null
 
 $(SITE_STAMP): $(SITE)/sw.js
 	@touch $@

@@ -1,34 +1,47 @@
 #!/usr/bin/env bash
-# Runs every test suite in turn, keeps each log in build/test-logs/, and closes with one
-# summary line over all suites. Suites run one after another: several of them bind the
-# launcher's fixed loopback port.
+# Runs every test suite in turn (or, with the argument "unit", the quick ones), keeps each log
+# in build/test-logs/, and closes with one summary line over all suites. Suites run one after
+# another: several start launcher builds and browsers.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 LOGS=build/test-logs
 mkdir -p "$LOGS"
 
-has_node_tests() { compgen -G "$1/*.test.mjs" >/dev/null; }
-
-# name | command
-SUITES=()
-[ -f build/tools/CTestTestfile.cmake ] && SUITES+=("tools|ctest --test-dir build/tools --output-on-failure")
-[ -f build/launcher/CTestTestfile.cmake ] && SUITES+=("launcher-unit|ctest --test-dir build/launcher --output-on-failure")
-has_node_tests tests/web && SUITES+=("web|node --test --test-reporter=spec tests/web/")
-has_node_tests tests/launcher && SUITES+=("launcher|node --test --test-reporter=spec --test-concurrency=1 tests/launcher/")
-has_node_tests tests/browser && SUITES+=("browser|node --test --test-reporter=spec --test-concurrency=1 tests/browser/")
-has_node_tests tests/robust && SUITES+=("robust|node --test --test-reporter=spec --test-concurrency=1 tests/robust/")
-has_node_tests tests/deb && SUITES+=("deb|node --test --test-reporter=spec --test-concurrency=1 tests/deb/")
-has_node_tests tests/hosting && SUITES+=("hosting|node --test --test-reporter=spec --test-concurrency=1 tests/hosting/")
+# name | what must exist | command. A suite whose build or test folder is missing fails.
+UNIT=(
+  "tools|build/tools/CTestTestfile.cmake|ctest --test-dir build/tools --output-on-failure"
+  "launcher-unit|build/launcher/launcher_unit|build/launcher/launcher_unit"
+  "web|tests/web|node --test --test-reporter=spec tests/web/"
+)
+REST=(
+  "launcher|tests/launcher|node --test --test-reporter=spec --test-concurrency=1 tests/launcher/"
+  "browser|tests/browser|node --test --test-reporter=spec --test-concurrency=1 tests/browser/"
+  "robust|tests/robust|node --test --test-reporter=spec --test-concurrency=1 tests/robust/"
+  "deb|tests/deb|node --test --test-reporter=spec --test-concurrency=1 tests/deb/"
+  "hosting|tests/hosting|node --test --test-reporter=spec --test-concurrency=1 tests/hosting/"
+)
+# `run-suites.sh unit`: the quick loop only.
+if [ "${1:-}" = unit ]; then SUITES=("${UNIT[@]}"); else SUITES=("${UNIT[@]}" "${REST[@]}"); fi
 
 pass=0; fail=0; broken=()
 for s in "${SUITES[@]}"; do
-  name=${s%%|*}; cmd=${s#*|}
+  IFS='|' read -r name needs cmd <<<"$s"
+  if [ ! -e "$needs" ]; then
+    echo "=== suite $name: $needs is missing (not built?)"
+    echo "=== suite $name: 0 passed, 1 failed (missing)"
+    fail=$((fail + 1)); broken+=("$name")
+    continue
+  fi
   echo "=== suite $name: $cmd"
   $cmd 2>&1 | tee "$LOGS/$name.log"
   rc=${PIPESTATUS[0]}
-  # ctest: "100% tests passed, 0 tests failed out of 12"; node: "ℹ pass 5" / "ℹ fail 0".
+  # ctest: "100% tests passed, 0 tests failed out of 12"; GoogleTest: "[  PASSED  ] 40 tests."
+  # and "[  FAILED  ] 2 tests, listed below:"; node: "ℹ pass 5" / "ℹ fail 0".
   p=0; f=0
-  if line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$LOGS/$name.log" | tail -n1); then
+  if grep -qE '^\[==========\] [0-9]+ tests? from .* ran' "$LOGS/$name.log"; then
+    p=$(grep -E '^\[  PASSED  \] [0-9]+ tests?' "$LOGS/$name.log" | tail -n1 | awk '{print $4}'); p=${p:-0}
+    f=$(grep -E '^\[  FAILED  \] [0-9]+ tests?, listed below' "$LOGS/$name.log" | tail -n1 | awk '{print $4}'); f=${f:-0}
+  elif line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$LOGS/$name.log" | tail -n1); then
     f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
     t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
     p=$((t - f))

@@ -7,7 +7,7 @@ import path from 'node:path';
 
 // /proc/<pid>/stat counts CPU time in USER_HZ ticks, 100 a second on Linux.
 const TICK_MS = 10;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+import { sleep } from '../../tests/lib/procs.mjs';
 
 /** CPU time in ms (user, system, both) and context switches, summed over `pids` and their threads. */
 export function usage(pids) {

@@ -9,7 +9,8 @@ const calls = (top) => top.map(([n, k]) => `${n} ${k.toFixed(1)}`).join(', ');
 /**
  * targets: [[name]] with the illustration last; res[name][who][load]: wrk results with cpuUs,
  * cores and switches; sys[name][who]: { perReq, top: [[call, perReq]] } (may be missing);
- * threads: the launcher's thread count; cores: the cores both servers ran on. Returns one paragraph.
+ * threads: { serving, total } threads of the launcher; cores: the cores both servers ran on.
+ * Returns one paragraph.
  */
 export function gapNote(targets, res, sys, threads, cores) {
   const fig = (name, who, load, k) => median(res[name][who][load].map((x) => x[k]));
@@ -17,7 +18,7 @@ export function gapNote(targets, res, sys, threads, cores) {
   const ratio = (name, k) => fig(name, 'launcher', 'full', k) / fig(name, 'nginx', 'full', k);
   const out = [
     `Serving against nginx: under full load the launcher reaches ${pct(ratio(img, 'rps'))} of nginx's rate for the illustration ` +
-      `and ${pct(ratio(small, 'rps'))} for index.html.`,
+      `and ${pct(ratio(small, 'rps'))} for index.html (goal 120 %).`,
   ];
   const coresL = fig(img, 'launcher', 'full', 'cores');
   const coresN = fig(img, 'nginx', 'full', 'cores');
@@ -48,22 +49,24 @@ export function gapNote(targets, res, sys, threads, cores) {
         `against nginx's ${sN.perReq.toFixed(1)} (${calls(sN.top)}), and ${swL.toFixed(2)} context switches against ${swN.toFixed(2)}.`,
     );
     const k = (s, n) => s.top.find(([c]) => c === n)?.[1] ?? 0;
-    const why = [];
-    const wait = ['pselect6', 'select', 'poll', 'ppoll'].find((n) => k(sL, n) >= 1);
-    if (wait) why.push(`waits in ${wait} before each read and each write (${k(sL, wait).toFixed(1)} a request)`);
-    if (k(sL, 'getsockname') >= 0.9 && k(sL, 'getpeername') >= 0.9) {
-      why.push('asks for both socket addresses of every request (getsockname, getpeername)');
-    }
-    const send = ['sendto', 'write', 'writev'].find((n) => k(sL, n) >= 1.5);
-    if (send) why.push(`sends each answer in ${k(sL, send).toFixed(1)} ${send} calls, the header and the body apart`);
-    const text = why.length ? `: it ${why.join(', ')}` : '';
+    const fileCalls = ['openat', 'fstat', 'newfstatat', 'close', 'sendfile'].filter((n) => k(sN, n) >= 0.5);
     out.push(
-      `The launcher's server library, cpp-httplib, runs one blocking thread per connection (the process held ${threads} threads after the runs, all on the same ${cores} cores)${text}. ` +
-        'nginx runs one event loop per worker process over all its connections' +
-        (k(sN, 'epoll_wait') > 0 && k(sN, 'epoll_wait') < 1
-          ? `: one epoll_wait brings it ${(1 / k(sN, 'epoll_wait')).toFixed(1)} requests.`
-          : '.'),
+      `The launcher's server is one Asio io_context on ${threads.serving} threads over epoll (the process held ${threads.total} threads ` +
+        `after the runs): a request is one read of the socket and one gathered write of a head built per answer and the body ` +
+        `referred to in the embedded tree, with no copy and no file call` +
+        (fileCalls.length ? `, where nginx opens, examines and closes the file and sends it apart (${fileCalls.join(', ')})` : '') +
+        '.' +
+        (k(sL, 'epoll_wait') > 0 && k(sL, 'epoll_wait') < 1
+          ? ` One epoll_wait brings the launcher ${(1 / k(sL, 'epoll_wait')).toFixed(1)} requests` +
+            (k(sN, 'epoll_wait') > 0 ? `, nginx ${(1 / k(sN, 'epoll_wait')).toFixed(1)}.` : '.')
+          : ''),
     );
+    if (threads.serving > 1 && swL > swN) {
+      out.push(
+        `Its extra context switches come from the ${threads.serving} threads sharing one io_context: one waits in epoll while ` +
+          'the other sleeps on the scheduler, and ready connections wake it.',
+      );
+    }
   } else {
     out.push(`Per request the launcher makes ${swL.toFixed(2)} context switches against nginx's ${swN.toFixed(2)} (no strace counts).`);
   }

@@ -1,6 +1,6 @@
 // How many requests a server answers on one keep-alive connection before it closes it.
 import net from 'node:net';
-import { parseAnswer } from '../../tests/robust/raw-http.mjs';
+import { parseAnswer } from '../../tests/lib/raw-http.mjs';
 
 /** Sends up to `max` GETs of `target` one after another on one connection; resolves the count answered. */
 export function answersPerConnection(port, target, max = 20) {

@@ -5,29 +5,12 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { exchange, getRequest, rssKiB } from '../../tests/robust/raw-http.mjs';
+import { childPids, rssKiB, sleep } from '../../tests/lib/procs.mjs';
+import { exchange, getRequest } from '../../tests/lib/raw-http.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const FAKE = path.join(ROOT, 'tests/lib/fake-browser.sh');
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-export { rssKiB };
-
-/** Children of `pid`, from the parent field of /proc/<n>/stat. */
-export function childPids(pid) {
-  const out = [];
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === pid) out.push(Number(d));
-    } catch {
-      /* gone meanwhile */
-    }
-  }
-  return out;
-}
+export { childPids, rssKiB };
 
 /** Polls `target` on the port until it answers `status`, as fast as connections allow. */
 export async function waitAnswer(port, target, { status = 200, limitMs = 10000, gone = () => false } = {}) {

@@ -4,11 +4,12 @@ import fs from 'node:fs';
 import http from 'node:http';
 import { after, before, test } from 'node:test';
 import { rawGet, startLauncher, freePort } from '../lib/launcher.mjs';
-import { buildVariant, childrenOf, exited, until } from './variants.mjs';
+import { PORTS, TOKENS } from '../lib/config.mjs';
+import { childPids, exited, until } from '../lib/procs.mjs';
+import { buildVariant } from './variants.mjs';
 
-const PORT = 48641;
-const A = '20261218025943';
-const B = '20270101000000';
+const PORT = PORTS.handover;
+const { a: A, b: B } = TOKENS;
 let binA;
 let binB;
 const running = [];
@@ -57,7 +58,7 @@ test('a second start of the same build is a guest that ends with its browser', a
   assert.equal(first.proc.exitCode, null, 'the first keeps serving');
   assert.equal(await ver(), A);
 
-  const browsers = childrenOf(guest.proc.pid);
+  const browsers = childPids(guest.proc.pid);
   assert.equal(browsers.length, 1);
   process.kill(browsers[0], 'SIGTERM');
   assert.equal(await exited(guest.proc, 2500), 0, 'the guest ends as soon as its browser ends');
@@ -88,7 +89,7 @@ test('a foreign holder of the port costs 20 attempts, then the launcher is a gue
         assert.equal(headers[h], undefined, h);
       }
     }
-    const browsers = childrenOf(guest.proc.pid);
+    const browsers = childPids(guest.proc.pid);
     assert.equal(browsers.length, 1);
     process.kill(browsers[0], 'SIGTERM');
     assert.equal(await exited(guest.proc, 2500), 0, 'the guest ends with its browser');

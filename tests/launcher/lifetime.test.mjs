@@ -5,9 +5,11 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { freePort, rawGet, startLauncher } from '../lib/launcher.mjs';
-import { buildVariant, childrenOf, exited, until } from './variants.mjs';
+import { PORTS, TOKEN } from '../lib/config.mjs';
+import { childPids, exited, until } from '../lib/procs.mjs';
+import { buildVariant } from './variants.mjs';
 
-const PORT = 48644;
+const PORT = PORTS.lifetime;
 let bin;
 const running = [];
 
@@ -31,7 +33,7 @@ test('the browser gets the app switches and the profile folder', async () => {
   assert.ok(await until(() => fs.existsSync(l.browserLog)));
   const args = fs.readFileSync(l.browserLog, 'utf8').trimEnd().split('\n');
   const want = [
-    `--app=http://127.0.0.1:${PORT}/?v=20261218025943`,
+    `--app=http://127.0.0.1:${PORT}/?v=${TOKEN}`,
     `--user-data-dir=${path.join(l.home, 'data', 'Vexaro')}`,
     '--window-size=1280,880',
     '--no-first-run',
@@ -46,7 +48,7 @@ test('a serving launcher ends about 3 s after its browser, and clears the lock',
   const l = await start();
   const lock = path.join(l.home, 'data', 'Vexaro', 'SingletonLock');
   assert.ok(await until(() => isLink(lock)));
-  const [browser] = childrenOf(l.proc.pid);
+  const [browser] = childPids(l.proc.pid);
   assert.ok(browser);
   assert.equal(fs.readlinkSync(lock), `${os.hostname()}-${browser}`);
   process.kill(browser, 'SIGTERM');
@@ -62,7 +64,7 @@ test('while another browser process holds the profile the launcher keeps serving
   const l = await start();
   const profile = path.join(l.home, 'data', 'Vexaro');
   assert.ok(await until(() => isLink(path.join(profile, 'SingletonLock'))));
-  const [browser] = childrenOf(l.proc.pid);
+  const [browser] = childPids(l.proc.pid);
   // The running browser of the profile is now this process (the test runner itself).
   fs.rmSync(path.join(profile, 'SingletonLock'));
   fs.symlinkSync(`${os.hostname()}-${process.pid}`, path.join(profile, 'SingletonLock'));
@@ -88,7 +90,7 @@ test('without a browser the default browser gets the URL and the server stays', 
   // Only xdg-open on PATH (no real browser may start), so the fallback runs.
   const l2 = await start({ env: { PATH: home } });
   assert.ok(await until(() => fs.existsSync(log)), 'xdg-open was started');
-  assert.equal(fs.readFileSync(log, 'utf8'), `http://127.0.0.1:${PORT}/?v=20261218025943\n`);
+  assert.equal(fs.readFileSync(log, 'utf8'), `http://127.0.0.1:${PORT}/?v=${TOKEN}\n`);
   assert.equal(await exited(l2.proc, 1000), null, 'the fallback hold keeps serving');
   await l2.stop();
   fs.rmSync(home, { recursive: true, force: true });

@@ -1,14 +1,13 @@
-// Serving never stalls: idle keep-alive connections hold no worker, and many concurrent
-// connections are all answered with intact bytes.
+// Serving never stalls: idle keep-alive connections hold nothing back (the robustness suite
+// has the 500 concurrent fetches and the floods).
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import net from 'node:net';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { freePort, rawGet, startLauncher } from '../lib/launcher.mjs';
-import { SITE, TOKEN, buildVariant } from './variants.mjs';
+import { PORTS } from '../lib/config.mjs';
+import { TOKEN, buildVariant } from './variants.mjs';
 
-const PORT = 48643;
+const PORT = PORTS.load;
 let launcher;
 
 before(async () => {
@@ -46,18 +45,4 @@ test('with 64 idle keep-alive connections a new request is still answered', asyn
   } finally {
     for (const c of idle) c.socket.destroy();
   }
-});
-
-test('500 concurrent connections fetching illustrations are all answered intact', async () => {
-  const imgs = fs.readdirSync(path.join(SITE, 'img')).filter((f) => f.endsWith('.webp'));
-  assert.ok(imgs.length > 0);
-  const picks = Array.from({ length: 500 }, (_, i) => imgs[i % imgs.length]);
-  const answers = await Promise.all(picks.map((f) => rawGet(PORT, `/img/${f}`, {}, 30000)));
-  let bad = 0;
-  answers.forEach((r, i) => {
-    const want = fs.readFileSync(path.join(SITE, 'img', picks[i]));
-    if (!r || r.status !== 200 || !r.body.equals(want)) bad++;
-  });
-  assert.equal(bad, 0);
-  assert.equal(launcher.proc.exitCode, null);
 });

@@ -38,8 +38,8 @@ test('x86-64 GUI executable for Windows 6.1 with ASLR, DEP and terminal-server a
 });
 
 test('statically linked: only system DLLs are imported', () => {
-  const system = new Set(['kernel32.dll', 'msvcrt.dll', 'ws2_32.dll', 'user32.dll', 'advapi32.dll',
-    'shell32.dll', 'ntdll.dll']);
+  const system = new Set(['kernel32.dll', 'msvcrt.dll', 'ws2_32.dll', 'mswsock.dll', 'user32.dll',
+    'advapi32.dll', 'shell32.dll', 'ntdll.dll']);
   assert.ok(pe.imports.length > 0);
   for (const dll of pe.imports) assert.ok(system.has(dll.toLowerCase()), dll);
 });

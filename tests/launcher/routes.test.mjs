@@ -7,9 +7,11 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { freePort, rawGet, startLauncher } from '../lib/launcher.mjs';
-import { SITE, TOKEN, buildVariant, exited } from './variants.mjs';
+import { PORTS } from '../lib/config.mjs';
+import { exited } from '../lib/procs.mjs';
+import { SITE, TOKEN, buildVariant } from './variants.mjs';
 
-const PORT = 48642;
+const PORT = PORTS.routes;
 let bin;
 let launcher;
 
@@ -159,7 +161,7 @@ test('only the IPv4 loopback address is bound', async () => {
 });
 
 test('requests addressed by any other host name are refused', async () => {
-  for (const host of ['evil.example', 'evil.example:48642', `127.0.0.1:${PORT + 1}`, '127.0.0.1',
+  for (const host of ['evil.example', `evil.example:${PORT}`, `127.0.0.1:${PORT + 1}`, '127.0.0.1',
     `[::1]:${PORT}`]) {
     for (const p of ['/', '/__ver', '/__quit', '/sw.js']) {
       const r = await rawGet(PORT, p, { Host: host });

@@ -2,80 +2,42 @@
 // builds, a second start is a guest, it ends about 3 s after the browser it started, and
 // without a browser it hands the URL to the system's rundll32.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { freePort, rawGet } from '../lib/launcher.mjs';
-import { ROOT, exited, until } from './variants.mjs';
+import { PORTS, TOKENS } from '../lib/config.mjs';
+import { exited, until } from '../lib/procs.mjs';
+import { FAKE_EXE, make, winePrefix } from '../lib/wine.mjs';
+import { ROOT } from './variants.mjs';
 
-const PORT = 48651;
-const A = '20261218025943';
-const B = '20270101000000';
-const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-wine-'));
-const env = {
-  ...process.env,
-  WINEPREFIX: prefix,
-  WINEDEBUG: '-all',
-  WINEDLLOVERRIDES: 'mscoree,mshtml=',
-};
+const PORT = PORTS.wine;
+const { a: A, b: B } = TOKENS;
+let wine;
+let prefix;
+let env;
 let exeA;
 let exeB;
 let edge;
 let profile;
-const procs = [];
-
-function make(...args) {
-  execFileSync('make', ['-s', '--no-print-directory', ...args], {
-    cwd: ROOT,
-    stdio: ['ignore', 'ignore', 'inherit'],
-  });
-}
 
 before(async () => {
   make('windows-only', 'WINDOWS_DIR=build/lt/wine-a', `VEXARO_PORT=${PORT}`, `VEXARO_TOKEN=${A}`);
   make('windows-only', 'WINDOWS_DIR=build/lt/wine-b', `VEXARO_PORT=${PORT}`, `VEXARO_TOKEN=${B}`);
-  make('launcher-fake-exe');
   exeA = path.join(ROOT, 'build/lt/wine-a/Vexaro.exe');
   exeB = path.join(ROOT, 'build/lt/wine-b/Vexaro.exe');
-  // One wineserver for the whole run, and one boot of the fresh prefix.
-  execFileSync('wineserver', ['-p'], { env, stdio: 'ignore' });
-  execFileSync('wine', ['wineboot', '-i'], { env, stdio: 'ignore', timeout: 120000 });
-  edge = path.join(prefix, 'drive_c/Program Files/Microsoft/Edge/Application');
-  fs.mkdirSync(edge, { recursive: true });
-  fs.copyFileSync(path.join(ROOT, 'build/launcher-obj/windows-test/fake-browser.exe'),
-    path.join(edge, 'msedge.exe'));
-  profile = path.join(prefix, 'drive_c/users', os.userInfo().username, 'AppData/Local/Vexaro');
+  wine = winePrefix();
+  ({ prefix, env, edge, profile } = wine);
   await freePort(PORT);
 });
 
-after(async () => {
-  for (const p of procs) {
-    try {
-      process.kill(-p.pid, 'SIGKILL');
-    } catch {
-      /* gone */
-    }
-  }
-  try {
-    execFileSync('wineserver', ['-k'], { env, stdio: 'ignore' });
-  } catch {
-    /* already down */
-  }
-  fs.rmSync(prefix, { recursive: true, force: true });
+after(() => {
+  wine?.close();
 });
 
-function run(exe, extraEnv = {}) {
-  const p = spawn('wine', [exe], {
-    env: { ...env, ...extraEnv },
-    cwd: prefix,
-    detached: true,
-    stdio: 'ignore',
-  });
-  procs.push(p);
-  return p;
-}
+const run = (exe, extraEnv = {}) => wine.run(exe, extraEnv);
 
 const ver = async () => (await rawGet(PORT, '/__ver', {}, 1000))?.body.toString();
 const args = () => fs.readFileSync(path.join(profile, 'args.txt'), 'utf8').trimEnd().split('\n');
@@ -153,7 +115,7 @@ test('without a browser the system rundll32 opens the URL, not one beside the ex
   const exe = path.join(dl, 'Vexaro.exe');
   fs.copyFileSync(exeA, exe);
   const planted = path.join(dl, 'rundll32.exe');
-  fs.copyFileSync(path.join(ROOT, 'build/launcher-obj/windows-test/fake-browser.exe'), planted);
+  fs.copyFileSync(FAKE_EXE, planted);
   // The planted program leaves a trace when it is run.
   spawnSync('wine', [planted, 'url.dll,FileProtocolHandler', 'x'], { env, stdio: 'ignore' });
   assert.ok(fs.existsSync(`${planted}.ran`));

@@ -15,6 +15,8 @@ export const TOKENS = Object.freeze({ a: '20261218025943', b: '20270101000000' }
 
 /** A port of its own for every suite that starts a launcher build. */
 export const PORTS = Object.freeze({
+  bench: BASE + 1,
+  benchNginx: BASE + 3,
   robustServer: BASE + 6,
   robustPages: BASE + 7,
   offline: BASE + 8,
@@ -25,5 +27,7 @@ export const PORTS = Object.freeze({
   pages: BASE + 15,
   deb: BASE + 16,
   nginx: BASE + 17,
+  limits: BASE + 18,
   wine: BASE + 21,
+  wineLimits: BASE + 22,
 });

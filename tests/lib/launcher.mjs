@@ -6,6 +6,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PORTS } from './config.mjs';
+import { sleep } from './procs.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const LAUNCHER = path.join(ROOT, 'build/native/vexaro');
@@ -27,10 +28,9 @@ export function rawGet(port, p, headers = {}, timeoutMs = 2000) {
   });
 }
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 /** Makes sure nothing serves on `port`: asks a holder to quit and waits for the port to be free. */
 export async function freePort(port) {
+  if (!port) throw new Error('freePort needs a port');
   for (let i = 0; i < 50; i++) {
     const r = await rawGet(port, '/__ver', {}, 500);
     if (!r) return;

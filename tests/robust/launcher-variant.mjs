@@ -9,7 +9,7 @@ export function robustLauncher(name, port) {
   if (process.env.VEXARO_TEST_LAUNCHER) {
     return {
       bin: path.resolve(ROOT, process.env.VEXARO_TEST_LAUNCHER),
-      port: Number(process.env.VEXARO_TEST_PORT || 48610),
+      port: Number(process.env.VEXARO_TEST_PORT || port),
     };
   }
   return { bin: buildVariant(name, { port }), port };

@@ -1,6 +1,6 @@
 // The native launcher's server under hostile and heavy input: malformed requests, paths that
 // try to leave the embedded tree, slow senders, bursts and 500 concurrent connections.
-// Runs a launcher build of its own on 48636 (see launcher-variant.mjs).
+// Runs a launcher build of its own on a test port (see launcher-variant.mjs).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
@@ -10,12 +10,13 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { rawGet, startLauncher } from '../lib/launcher.mjs';
 import { robustLauncher } from './launcher-variant.mjs';
-import { exchange, getRequest, pseudoRandomBytes, readTree, rssKiB } from './raw-http.mjs';
+import { PORTS } from '../lib/config.mjs';
+import { rssKiB, sleep } from '../lib/procs.mjs';
+import { exchange, getRequest, pseudoRandomBytes, readTree } from '../lib/raw-http.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const { bin: BIN, port: PORT } = robustLauncher('robust-server', 48636);
+const { bin: BIN, port: PORT } = robustLauncher('robust-server', PORTS.robustServer);
 const HOST = `Host: 127.0.0.1:${PORT}\r\n`;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let app;
 let tree;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes.h"
+
 namespace vexaro {
 namespace {
 
@@ -32,12 +34,12 @@ TEST(Routes, ControlRoutes) {
     const Answer ver = kRoutes.answer(req("/__ver"));
     EXPECT_EQ(ver.status, 200);
     EXPECT_EQ(ver.body, "20261218025943");
-    EXPECT_FALSE(ver.quit);
+    EXPECT_FALSE(ver.exitAfter);
     EXPECT_EQ(header(ver, "Cache-Control"), "(none)");
     const Answer quit = kRoutes.answer(req("/__quit"));
     EXPECT_EQ(quit.status, 200);
     EXPECT_EQ(quit.body, "bye");
-    EXPECT_TRUE(quit.quit);
+    EXPECT_EQ(quit.exitAfter, kQuitDelay);
 }
 
 TEST(Routes, RetiringWorkerNotTheTreeFile) {
@@ -113,7 +115,7 @@ TEST(Routes, HostMustNameThisEndpoint) {
             const int want = c.status == 200 && std::string(path) == "/missing" ? 404 : c.status;
             EXPECT_EQ(a.status, want) << path << " Host " << c.host;
             if (a.status == 403) {
-                EXPECT_FALSE(a.quit);
+                EXPECT_FALSE(a.exitAfter);
             }
         }
     }
@@ -128,13 +130,60 @@ TEST(Routes, ControlRoutesRefuseWhatAWebPageCanSend) {
             r.hasSecFetchMode = which == 2;
             const Answer a = kRoutes.answer(r);
             EXPECT_EQ(a.status, 403) << path << which;
-            EXPECT_FALSE(a.quit) << path << which;
+            EXPECT_FALSE(a.exitAfter) << path << which;
         }
         // The page's own requests carry them too and are served.
         Request page = req("/");
         page.hasOrigin = page.hasSecFetchSite = page.hasSecFetchMode = true;
         EXPECT_EQ(kRoutes.answer(page).status, 200);
     }
+}
+
+TEST(Routes, RangeAndConditionalHeadersGetTheWholeFile) {
+    const Answer plain = kRoutes.answer(req("/app.js"));
+    for (const std::string range : {"bytes=0-3", "bytes=5-", "bytes=-4", "bytes=0-1,4-6",
+                                    "bytes=100-200", "bytes=9-2", "bytes=x", "lines=1-2", ""}) {
+        for (const bool conditional : {false, true}) {
+            Request r = req("/app.js");
+            r.range = range;
+            r.conditional = conditional;
+            const Answer a = kRoutes.answer(r);
+            EXPECT_EQ(a.status, 200) << range;
+            EXPECT_EQ(a.body, "console.log(1)") << range;
+            EXPECT_EQ(a.headers, plain.headers) << range;
+            EXPECT_EQ(header(a, "Accept-Ranges"), "none") << range;
+            EXPECT_EQ(header(a, "Content-Range"), "(none)") << range;
+        }
+    }
+}
+
+TEST(Routes, HeadersInTheOrderTheyAreSet) {
+    using H = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(kRoutes.answer(req("/sw.js")).headers,
+              (H{{"Content-Type", "application/javascript"}, {"Cache-Control", "no-store"}}));
+    EXPECT_EQ(kRoutes.answer(req("/style.css")).headers,
+              (H{{"Cache-Control", "no-store"},
+                 {"Content-Type", "text/css; charset=utf-8"},
+                 {"Accept-Ranges", "none"}}));
+}
+
+TEST(AfterAnswer, QuitPausesTwoHundredMillisecondsThenExits) {
+    testing::FakePlatform p;
+    const Answer quit = kRoutes.answer(req("/__quit"));
+    EXPECT_THROW(afterAnswer(quit, p), std::runtime_error);  // the fake's exitNow
+    EXPECT_EQ(p.log, (std::vector<std::string>{"pause 200"}));
+    EXPECT_EQ(p.nowMs, 200);
+}
+
+TEST(AfterAnswer, OtherAnswersAskForNothing) {
+    testing::FakePlatform p;
+    for (const char* path : {"/__ver", "/", "/sw.js", "/missing"}) {
+        afterAnswer(kRoutes.answer(req(path)), p);
+    }
+    Request refused = req("/__quit");
+    refused.hasOrigin = true;
+    afterAnswer(kRoutes.answer(refused), p);
+    EXPECT_TRUE(p.log.empty());
 }
 
 TEST(ContentType, ByExtension) {

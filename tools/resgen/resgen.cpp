@@ -1,22 +1,14 @@
-// Writes the Windows resource script of the executable and its icon file.
-//   resgen <brand.json> <icon-dir> <manifest> <out.rc> <out.ico>
-// The icon holds icon-256, -64, -48, -32 and -16.png in that order, PNG-compressed.
+#include "resgen/resgen.h"
+
 #include <cstdint>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include <string>
+#include <sstream>
 #include <vector>
 
-namespace {
+#include "common/files.h"
 
-bool readFile(const std::string& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    return true;
-}
+namespace vexaro {
+namespace {
 
 void put16(std::string& s, uint16_t v) {
     s.push_back(static_cast<char>(v & 0xff));
@@ -51,20 +43,11 @@ std::string rcPath(const std::string& p) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::cerr << "usage: resgen <brand.json> <icon-dir> <manifest> <out.rc> <out.ico>\n";
-        return 2;
-    }
-    std::string brandText;
-    if (!readFile(argv[1], brandText)) {
-        std::cerr << "resgen: cannot read " << argv[1] << "\n";
-        return 1;
-    }
-    const auto brand = nlohmann::json::parse(brandText, nullptr, false);
+Resources makeResources(const std::string& brandJson, const std::filesystem::path& iconDir,
+                        const std::string& manifest, const std::string& icoPath) {
+    const auto brand = nlohmann::json::parse(brandJson, nullptr, false);
     if (!brand.is_object() || !brand.value("authorAscii", nlohmann::json()).is_string()) {
-        std::cerr << "resgen: " << argv[1] << " has no authorAscii\n";
-        return 1;
+        throw ToolError("the author credit has no authorAscii");
     }
     const std::string author = brand["authorAscii"].get<std::string>();
     const std::string phone = brand.value("phoneDisplay", nlohmann::json()).is_string()
@@ -74,23 +57,22 @@ int main(int argc, char** argv) {
     if (!phone.empty()) description += " - " + phone;
     std::string descLit, authorLit;
     if (author.empty() || !rcString(description, descLit) || !rcString(author, authorLit)) {
-        std::cerr << "resgen: the author credit must be plain printable ASCII\n";
-        return 1;
+        throw ToolError("the author credit must be plain printable ASCII");
     }
 
     // Icon file: directory, five entries, then the PNG images.
     const int sizes[] = {256, 64, 48, 32, 16};
     std::vector<std::string> images;
     for (int s : sizes) {
-        std::string png;
-        const std::string p = std::string(argv[2]) + "/icon-" + std::to_string(s) + ".png";
-        if (!readFile(p, png) || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
-            std::cerr << "resgen: " << p << " is missing or not a PNG\n";
-            return 1;
+        const std::filesystem::path p = iconDir / ("icon-" + std::to_string(s) + ".png");
+        std::string png = readFile(p);
+        if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
+            throw ToolError(p.string() + " is not a PNG");
         }
         images.push_back(std::move(png));
     }
-    std::string ico;
+    Resources out;
+    std::string& ico = out.ico;
     put16(ico, 0);
     put16(ico, 1);
     put16(ico, static_cast<uint16_t>(images.size()));
@@ -109,15 +91,12 @@ int main(int argc, char** argv) {
     }
     for (const auto& img : images) ico += img;
 
-    std::ofstream icoOut(argv[5], std::ios::binary | std::ios::trunc);
-    icoOut.write(ico.data(), static_cast<std::streamsize>(ico.size()));
-
-    std::ofstream rc(argv[4], std::ios::trunc);
+    std::ostringstream rc;
     rc << "// Written by resgen; do not edit.\n"
        << "LANGUAGE 0, 0\n"
-       << "1 ICON " << rcPath(argv[5]) << "\n\n"
+       << "1 ICON " << rcPath(icoPath) << "\n\n"
        << "LANGUAGE 9, 1\n"
-       << "1 24 " << rcPath(argv[3]) << "\n\n"
+       << "1 24 " << rcPath(manifest) << "\n\n"
        << "LANGUAGE 9, 1\n"
        << "1 VERSIONINFO\n"
        << "FILEVERSION 1,0,1,0\n"
@@ -144,9 +123,8 @@ int main(int argc, char** argv) {
        << "    VALUE \"Translation\", 0x409, 0x4B0\n"
        << "  END\n"
        << "END\n";
-    if (!icoOut || !rc) {
-        std::cerr << "resgen: cannot write the output\n";
-        return 1;
-    }
-    return 0;
+    out.rc = rc.str();
+    return out;
 }
+
+}  // namespace vexaro

@@ -4,14 +4,14 @@ import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+import { sleep } from './procs.mjs';
 
 /**
  * Parses the first HTTP answer in `buf`. Returns { status, headers, body, length } once it is
  * complete, null while more bytes are needed; `ended` means the peer has closed, so a body
- * without Content-Length runs to the end.
+ * without Content-Length runs to the end; `head` means the answer to a HEAD request (no body).
  */
-export function parseAnswer(buf, ended = false) {
+export function parseAnswer(buf, ended = false, { head = false } = {}) {
   const end = buf.indexOf('\r\n\r\n');
   if (end < 0) return null;
   const lines = buf.subarray(0, end).toString('latin1').split('\r\n');
@@ -24,6 +24,7 @@ export function parseAnswer(buf, ended = false) {
   }
   const start = end + 4;
   const status = Number(m[1]);
+  if (head) return { status, headers, body: Buffer.alloc(0), length: start };
   if (headers['content-length'] !== undefined) {
     const n = Number(headers['content-length']);
     if (buf.length < start + n) return null;
@@ -40,9 +41,9 @@ export function parseAnswer(buf, ended = false) {
  * Writes `data` to 127.0.0.1:port and waits for the first complete answer, the peer closing,
  * or `timeoutMs`. Resolves { answer, closed, timedOut, raw }; `answer` is null when none came.
  * With `trickleMs`, the first `trickleBytes` bytes (default all) are sent one at a time with that
- * pause after each, and the rest at once.
+ * pause after each, and the rest at once. `head`: the request is a HEAD, its answer has no body.
  */
-export function exchange(port, data, { timeoutMs = 3000, trickleMs = 0, trickleBytes = Infinity } = {}) {
+export function exchange(port, data, { timeoutMs = 3000, trickleMs = 0, trickleBytes = Infinity, head = false } = {}) {
   const bytes = Buffer.isBuffer(data) ? data : Buffer.from(data, 'latin1');
   return new Promise((resolve) => {
     const chunks = [];
@@ -55,12 +56,12 @@ export function exchange(port, data, { timeoutMs = 3000, trickleMs = 0, trickleB
       clearTimeout(timer);
       sock.destroy();
       const raw = Buffer.concat(chunks);
-      resolve({ answer: parseAnswer(raw, how !== 'timeout'), closed: how === 'closed', timedOut: how === 'timeout', raw });
+      resolve({ answer: parseAnswer(raw, how !== 'timeout', { head }), closed: how === 'closed', timedOut: how === 'timeout', raw });
     };
     timer = setTimeout(() => finish('timeout'), timeoutMs);
     sock.on('data', (c) => {
       chunks.push(c);
-      if (parseAnswer(Buffer.concat(chunks))) finish('answered');
+      if (parseAnswer(Buffer.concat(chunks), false, { head })) finish('answered');
     });
     sock.on('end', () => finish('closed'));
     sock.on('close', () => finish('closed'));
@@ -97,16 +98,6 @@ export function readTree(root) {
   };
   walk(root);
   return files;
-}
-
-/** Resident memory of a process in KiB, from /proc (0 when the process is gone). */
-export function rssKiB(pid) {
-  try {
-    const m = /VmRSS:\s+(\d+)\s+kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
-    return m ? Number(m[1]) : 0;
-  } catch {
-    return 0;
-  }
 }
 
 /** A small deterministic pseudo-random byte source (xorshift32), so a failing case can be replayed. */

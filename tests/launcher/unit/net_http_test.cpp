@@ -1,0 +1,176 @@
+// The request reader and the answer head, fed bytes directly.
+#include "net_http.h"
+
+#include <gtest/gtest.h>
+
+namespace vexaro {
+namespace {
+
+struct Read {
+    ReadState state;
+    Request req;
+    bool keepAlive = false, head = false;
+    size_t used = 0;
+};
+
+// Feeds `bytes` in pieces of `step` bytes, as a socket might deliver them.
+Read readOne(const std::string& bytes, size_t step = std::string::npos) {
+    RequestReader r;
+    std::string pending;
+    Read out{ReadState::NeedMore, {}};
+    for (size_t at = 0; at < bytes.size() && r.state() == ReadState::NeedMore;) {
+        const size_t n = std::min(step, bytes.size() - at);
+        pending.append(bytes, at, n);
+        at += n;
+        const size_t used = r.feed(pending.data(), pending.size());
+        out.used += used;
+        pending.erase(0, used);
+    }
+    out.state = r.state();
+    out.req = r.request();
+    if (out.state == ReadState::Done) out.keepAlive = r.keepAlive();
+    out.head = r.isHead();
+    return out;
+}
+
+const std::string kHost = "Host: 127.0.0.1:48610\r\n";
+
+TEST(RequestReader, AnyMethodTokenAndFraming) {
+    const struct {
+        std::string bytes;
+        ReadState state;
+    } cases[] = {
+        {"GET /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::Done},
+        {"get /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::Done},
+        {"BREW /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::Done},
+        // No Content-Length and no chunked framing: an empty body, answered at once.
+        {"POST /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::Done},
+        {"PUT /a HTTP/1.1\r\n" + kHost + "Content-Length: 5\r\n\r\nhello", ReadState::Done},
+        {"PATCH /a HTTP/1.1\r\n" + kHost +
+             "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         ReadState::Done},
+        {"PUT /a HTTP/1.1\r\n" + kHost + "Content-Length: 5\r\n\r\nhel", ReadState::NeedMore},
+        {"G\x01T /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::BadRequest},
+        {" /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::BadRequest},
+        {"GET /a\r\n" + kHost + "\r\n", ReadState::BadRequest},
+        {"GET /a HTTP/1.x\r\n" + kHost + "\r\n", ReadState::BadRequest},
+        {"GET /a HTTP/1.1\r\n" + kHost + kHost + "\r\n", ReadState::BadRequest},
+        {"GET /a HTTP/1.1\r\nHost: a\r\nHost: a\r\n\r\n", ReadState::BadRequest},
+        {"GET a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::BadRequest},
+        {"GET file:///etc/passwd HTTP/1.1\r\n" + kHost + "\r\n", ReadState::BadRequest},
+        {"POST /a HTTP/1.1\r\n" + kHost + "Content-Length: -1\r\n\r\n", ReadState::BadRequest},
+        {"POST /a HTTP/1.1\r\n" + kHost + "Content-Length: 65537\r\n\r\n", ReadState::BodyTooLarge},
+        {"POST /a HTTP/1.1\r\n" + kHost + "Content-Length: 65536\r\n\r\n" + std::string(65536, 'x'),
+         ReadState::Done},
+        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: chunked\r\n\r\n10001\r\n" +
+             std::string(65537, 'x'),
+         ReadState::BodyTooLarge},
+        {"GET /" + std::string(20000, 'a') + " HTTP/1.1\r\n" + kHost + "\r\n",
+         ReadState::HeadTooLarge},
+        {"GET / HTTP/1.1\r\n" + kHost + "X: " + std::string(20000, 'b') + "\r\n\r\n",
+         ReadState::HeadTooLarge},
+    };
+    for (const auto& c : cases) {
+        for (const size_t step : {std::string::npos, size_t{7}}) {
+            EXPECT_EQ(readOne(c.bytes, step).state, c.state) << c.bytes.substr(0, 60) << step;
+        }
+    }
+}
+
+TEST(RequestReader, PathHostAndTheHeadersTheRoutesRead) {
+    const Read r = readOne(
+        "GET /img/q%30%33%36.webp?v=1%2F HTTP/1.1\r\nhost: LocalHost:48610\r\nOrigin: x\r\n"
+        "Sec-Fetch-Site: none\r\nSec-Fetch-Mode: cors\r\nRange: bytes=0-1\r\n"
+        "If-None-Match: *\r\n\r\n");
+    ASSERT_EQ(r.state, ReadState::Done);
+    EXPECT_EQ(r.req.path, "/img/q036.webp");
+    EXPECT_TRUE(r.req.hasHost);
+    EXPECT_EQ(r.req.host, "LocalHost:48610");
+    EXPECT_TRUE(r.req.hasOrigin && r.req.hasSecFetchSite && r.req.hasSecFetchMode);
+    EXPECT_EQ(r.req.range, "bytes=0-1");
+    EXPECT_TRUE(r.req.conditional);
+
+    const Read bare = readOne("GET /%zz%4 HTTP/1.1\r\n\r\n");
+    ASSERT_EQ(bare.state, ReadState::Done);
+    EXPECT_EQ(bare.req.path, "/%zz%4");
+    EXPECT_FALSE(bare.req.hasHost);
+    EXPECT_FALSE(bare.req.hasOrigin || bare.req.conditional);
+}
+
+TEST(RequestReader, AbsoluteFormIsRoutedByItsPathAndItsAuthorityStandsForHost) {
+    const struct {
+        std::string target, host, path;
+    } cases[] = {
+        {"http://127.0.0.1:48610/__ver", "127.0.0.1:48610", "/__ver"},
+        {"HTTP://evil.example:48610/a%2eb?q", "evil.example:48610", "/a.b"},
+        {"http://127.0.0.1:48610", "127.0.0.1:48610", "/"},
+        {"http://127.0.0.1:48610?v=1", "127.0.0.1:48610", "/"},
+    };
+    for (const auto& c : cases) {
+        const Read r = readOne("GET " + c.target + " HTTP/1.1\r\nHost: other:1\r\n\r\n");
+        ASSERT_EQ(r.state, ReadState::Done) << c.target;
+        EXPECT_EQ(r.req.host, c.host) << c.target;
+        EXPECT_EQ(r.req.path, c.path) << c.target;
+    }
+}
+
+TEST(RequestReader, KeepAliveByVersionAndConnection) {
+    const struct {
+        std::string version, connection;
+        bool keepAlive;
+    } cases[] = {
+        {"HTTP/1.1", "", true},  {"HTTP/1.1", "close", false},     {"HTTP/1.1", "keep-alive", true},
+        {"HTTP/1.0", "", false}, {"HTTP/1.0", "keep-alive", true}, {"HTTP/1.0", "close", false},
+    };
+    for (const auto& c : cases) {
+        const std::string conn = c.connection.empty() ? "" : "Connection: " + c.connection + "\r\n";
+        const Read r = readOne("GET / " + c.version + "\r\n" + kHost + conn + "\r\n");
+        ASSERT_EQ(r.state, ReadState::Done);
+        EXPECT_EQ(r.keepAlive, c.keepAlive) << c.version << " " << c.connection;
+    }
+    EXPECT_TRUE(readOne("HEAD / HTTP/1.1\r\n" + kHost + "\r\n").head);
+    EXPECT_FALSE(readOne("head / HTTP/1.1\r\n" + kHost + "\r\n").head);
+}
+
+TEST(RequestReader, PipelinedRequestsAreReadOneAfterAnother) {
+    const std::string first = "POST /__ver HTTP/1.1\r\n" + kHost + "Content-Length: 3\r\n\r\nabc";
+    const std::string second = "GET /sw.js HTTP/1.1\r\n" + kHost + "\r\n";
+    const std::string third = "PUT /x HTTP/1.1\r\n" + kHost + "\r\n";
+    const std::string all = first + second + third;
+    size_t at = 0;
+    std::vector<std::string> paths;
+    while (at < all.size()) {
+        RequestReader r;
+        at += r.feed(all.data() + at, all.size() - at);
+        ASSERT_EQ(r.state(), ReadState::Done);
+        paths.push_back(r.request().path);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"/__ver", "/sw.js", "/x"}));
+}
+
+TEST(WriteHead, StatusHeadersInOrderLengthAndConnection) {
+    Answer a;
+    a.headers = {{"Content-Type", "application/javascript"}, {"Cache-Control", "no-store"}};
+    a.body = "12345";
+    std::string head;
+    writeHead(head, a, true, 11);
+    EXPECT_EQ(head,
+              "HTTP/1.1 200 OK\r\nContent-Type: application/javascript\r\n"
+              "Cache-Control: no-store\r\nContent-Length: 5\r\n\r\n");
+    head.clear();
+    writeHead(head, a, false, 11);
+    EXPECT_NE(head.find("Content-Length: 5\r\nConnection: close\r\n\r\n"), std::string::npos);
+    head.clear();
+    writeHead(head, a, true, 10);
+    EXPECT_NE(head.find("Connection: keep-alive\r\n"), std::string::npos);
+}
+
+TEST(Refusal, StatusByCause) {
+    EXPECT_EQ(refusal(ReadState::BadRequest).status, 400);
+    EXPECT_EQ(refusal(ReadState::HeadTooLarge).status, 431);
+    EXPECT_EQ(refusal(ReadState::BodyTooLarge).status, 413);
+    EXPECT_EQ(refusal(ReadState::BadVersion).status, 505);
+}
+
+}  // namespace
+}  // namespace vexaro
