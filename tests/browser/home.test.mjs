@@ -121,7 +121,7 @@ test('tiles: links, counts and progress bars', async () => {
       ['#/review?set=liet', 'Câu điểm liệt', '60 câu – sai là trượt'],
       ['#/review?set=wrong', 'Câu đang làm sai', '2 câu cần ôn lại'],
       ['#/review?set=saved', 'Câu đã lưu', '4 câu'],
-      ['#/search', 'Tra cứu câu hỏi', 'Tìm theo số câu hoặc từ khoá'],
+      ['#/search', 'Tra cứu câu hỏi', 'Tìm theo số câu hoặc từ khóa'],
       ['#/review?set=all', 'Toàn bộ 600 câu', 'Câu 1 – 600'],
       ['#/stats', 'Thống kê', 'Tiến độ và lịch sử thi'],
       ['#/about', 'Cấu trúc đề & hướng dẫn', 'Bảng cấu trúc đề các hạng, cài lên điện thoại'],
