@@ -162,7 +162,7 @@ test('without question data: the notice, the hero, bare tiles and no chapter car
       ctx.route('**/data/questions.js', (r) => r.fulfill({ contentType: 'text/javascript', body: '' })),
   });
   const h = await home(o.page);
-  assert.equal(h.notice, 'Chưa nạp dữ liệu câu hỏi (data/questions.js).');
+  assert.equal(h.notice, 'Chưa nạp dữ liệu câu hỏi.');
   assert.equal(h.lines[2], 'Ngân hàng: 600 câu (60 câu điểm liệt)');
   assert.equal(h.tiles.length, 11);
   assert.ok(h.tiles.every((t) => t.bar === null));

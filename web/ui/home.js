@@ -80,7 +80,7 @@ export function viewHome(redraw) {
   const passed = passedCount(S.exams, c.k, S.mode);
 
   let h = '';
-  if (!Q.length) h += '<div class="notice">Chưa nạp dữ liệu câu hỏi (data/questions.js).</div>';
+  if (!Q.length) h += '<div class="notice">Chưa nạp dữ liệu câu hỏi.</div>';
   h +=
     '<section class="card hero"><div class="hero-cls"><div class="muted small">Đang ôn hạng</div>' +
     '<div class="big">' +
