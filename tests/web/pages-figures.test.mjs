@@ -93,12 +93,15 @@ test('composition texts of the guide table', () => {
 });
 
 test('history labels and bar width', () => {
-  assert.deepEqual(resultBadge({ pass: true, lietWrong: false }), { cls: 'ok', text: 'Đạt' });
-  assert.deepEqual(resultBadge({ pass: false, lietWrong: true, score: 30 }), {
-    cls: 'bad',
-    text: 'Sai điểm liệt',
-  });
-  assert.deepEqual(resultBadge({ pass: false, lietWrong: false }), { cls: 'bad', text: 'Không đạt' });
+  // [entry, badge]; an entry stored before `lietBlank` existed keeps "Sai điểm liệt".
+  const badges = [
+    [{ pass: true, lietWrong: false }, 'ok', 'Đạt'],
+    [{ pass: false, lietWrong: true, score: 29 }, 'bad', 'Sai điểm liệt'],
+    [{ pass: false, lietWrong: true, lietBlank: false }, 'bad', 'Sai điểm liệt'],
+    [{ pass: false, lietWrong: true, lietBlank: true }, 'bad', 'Bỏ trống điểm liệt'],
+    [{ pass: false, lietWrong: false, lietBlank: false }, 'bad', 'Không đạt'],
+  ];
+  for (const [h, cls, text] of badges) assert.deepEqual(resultBadge(h), { cls, text }, JSON.stringify(h));
   assert.equal(examName('r'), 'Ngẫu nhiên');
   assert.equal(examName('7'), 'Đề 7');
   assert.equal(modeName('y27'), 'Từ 01/3/2027');
