@@ -5,7 +5,7 @@ import { buildExam } from './core/generator.js';
 import { initStore } from './core/store.js';
 import { closeModal } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
-import { examUnfinishedOnScreen, route } from './ui/router.js';
+import { examUnfinishedOnScreen, roomSession, route } from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
 import { applyWorkerPolicy } from './ui/offline.js';
@@ -51,7 +51,7 @@ window.addEventListener('beforeunload', (e) => {
 watchOtherPages(route);
 
 // 6. Debug hook.
-globalThis.__vexaro = { buildExam, CLASSES, bankQs, distFor, spec, isLiet, QBY };
+globalThis.__vexaro = { buildExam, CLASSES, bankQs, distFor, spec, isLiet, QBY, examSession: roomSession };
 
 // 7. First page.
 applyTheme();
