@@ -6,7 +6,7 @@ import { initPlan } from './core/plan.js';
 import { initStore } from './core/store.js';
 import { closeModal } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
-import { examUnfinishedOnScreen, refreshExplained, route } from './ui/router.js';
+import { examUnfinishedOnScreen, refreshExplained, roomSession, route } from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
 import { applyWorkerPolicy } from './ui/offline.js';
@@ -54,7 +54,7 @@ window.addEventListener('beforeunload', (e) => {
 watchOtherPages(route);
 
 // 6. Debug hook.
-globalThis.__vexaro = { buildExam, CLASSES, bankQs, distFor, spec, isLiet, QBY };
+globalThis.__vexaro = { buildExam, CLASSES, bankQs, distFor, spec, isLiet, QBY, examSession: roomSession };
 
 // 7. First page.
 applyTheme();

@@ -14,7 +14,7 @@ const rows = (page) =>
     ),
   );
 
-const D = '10 quy định chung, quy tắc; 1 văn hoá, đạo đức, pccc; 2 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 16 báo hiệu đường bộ; 14 sa hình, tình huống; 1 câu điểm liệt';
+const D = '10 quy định chung, quy tắc; 1 văn hóa, đạo đức, pccc; 2 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 16 báo hiệu đường bộ; 14 sa hình, tình huống; 1 câu điểm liệt';
 
 test('structure table of every class', async () => {
   const o = await T.open('#/about');
@@ -26,22 +26,22 @@ test('structure table of every class', async () => {
     '600 câu',
     '30 câu · 20 phút · đạt 27',
     '50 câu · 33 phút · đạt 45',
-    '8 quy định chung, quy tắc; 1 văn hoá, đạo đức, pccc; 1 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 9 báo hiệu đường bộ; 9 sa hình, tình huống; 1 câu điểm liệt',
+    '8 quy định chung, quy tắc; 1 văn hóa, đạo đức, pccc; 1 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 9 báo hiệu đường bộ; 9 sa hình, tình huống; 1 câu điểm liệt',
   ]);
   assert.deepEqual(r.A1, [
     '250 câu',
     '25 câu · 19 phút · đạt 21',
     '40 câu · 27 phút · đạt 36',
-    '8 quy định chung, quy tắc; 1 văn hoá, đạo đức, pccc; 1 kỹ thuật lái xe hoặc cấu tạo, sửa chữa; 8 báo hiệu đường bộ; 6 sa hình, tình huống; 1 câu điểm liệt',
+    '8 quy định chung, quy tắc; 1 văn hóa, đạo đức, pccc; 1 kỹ thuật lái xe hoặc cấu tạo, sửa chữa; 8 báo hiệu đường bộ; 6 sa hình, tình huống; 1 câu điểm liệt',
   ]);
   assert.equal(r.B1[0], '300 câu');
   assert.equal(
     r.C1[3],
-    '10 quy định chung, quy tắc; 1 văn hoá, đạo đức, pccc; 2 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 10 báo hiệu đường bộ; 10 sa hình, tình huống; 1 câu điểm liệt',
+    '10 quy định chung, quy tắc; 1 văn hóa, đạo đức, pccc; 2 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 10 báo hiệu đường bộ; 10 sa hình, tình huống; 1 câu điểm liệt',
   );
   assert.equal(
     r.C[3],
-    '10 quy định chung, quy tắc; 1 văn hoá, đạo đức, pccc; 2 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 14 báo hiệu đường bộ; 11 sa hình, tình huống; 1 câu điểm liệt',
+    '10 quy định chung, quy tắc; 1 văn hóa, đạo đức, pccc; 2 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 14 báo hiệu đường bộ; 11 sa hình, tình huống; 1 câu điểm liệt',
   );
   assert.equal(r.D[3], D);
   assert.equal(r.DE[3], D);

@@ -96,10 +96,16 @@ test('illustration height limit at 700, 600 and 1000 px high windows', async () 
     const t = await exam('B', 'now', { height });
     const { page } = t;
     try {
+      // The illustrated question with the least text, so that the pane has room beyond the limit.
       const k = await page.evaluate(() => {
         const { buildExam, CLASSES, QBY } = globalThis.__vexaro;
         const ids = buildExam(CLASSES.find((r) => r.k === 'B'), 'now', 1);
-        return ids.findIndex((id) => QBY[id].img);
+        const len = (q) => q.text.length + q.answers.join('').length;
+        let best = -1;
+        ids.forEach((id, k) => {
+          if (QBY[id].img && (best < 0 || len(QBY[id]) < len(QBY[ids[best]]))) best = k;
+        });
+        return best;
       });
       assert.ok(k >= 0, 'exam 1 of class B has an illustration');
       await page.click(`.ex-c[data-k="${k}"] b`);
@@ -166,5 +172,187 @@ test('moving by keys keeps the current cell in view where the grid scrolls', asy
     } finally {
       await t.close();
     }
+  }
+});
+
+/**
+ * Puts question ids `ids` into the running session through the debug hook and shows question
+ * `i` (a key press redraws the screen).
+ */
+function inject(page, ids, i = 0) {
+  return page.evaluate(
+    ([ids, i]) => {
+      const e = globalThis.__vexaro.examSession();
+      e.ids = ids;
+      e.i = i + 1;
+      document.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowUp' }));
+    },
+    [ids, i],
+  );
+}
+
+test('every answer of every question of the bank shows in the pane without scrolling', async () => {
+  await withPage(exam('B', 'now', { width: 1366, height: 768 }), async (t) => {
+    const { page } = t;
+    const misses = [];
+    for (const [width, height] of [
+      [1366, 768],
+      [1280, 720],
+      [1280, 880],
+    ]) {
+      await page.setViewportSize({ width, height });
+      // Exams of up to 30 questions and longer ones (the wide right column, a narrower pane).
+      for (const size of [30, 90]) {
+        const out = await page.evaluate(async (size) => {
+          const v = globalThis.__vexaro;
+          const e = v.examSession();
+          const all = Object.keys(v.QBY).map(Number).sort((a, b) => a - b);
+          const bad = [];
+          for (let c = 0; c < all.length; c += size) {
+            e.ids = all.slice(c, c + size);
+            e.i = -1;
+            for (const id of e.ids) {
+              document.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown' }));
+              const img = document.querySelector('.ex-img img');
+              if (img) await img.decode();
+              const pane = document.querySelector('.ex-q');
+              const r = pane.getBoundingClientRect();
+              const top = r.top + pane.clientTop;
+              const bottom = top + pane.clientHeight;
+              const rows = [...document.querySelectorAll('.ex-a')].map((a) => a.getBoundingClientRect());
+              const out = rows.some((a) => a.top < top - 0.5 || a.bottom > bottom + 0.5);
+              if (out || pane.scrollTop !== 0 || rows.length !== v.QBY[id].answers.length) bad.push(id);
+            }
+          }
+          return { bad, seen: all.length };
+        }, size);
+        assert.equal(out.seen, 600);
+        if (out.bad.length) misses.push(`${width}×${height}, ${size} questions: ${out.bad.join(' ')}`);
+      }
+    }
+    assert.deepEqual(misses, []);
+  });
+});
+
+test('a new question starts at the top of the pane and never shows the picture of another', async () => {
+  await withPage(exam('B', 'now', { width: 900, height: 480 }), async (t) => {
+    const { page, ctx } = t;
+    // Two illustrated questions with long texts (the pane scrolls at this height), then one without.
+    const ids = await page.evaluate(() => {
+      const { QBY } = globalThis.__vexaro;
+      const qs = Object.values(QBY);
+      const len = (q) => q.text.length + q.answers.join('').length;
+      const pics = qs.filter((q) => q.img).sort((a, b) => len(b) - len(a));
+      const a = pics[0];
+      const b = pics.find((q) => q !== a && q.img !== a.img);
+      return [a.id, b.id, qs.find((q) => !q.img).id];
+    });
+    await inject(page, ids, 0);
+    await page.waitForFunction(() => document.querySelector('.ex-img img').complete);
+    const first = await page.getAttribute('.ex-img img', 'src');
+    const scrolled = await page.$eval('.ex-q', (p) => {
+      p.scrollTop = p.scrollHeight;
+      return p.scrollTop;
+    });
+    assert.ok(scrolled > 0, 'the pane scrolls');
+
+    // The next picture is held back. Until it arrives the pane paints no picture: it looks the
+    // same with its images hidden. (An image element whose source
+    // changes keeps painting its old picture, though the page reads it as not loaded.)
+    let release;
+    const held = new Promise((r) => (release = r));
+    await ctx.route(/\/img\//, async (route) => {
+      if (route.request().url().endsWith(first)) return route.continue();
+      await held;
+      return route.continue();
+    });
+    await page.keyboard.press('ArrowDown');
+    const spot = await page.locator('.ex-q').boundingBox();
+    assert.equal(await page.$eval('.ex-q', (p) => p.scrollTop), 0);
+    const second = await page.getAttribute('.ex-img img', 'src');
+    assert.notEqual(second, first);
+    await page.mouse.move(0, 0);
+    const painted = await page.screenshot({ clip: spot });
+    const hide = await page.addStyleTag({ content: '.ex-q img { visibility: hidden }' });
+    assert.ok(painted.equals(await page.screenshot({ clip: spot })), 'no picture while the next one loads');
+    await hide.evaluate((el) => el.remove());
+    release();
+    await page.waitForFunction(() => document.querySelector('.ex-img img').naturalWidth > 0);
+    assert.ok((await page.$eval('.ex-img img', (i) => i.currentSrc)).endsWith(second));
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.locator('.ex-q img').count(), 0);
+  });
+});
+
+test('narrow screens: after "Câu sau" or "Câu trước" the question text is in view', async () => {
+  await withPage(exam('B', 'now', { width: 390, height: 844 }), async (t) => {
+    const { page } = t;
+    // Two long questions (the page scrolls far to reach the buttons) and a short one.
+    const ids = await page.evaluate(() => {
+      const qs = Object.values(globalThis.__vexaro.QBY);
+      const len = (q) => q.text.length + q.answers.join('').length + (q.img ? 600 : 0);
+      const by = [...qs].sort((a, b) => len(b) - len(a));
+      return [by[0].id, by[1].id, by[by.length - 1].id];
+    });
+    for (const [button, from] of [
+      ['#next', 0],
+      ['#prev', 1],
+      ['#next', 1],
+      ['#prev', 2],
+    ]) {
+      await inject(page, ids, from);
+      await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+      await page.click(button);
+      const [text, right, h] = await page.evaluate(() => [
+        document.querySelector('.ex-qt').getBoundingClientRect().top,
+        document.querySelector('.ex-right').getBoundingClientRect().bottom,
+        window.innerHeight,
+      ]);
+      assert.ok(text >= right - 0.5 && text < h - 40, `${button} from ${from}: text at ${text}, column to ${right}`);
+    }
+  });
+});
+
+test('long names and numbers wrap inside their boxes; no page is wider than the window', async () => {
+  const W = 'W'.repeat(40);
+  const fits = (page) =>
+    page.evaluate(() => {
+      const bad = [];
+      if (document.documentElement.scrollWidth > window.innerWidth) bad.push('page');
+      for (const [inner, outer] of [
+        ['.lg-info > *', '.lg-win'],
+        ['.ex-info b', '.ex-info'],
+        ['.rd-kv b', '.rd'],
+      ]) {
+        const o = document.querySelector(outer);
+        if (!o) continue;
+        const ob = o.getBoundingClientRect();
+        for (const el of document.querySelectorAll(inner)) {
+          const b = el.getBoundingClientRect();
+          if (b.left < ob.left - 0.5 || b.right > ob.right + 0.5) bad.push(inner);
+        }
+      }
+      return bad;
+    });
+  for (const [width, height] of [
+    [390, 844],
+    [1366, 768],
+  ]) {
+    const store = { cls: 'B', mode: 'now', name: W, sbd: 'WWWWWW' };
+    await withPage(env.open('#/exam?n=1', store, { width, height, wait: '.lg-win' }), async (t) => {
+      const { page } = t;
+      const at = `${width} px`;
+      assert.deepEqual(await fits(page), [], `${at}: login`);
+      await page.click('#lgChk');
+      assert.equal(await page.locator('.lg-name').innerText(), W);
+      assert.deepEqual(await fits(page), [], `${at}: login checked`);
+      await page.click('#lgGo');
+      await page.waitForSelector('.ex');
+      assert.deepEqual(await fits(page), [], `${at}: exam`);
+      await page.keyboard.press('F10');
+      await page.click('#mYes');
+      await page.waitForSelector('.rd');
+      assert.deepEqual(await fits(page), [], `${at}: result`);
+    });
   }
 });

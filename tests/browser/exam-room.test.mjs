@@ -177,7 +177,9 @@ test('login, answering three ways, confirmation, result, review, retake and the 
     );
     assert.equal(s.history.length, 1);
     const { t: ht, ids: hids, sel: hsel, ...h } = s.history[0];
-    assert.deepEqual(h, { cls: 'B', mode: 'now', n: '1', score: 25, total: 30, pass: false, lietWrong: false });
+    assert.deepEqual(h, {
+      cls: 'B', mode: 'now', n: '1', score: 25, total: 30, pass: false, lietWrong: false, lietBlank: false,
+    });
     // The entry keeps the exam's questions and the answers given, 0 for a blank.
     assert.deepEqual(hids, qs.map((q) => q.id));
     assert.deepEqual(hsel, qs.map((q, k) => (skip.has(k) ? 0 : wrong.has(k) ? (q.correct % q.count) + 1 : q.correct)));
@@ -302,10 +304,10 @@ test('verdicts in one red, the critical-question line, last result kept, a retak
     const s = await stored(page);
     assert.deepEqual({ ...s.exams['B|now|1'], t: 0 }, { score: 29, total: 30, pass: false, t: 0 });
     assert.deepEqual(
-      s.history.map((h) => [h.score, h.pass, h.lietWrong]),
+      s.history.map((h) => [h.score, h.pass, h.lietWrong, h.lietBlank]),
       [
-        [29, false, true],
-        [30, true, false],
+        [29, false, true, false],
+        [30, true, false, false],
       ],
     );
 
@@ -359,12 +361,17 @@ test('countdown: seconds cut, last-minute mark, time bar, time-out over the open
     assert.equal(await text(page, '#progTxt'), '0%');
     const who = await page.locator('.rd-kv b').allInnerTexts();
     assert.deepEqual(who, ['42', 'LÊ THỊ HOA', 'B', 'Số 2', '20:00 (hết giờ)']);
-    // Nothing answered: the critical question counts as wrong.
+    // Nothing answered: the critical question fails the exam as left blank, not as answered wrongly.
     assert.deepEqual(await page.locator('.rd-kv2 b').allInnerTexts(), ['0', '0', '30']);
-    assert.ok((await text(page, '.rd-liet')).startsWith('Trả lời sai câu điểm liệt (câu số '));
+    const qs = await examQs(page, 'B', 'now', 2);
+    const lietK = qs.findIndex((q) => q.liet);
+    assert.equal(
+      await text(page, '.rd-liet'),
+      `Bỏ trống câu điểm liệt (câu số ${lietK + 1} của đề, câu ${qs[lietK].id} trong bộ 600) nên bài thi KHÔNG ĐẠT.`,
+    );
     const s = await stored(page);
     assert.equal(s.history.length, 1);
-    assert.equal(s.history[0].lietWrong, true);
+    assert.deepEqual([s.history[0].lietWrong, s.history[0].lietBlank], [true, true]);
     assert.deepEqual(s.ans, {});
     // Further time changes nothing: finished once.
     await page.clock.runFor(5000);
@@ -540,20 +547,37 @@ test('login window: upper-cased name, re-check after an edit, class and exam sel
   });
 });
 
-test('numbers the generator cannot serve start nothing; stored text is escaped', async () => {
+test('numbers the generator cannot serve start nothing and say so; one above 20 is offered as itself', async () => {
+  const BAD = 'Đề số không hợp lệ: chọn đề từ 1 đến 20 hoặc đề ngẫu nhiên.';
   await withPage(openAt('#/exam?n=0', { cls: 'B', mode: 'now', name: '<img src=x onerror="window.pwned=1">' }), async (t) => {
     const { page } = t;
     await page.click('#lgChk');
     assert.ok((await text(page, '.lg-name')).startsWith('<IMG SRC=X'));
     await page.click('#lgGo');
     assert.equal(await page.locator('.ex').count(), 0);
-    assert.equal(await page.locator('.lg-win').count(), 1);
-    for (const n of ['-3', '2.5', 'abc']) {
+    assert.equal(await text(page, '.lg-err'), BAD);
+    // [number, refused, what the exam selector shows]
+    const cases = [
+      ['-3', true, '— Chọn đề —'],
+      ['1.5', true, '— Chọn đề —'],
+      ['abc', true, '— Chọn đề —'],
+      ['21', false, 'Đề số 21'],
+      ['7', false, 'Đề số 7'],
+      ['r', false, '🎲 Đề ngẫu nhiên'],
+    ];
+    for (const [n, refused, shown] of cases) {
       await go(page, '#/exam?n=' + n);
-      await page.waitForSelector('.lg-win');
+      await page.waitForFunction((n) => document.querySelector('.lg-win') && location.hash.endsWith(n), n);
+      assert.equal(await page.$eval('#lgDe', (el) => el.selectedOptions[0].textContent), shown, n);
+      assert.equal(await page.locator('.lg-err').count(), refused ? 1 : 0, n);
       await page.keyboard.press('Enter');
       await page.keyboard.press('Enter');
-      assert.equal(await page.locator('.ex').count(), 0, n);
+      assert.equal(await page.locator('.ex').count(), refused ? 0 : 1, n);
+      if (!refused) {
+        assert.ok((await text(page, '.ex-info')).includes(n === 'r' ? 'Ngẫu nhiên' : 'Số ' + n), n);
+        await go(page, '#/home');
+        await page.waitForSelector('.topbar:visible');
+      }
     }
     assert.equal(await page.evaluate(() => globalThis.pwned), undefined);
   });
@@ -658,4 +682,114 @@ test('an empty question bank starts no exam and breaks no screen', async () => {
   } finally {
     await ctx.close();
   }
+});
+
+test('the deadline holds: keys held across it count only before it, the result comes within half a second', async () => {
+  // Exam 1 of class B starts at T0 + 60 s (the paused clock) and lasts 20 minutes.
+  const DEADLINE = T0 + 60_000 + 1200_000;
+  // [case, ms between key presses, with answers, clock set straight to the deadline]
+  const cases = [
+    ['answers and moves', 150, true, false],
+    ['moves only', 100, false, false],
+    ['an answer at the deadline itself', 0, true, true],
+  ];
+  for (const [name, step, answers, jump] of cases) {
+    await withPage(openAt('#/exam?n=1', { cls: 'B', mode: 'now' }), async (t) => {
+      const { page } = t;
+      await enter(page);
+      const qs = await examQs(page, 'B', 'now', 1);
+      let before = 0;
+      if (jump) {
+        await page.clock.setSystemTime(DEADLINE); // no timer runs
+        await page.keyboard.press(String(qs[0].correct));
+      } else {
+        await page.clock.runFor(1200_000 - 2000);
+        // Question p + 1 is on screen at step p: answered rightly and left, or moved away from.
+        for (let p = 0, at = DEADLINE - 2000; at < DEADLINE + 1500; p++, at += step) {
+          if (answers) {
+            if (at < DEADLINE) before++;
+            await page.keyboard.press(String(qs[p].correct));
+            await page.keyboard.press('ArrowDown');
+          } else await page.keyboard.press(p % 2 ? 'ArrowUp' : 'ArrowDown');
+          await page.clock.runFor(step);
+        }
+      }
+      await page.waitForSelector('.rd');
+      const s = await stored(page);
+      assert.equal(s.history.length, 1, name);
+      const late = s.history[0].t - DEADLINE;
+      assert.ok(late >= 0 && late <= 500, `${name}: finished ${late} ms after the deadline`);
+      assert.equal(s.history[0].score, answers && !jump ? before : 0, name);
+      assert.equal(Object.keys(s.ans).length, answers && !jump ? before : 0, name);
+      assert.ok((await text(page, '.rd-kv')).includes('20:00 (hết giờ)'), name);
+    });
+  }
+});
+
+test('a double click on a result button does what one click does; the spot wakes after 400 ms', async () => {
+  // [button, window, what shows after the double click, what a click on the same spot does later]
+  const cases = [
+    ['.rd-f .rdClose', [1366, 768], '.exam-grid', '#/exam?n='],
+    ['.rd-t .rdClose', [1366, 768], '.exam-grid', null],
+    ['#rdAgain', [390, 844], '.lg-win', '.ex'],
+    ['#rdView', [1366, 768], '#submit:enabled', null],
+  ];
+  for (const [button, [width, height], then, later] of cases) {
+    await withPage(openAt('#/exam?n=1', { cls: 'B', mode: 'now' }, { width, height }), async (t) => {
+      const { page } = t;
+      const where = `${button} at ${width}`;
+      await enter(page);
+      await page.keyboard.press('F10');
+      await page.click('#mYes');
+      await page.waitForSelector('.rd');
+      await page.clock.runFor(500);
+      const hash = await page.evaluate(() => location.hash);
+      const b = await page.locator(button).boundingBox();
+      const x = b.x + b.width / 2;
+      const y = b.y + b.height / 2;
+      await page.mouse.dblclick(x, y);
+      await page.waitForSelector(then);
+      if (button === '#rdView') {
+        assert.equal(await text(page, '#submit'), 'KẾT QUẢ', where);
+        assert.match(await cls(page, '.ex-c[data-k="0"]'), /\bcur2\b/, where);
+      } else if (then === '.exam-grid') {
+        assert.equal(await page.evaluate(() => location.hash), '#/exams', where);
+      } else {
+        assert.equal(await page.evaluate(() => location.hash), hash, where);
+        assert.equal(await page.locator('.ex').count(), 0, where);
+      }
+      if (later) {
+        await page.clock.runFor(400);
+        await page.mouse.click(x, y);
+        if (later.startsWith('#')) await page.waitForFunction((h) => location.hash.startsWith(h), later);
+        else await page.waitForSelector(later);
+      }
+    });
+  }
+});
+
+test('words: the name label, "CÒN LẠI" kept together, a drawn power mark, a time bar that stops', async () => {
+  await withPage(openAt('#/exam?n=1', { cls: 'B', mode: 'now', name: 'An' }), async (t) => {
+    const { page } = t;
+    const labels = (sel) => page.locator(sel).allInnerTexts();
+    assert.ok((await labels('.lg-info > span')).includes('Họ và tên:'));
+    await enter(page);
+    assert.deepEqual((await text(page, '.ex-tl')).split('\n'), ['THỜI GIAN', 'CÒN LẠI:']);
+    assert.ok((await text(page, '.ex-info')).includes('Họ và tên: AN'));
+    await page.clock.runFor(61_000);
+    await page.keyboard.press('F10');
+    await page.click('#mYes');
+    await page.waitForSelector('.rd');
+    assert.ok((await labels('.rd-kv span')).includes('Họ và tên:'));
+    assert.equal(await page.locator('.rd-pw svg').count(), 1);
+    assert.ok(!(await page.locator('body').innerText()).includes('\u23FB'));
+    // The bar keeps the share left at the finish (1139 of 1200 s), also in the review later on.
+    assert.equal(await text(page, '#progTxt'), '95%');
+    await page.click('#rdView');
+    await page.clock.runFor(600_000);
+    await page.click('.ex-c[data-k="2"] b');
+    assert.equal(await text(page, '#progTxt'), '95%');
+    assert.equal(await page.$eval('#progBar', (el) => el.style.width), '95%');
+    assert.equal(await text(page, '#timer'), '00:00');
+  });
 });

@@ -123,7 +123,7 @@ test('tiles: links, counts and progress bars', async () => {
       ['#/review?set=liet', 'Câu điểm liệt', '60 câu – sai là trượt'],
       ['#/review?set=wrong', 'Câu đang làm sai', '2 câu cần ôn lại'],
       ['#/review?set=saved', 'Câu đã lưu', '4 câu'],
-      ['#/search', 'Tra cứu câu hỏi', 'Tìm theo số câu hoặc từ khoá'],
+      ['#/search', 'Tra cứu câu hỏi', 'Tìm theo số câu hoặc từ khóa'],
       ['#/review?set=all', 'Toàn bộ 600 câu', 'Câu 1 – 600'],
       ['#/stats', 'Thống kê', 'Tiến độ và lịch sử thi'],
       ['#/about', 'Cấu trúc đề & hướng dẫn', 'Bảng cấu trúc đề các hạng, cài lên điện thoại'],
@@ -165,7 +165,7 @@ test('without question data: the notice, the hero, bare tiles and no chapter car
       ctx.route('**/data/questions.js', (r) => r.fulfill({ contentType: 'text/javascript', body: '' })),
   });
   const h = await home(o.page);
-  assert.equal(h.notice, 'Chưa nạp dữ liệu câu hỏi (data/questions.js).');
+  assert.equal(h.notice, 'Chưa nạp dữ liệu câu hỏi.');
   assert.equal(h.lines[2], 'Ngân hàng: 600 câu (60 câu điểm liệt)');
   assert.equal(h.tiles.length, 11);
   assert.ok(h.tiles.every((t) => t.bar === null));

@@ -138,7 +138,7 @@ test('start: the debug hook, the ready mark and the held install prompt', async 
         ready: performance.getEntriesByName('vexaro-ready').length,
       };
     });
-    assert.deepEqual(hook.keys, ['CLASSES', 'QBY', 'bankQs', 'buildExam', 'distFor', 'isLiet', 'spec']);
+    assert.deepEqual(hook.keys, ['CLASSES', 'QBY', 'bankQs', 'buildExam', 'distFor', 'examSession', 'isLiet', 'spec']);
     assert.equal(hook.n, 30);
     assert.deepEqual(hook.spec, { n: 30, t: 20, pass: 27 });
     assert.equal(hook.bank, 600);

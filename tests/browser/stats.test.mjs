@@ -119,11 +119,11 @@ test('the reset empties progress and keeps the learner\'s choices', async () => 
   await page.click('#reset');
   assert.equal(
     await page.textContent('#modal h3'),
-    'Xoá toàn bộ kết quả ôn tập, câu đã lưu và lịch sử thi trên thiết bị này?',
+    'Xóa toàn bộ kết quả ôn tập, câu đã lưu và lịch sử thi trên thiết bị này?',
   );
-  assert.equal(await page.textContent('#mYes'), 'Xoá');
+  assert.equal(await page.textContent('#mYes'), 'Xóa');
   await page.click('#mNo');
-  assert.deepEqual((await T.stored(page)).saved, [5, 6], '"Huỷ" changes nothing');
+  assert.deepEqual((await T.stored(page)).saved, [5, 6], '"Hủy" changes nothing');
 
   await page.click('#reset');
   await page.click('#mYes');

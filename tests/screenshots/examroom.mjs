@@ -1,6 +1,7 @@
 // PNGs of every exam-room screen into build/screenshots/: login, running exam, confirmation,
-// result and review; wide (1280×880) and narrow (390×844), light and dark. Also the exam list
-// with passed and failed cells, and the class picker over it.
+// result and review; wide (1280×880) and narrow (390×844), light and dark; the exam on an
+// illustrated question at 1366×768 and 1280×720. Also the exam list with passed and failed
+// cells, and the class picker over it.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -91,6 +92,42 @@ async function shootList(browser, site, { size, theme, tag }) {
   await ctx.close();
 }
 
+/**
+ * The exam at a laptop size on the illustrated four-answer question with the most text among
+ * class B's fixed exams, which must show all four answers beside its picture.
+ */
+async function shootIllustrated(browser, site, { width, height }) {
+  const ctx = await browser.newContext({ viewport: { width, height } });
+  await seedStore(ctx, { cls: 'B', mode: 'now', sbd: '123', name: 'Nguyễn Văn Bình' });
+  const page = await ctx.newPage();
+  await page.clock.install();
+  await page.goto(site.url + '#/exam?n=1');
+  await page.waitForSelector('.lg-win');
+  const [n, k] = await page.evaluate(() => {
+    const { buildExam, CLASSES, QBY } = globalThis.__vexaro;
+    const b = CLASSES.find((r) => r.k === 'B');
+    const len = (q) => q.text.length + q.answers.join('').length;
+    let best = [1, 0, -1];
+    for (let n = 1; n <= 20; n++) {
+      buildExam(b, 'now', n).forEach((id, k) => {
+        const q = QBY[id];
+        if (q.img && q.answers.length === 4 && len(q) > best[2]) best = [n, k, len(q)];
+      });
+    }
+    return best;
+  });
+  await page.goto(site.url + '#/exam?n=' + n);
+  await page.waitForSelector('.lg-win');
+  await page.click('#lgChk');
+  await page.click('#lgGo');
+  await page.waitForSelector('.ex');
+  await page.click(`.ex-c[data-k="${k}"] b`);
+  await page.waitForFunction(() => document.querySelector('.ex-img img')?.complete);
+  await page.mouse.move(0, 0);
+  await page.screenshot({ path: path.join(OUT, `examroom-illustrated-${width}x${height}.png`) });
+  await ctx.close();
+}
+
 const site = await startSite();
 const browser = await launchBrowser();
 try {
@@ -99,6 +136,8 @@ try {
   await shoot(browser, site, { size: 'wide', theme: 'dark', tag: 'dark' });
   await shoot(browser, site, { size: 'wide', theme: 'light', cls: 'DE', mode: 'y27', tag: 'wide-90' });
   await shoot(browser, site, { size: 'narrow', theme: 'dark', cls: 'A1', tag: 'narrow-a1' });
+  await shootIllustrated(browser, site, { width: 1366, height: 768 });
+  await shootIllustrated(browser, site, { width: 1280, height: 720 });
   await shootList(browser, site, { size: 'wide', theme: 'light', tag: 'wide' });
   await shootList(browser, site, { size: 'wide', theme: 'dark', tag: 'dark' });
   await shootList(browser, site, { size: 'narrow', theme: 'light', tag: 'narrow' });

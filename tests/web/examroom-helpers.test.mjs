@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
+  barLeft,
   boxMark,
   cellMark,
   displayName,
@@ -71,6 +72,15 @@ test('pctLeft rounds halves up and never goes below zero', () => {
   assert.equal(pctLeft(-100, 1200), 0);
   assert.equal(pctLeft(1200, 1200), 100);
   assert.equal(pctLeft(10, 0), 0);
+});
+
+test('barLeft: the time left while running, frozen at the finish', () => {
+  const e = { end: 1_000_000, total: 1200, done: false };
+  assert.equal(barLeft(e, 1_000_000 - 600_000), 600);
+  assert.equal(barLeft(e, 1_000_000 + 5000), 0);
+  const fin = { ...e, done: true, result: { used: 300 } };
+  for (const t of [1_000_000 - 900_000, 1_000_000, 1_000_000 + 3600_000]) assert.equal(barLeft(fin, t), 900);
+  assert.equal(barLeft({ ...fin, result: { used: 1200 } }, 0), 0);
 });
 
 // Three questions: ids 5, 9, 12 with right answers 2, 1, 3.

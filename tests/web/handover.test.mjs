@@ -69,6 +69,14 @@ test('small and odd contents come back too', async () => {
     ['saved order, repeats and texts', { ...empty, cls: 'D1E', mode: 'y27', theme: 'light', saved: [600, 1, 300, 1] }, null],
     ['a result no history entry repeats', { ...empty, exams: { 'C|y27|20': { score: 0, total: 45, pass: false, t: 1 } } }, null],
     ['odd history texts', { ...empty, history: [{ cls: 'Hạng “X”', mode: 'now', n: '07', score: 0, total: 0, pass: false, lietWrong: true, t: T }] }, null],
+    ['a critical question left blank, answered wrongly, and an entry from before the difference', {
+      ...empty,
+      history: [
+        { cls: 'B', mode: 'now', n: '1', score: 29, total: 30, pass: false, lietWrong: true, lietBlank: true, t: T },
+        { cls: 'B', mode: 'now', n: '2', score: 29, total: 30, pass: false, lietWrong: true, lietBlank: false, t: T - 1000 },
+        { cls: 'B', mode: 'now', n: '3', score: 29, total: 30, pass: false, lietWrong: true, t: T - 2000 },
+      ],
+    }, null],
   ];
   for (const [name, s, plan] of cases) {
     const f = exportObject(s, plan, T);

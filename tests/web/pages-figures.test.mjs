@@ -66,7 +66,7 @@ test('passed count per class and structure', () => {
 test('composition texts of the guide table', () => {
   const base = [
     'quy định chung, quy tắc',
-    'văn hoá, đạo đức, pccc',
+    'văn hóa, đạo đức, pccc',
     'kỹ thuật lái xe',
     'cấu tạo, sửa chữa',
     'báo hiệu đường bộ',
@@ -74,7 +74,7 @@ test('composition texts of the guide table', () => {
   ];
   const of = (counts) => counts.map((n, i) => n + ' ' + base[i]).join('; ') + '; 1 câu điểm liệt';
   const moto =
-    '8 quy định chung, quy tắc; 1 văn hoá, đạo đức, pccc; 1 kỹ thuật lái xe hoặc cấu tạo, sửa chữa; 8 báo hiệu đường bộ; 6 sa hình, tình huống; 1 câu điểm liệt';
+    '8 quy định chung, quy tắc; 1 văn hóa, đạo đức, pccc; 1 kỹ thuật lái xe hoặc cấu tạo, sửa chữa; 8 báo hiệu đường bộ; 6 sa hình, tình huống; 1 câu điểm liệt';
   const want = {
     A1: moto,
     A: moto,
@@ -93,12 +93,15 @@ test('composition texts of the guide table', () => {
 });
 
 test('history labels and bar width', () => {
-  assert.deepEqual(resultBadge({ pass: true, lietWrong: false }), { cls: 'ok', text: 'Đạt' });
-  assert.deepEqual(resultBadge({ pass: false, lietWrong: true, score: 30 }), {
-    cls: 'bad',
-    text: 'Sai điểm liệt',
-  });
-  assert.deepEqual(resultBadge({ pass: false, lietWrong: false }), { cls: 'bad', text: 'Không đạt' });
+  // [entry, badge]; an entry stored before `lietBlank` existed keeps "Sai điểm liệt".
+  const badges = [
+    [{ pass: true, lietWrong: false }, 'ok', 'Đạt'],
+    [{ pass: false, lietWrong: true, score: 29 }, 'bad', 'Sai điểm liệt'],
+    [{ pass: false, lietWrong: true, lietBlank: false }, 'bad', 'Sai điểm liệt'],
+    [{ pass: false, lietWrong: true, lietBlank: true }, 'bad', 'Bỏ trống điểm liệt'],
+    [{ pass: false, lietWrong: false, lietBlank: false }, 'bad', 'Không đạt'],
+  ];
+  for (const [h, cls, text] of badges) assert.deepEqual(resultBadge(h), { cls, text }, JSON.stringify(h));
   assert.equal(examName('r'), 'Ngẫu nhiên');
   assert.equal(examName('7'), 'Đề 7');
   assert.equal(modeName('y27'), 'Từ 01/3/2027');

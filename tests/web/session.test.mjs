@@ -4,7 +4,7 @@ import { QBY, initBank, isLiet } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
 import { buildExam, rng } from '../../web/core/generator.js';
 import { resultKey } from '../../web/core/results.js';
-import { counts, finishExam, startExam } from '../../web/core/session.js';
+import { counts, finishExam, giveAnswer, pastDeadline, startExam } from '../../web/core/session.js';
 import { KEY, S, initStore, record } from '../../web/core/store.js';
 import { clock, memStorage } from './helpers.mjs';
 import { SMALL, smallBank } from './small-bank.mjs';
@@ -64,32 +64,56 @@ test('startExam refuses numbers it cannot serve, and empty banks', () => {
 });
 
 test('pass rule: score against the pass mark, critical question decisive', () => {
-  // [class, ordinary right, critical, score, pass, lietWrong]: B passes with 7 of 8, A1 with 5
-  // of 7, A and B1 with 6 of 7.
+  // [class, ordinary right, critical, score, pass, lietWrong, lietBlank]: B passes with 7 of 8,
+  // A1 with 5 of 7, A and B1 with 6 of 7.
   const cases = [
-    ['B', 6, 'ok', 7, true, false],
-    ['B', 7, 'bad', 7, false, true],
-    ['B', 5, 'ok', 6, false, false],
-    ['B', 7, 'none', 7, false, true],
-    ['B', 7, 'ok', 8, true, false],
-    ['A1', 4, 'ok', 5, true, false],
-    ['A', 4, 'ok', 5, false, false],
-    ['A', 5, 'ok', 6, true, false],
-    ['B1', 5, 'ok', 6, true, false],
+    ['B', 6, 'ok', 7, true, false, false],
+    ['B', 7, 'bad', 7, false, true, false],
+    ['B', 5, 'ok', 6, false, false, false],
+    ['B', 7, 'none', 7, false, true, true],
+    ['B', 7, 'ok', 8, true, false, false],
+    ['A1', 4, 'ok', 5, true, false, false],
+    ['A', 4, 'ok', 5, false, false, false],
+    ['A', 5, 'ok', 6, true, false, false],
+    ['B1', 5, 'ok', 6, true, false, false],
   ];
-  for (const [k, right, liet, score, pass, lietWrong] of cases) {
+  for (const [k, right, liet, score, pass, lietWrong, lietBlank] of cases) {
     const e = startExam('3', { c: SMALL[k], mode: 'now', now });
     answer(e, right, liet);
     assert.equal(finishExam(e, false, { now }), true);
     const where = `${k} ${right} ${liet}`;
     assert.deepEqual(
-      [e.result.score, e.result.pass, e.result.lietWrong, e.result.total],
-      [score, pass, lietWrong, e.ids.length],
+      [e.result.score, e.result.pass, e.result.lietWrong, e.result.lietBlank, e.result.total],
+      [score, pass, lietWrong, lietBlank, e.ids.length],
       where,
     );
     assert.equal(QBY[e.result.lietId] && isLiet(QBY[e.result.lietId], CLS[k]), true, where);
     assert.equal(e.done, true);
+    assert.equal(S.history[0].lietBlank, lietBlank, where);
   }
+});
+
+test('answers are taken up to the deadline only, never after the finish', () => {
+  const e = startExam('1', { c: CLS.B, mode: 'now', now });
+  const [a, b, c] = e.ids;
+  // [ms after the start, question, answer, taken]
+  const cases = [
+    [0, a, 1, true],
+    [1200_000 - 1, b, 2, true],
+    [1200_000, c, 1, false],
+    [1200_000 + 5000, a, 2, false],
+  ];
+  const start = now.t;
+  for (const [after, id, ans, taken] of cases) {
+    const at = () => start + after;
+    assert.equal(pastDeadline(e, at()), after >= 1200_000, `${after} ms`);
+    assert.equal(giveAnswer(e, id, ans, { now: at }), taken, `${after} ms`);
+  }
+  assert.deepEqual(e.sel, { [a]: 1, [b]: 2 });
+  finishExam(e, true, { now: () => start + 1200_000 });
+  assert.equal(giveAnswer(e, c, 1, { now: () => start }), false);
+  assert.equal(pastDeadline(e, start + 9e6), false, 'a finished exam has no deadline left');
+  assert.deepEqual(e.sel, { [a]: 1, [b]: 2 });
 });
 
 test('nothing answered: score 0, critical wrong, no statistics, entries still written', () => {
@@ -98,12 +122,12 @@ test('nothing answered: score 0, critical wrong, no statistics, entries still wr
   finishExam(e, true, { now });
   assert.deepEqual(
     { ...e.result, lietId: null },
-    { score: 0, total: 8, pass: false, lietWrong: true, lietId: null, timeout: true, used: 0 },
+    { score: 0, total: 8, pass: false, lietWrong: true, lietBlank: true, lietId: null, timeout: true, used: 0 },
   );
   assert.deepEqual(Object.keys(S.ans), ['5']);
   assert.deepEqual(S.exams['B|now|2'], { score: 0, total: 8, pass: false, t: now.t });
   assert.deepEqual(S.history, [
-    { cls: 'B', mode: 'now', n: '2', score: 0, total: 8, pass: false, lietWrong: true, t: now.t,
+    { cls: 'B', mode: 'now', n: '2', score: 0, total: 8, pass: false, lietWrong: true, lietBlank: true, t: now.t,
       ids: e.ids, sel: e.ids.map(() => 0) },
   ]);
   assert.deepEqual(counts(e), { score: 0, wrong: 0, unanswered: 8 });
@@ -129,7 +153,7 @@ test('results map: keyed by class, structure and number; the last result stays',
   assert.deepEqual(Object.keys(S.exams).sort(), ['B|now|21', 'B|now|7', 'C1|y27|1']);
   assert.deepEqual(S.history.map((h) => `${h.cls}|${h.mode}|${h.n}`),
     ['C1|y27|1', 'B|now|21', 'B|now|r', 'B|now|7', 'B|now|7']);
-  const fields = ['cls', 'mode', 'n', 'score', 'total', 'pass', 'lietWrong', 't', 'ids', 'sel'];
+  const fields = ['cls', 'mode', 'n', 'score', 'total', 'pass', 'lietWrong', 'lietBlank', 't', 'ids', 'sel'];
   assert.deepEqual(Object.keys(S.history[0]), fields);
   assert.deepEqual(JSON.parse(storage.data.get(KEY)).exams, S.exams, 'saved');
   assert.equal(resultKey('C1', 'y27', 1), 'C1|y27|1');

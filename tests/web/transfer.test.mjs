@@ -139,6 +139,7 @@ const BROKEN = [
   ['history n as number', progress('history', [entry({ n: 3 })]), '"n"'],
   ['history score', progress('history', [entry({ score: -1 })]), '"score"'],
   ['history lietWrong', progress('history', [entry({ lietWrong: undefined })]), '"lietWrong"'],
+  ['history lietBlank', progress('history', [entry({ lietBlank: 'yes' })]), '"lietBlank"'],
   ['history t', progress('history', [entry({ t: undefined })]), '"t"'],
   ['history ids without sel', progress('history', [entry({ ids: [1, 2] })]), '"sel"'],
   ['history sel without ids', progress('history', [entry({ sel: [1] })]), '"ids"'],

@@ -30,7 +30,7 @@ export function roman(n) {
 /** Short chapter names of the guide's composition column, by chapter number. */
 export const SHORT_CHAPTER = {
   1: 'Quy định chung, quy tắc',
-  2: 'Văn hoá, đạo đức, PCCC',
+  2: 'Văn hóa, đạo đức, PCCC',
   3: 'Kỹ thuật lái xe',
   4: 'Cấu tạo, sửa chữa',
   5: 'Báo hiệu đường bộ',

@@ -308,7 +308,9 @@ function walk(io, src, correct) {
     const n = pick('n');
     const total = io.upto(M.total(mode), h ? h.total : 0, 10000);
     const miss = io.upto(M.miss(mode), h ? h.total - h.score : 0, total);
-    const flags = io.upto(M.flags(Math.min(miss, 8)), h ? (h.pass ? 1 : 0) + (h.lietWrong ? 2 : 0) : 0, 3);
+    // pass, wrong critical question, and whether (4) and how (8) the entry tells a blank one.
+    const blank = h && typeof h.lietBlank === 'boolean' ? 4 + (h.lietBlank ? 8 : 0) : 0;
+    const flags = io.upto(M.flags(Math.min(miss, 8)), h ? (h.pass ? 1 : 0) + (h.lietWrong ? 2 : 0) + blank : 0, 15);
     last -= unzig(io.int(M.t, h ? zig(last - sec(h.t)) : 0));
     progress.history.push({
       cls,
@@ -318,6 +320,7 @@ function walk(io, src, correct) {
       total,
       pass: (flags & 1) === 1,
       lietWrong: (flags & 2) === 2,
+      ...(flags & 4 ? { lietBlank: (flags & 8) === 8 } : {}),
       t: last * 1000,
     });
   }

@@ -68,10 +68,11 @@ export function modeName(mode) {
   return mode === 'y27' ? 'Từ 01/3/2027' : 'Hiện hành';
 }
 
-/** Result badge of a history entry: { cls, text }. */
+/** Result badge of a history entry: { cls, text }. Entries older than `lietBlank` read "Sai". */
 export function resultBadge(h) {
   if (h.pass) return { cls: 'ok', text: 'Đạt' };
-  return { cls: 'bad', text: h.lietWrong ? 'Sai điểm liệt' : 'Không đạt' };
+  if (!h.lietWrong) return { cls: 'bad', text: 'Không đạt' };
+  return { cls: 'bad', text: h.lietBlank ? 'Bỏ trống điểm liệt' : 'Sai điểm liệt' };
 }
 
 /** Width in percent of a progress fill, unrounded. */

@@ -37,6 +37,21 @@ export function startExam(n, { c, mode, now = Date.now, random = Math.random } =
   };
 }
 
+/** Whether running session `e` has reached its deadline at time `t` (ms). */
+export function pastDeadline(e, t) {
+  return !e.done && t >= e.end;
+}
+
+/**
+ * Takes answer `a` for question `id` of session `e`: false, changing nothing, when the session
+ * is finished or its deadline has come (the caller then finishes it).
+ */
+export function giveAnswer(e, id, a, { now = Date.now } = {}) {
+  if (e.done || pastDeadline(e, now())) return false;
+  e.sel[id] = a;
+  return true;
+}
+
 /** The answer chosen for `id` in session `e`, or undefined when unanswered. */
 function chosen(e, id) {
   const v = Object.prototype.hasOwnProperty.call(e.sel, id) ? e.sel[id] : undefined;
@@ -53,6 +68,7 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
   const c = clsOf(e.cls);
   let score = 0;
   let lietWrong = false;
+  let lietBlank = false;
   let lietId = null;
   const ids = [...e.ids].sort((a, b) => a - b);
   const today = planToday();
@@ -65,6 +81,7 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
     if (isLiet(q, c)) {
       lietId = id;
       if (!ok) lietWrong = true;
+      lietBlank = choice === undefined;
     }
     if (choice !== undefined) {
       tally(q, choice);
@@ -76,12 +93,12 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
   const left = (e.end - t) / 1000;
   const used = Math.max(0, Math.min(e.total, Math.floor(e.total - left + 0.5)));
   const total = e.ids.length;
-  e.result = { score, total, pass, lietWrong, lietId, timeout: Boolean(timeout), used };
+  e.result = { score, total, pass, lietWrong, lietBlank, lietId, timeout: Boolean(timeout), used };
   if (e.n !== 'r') S.exams[resultKey(e.cls, e.mode, e.n)] = { score, total, pass, t };
   // The questions and answers (0: blank) go with the entry, so the exam can be opened again.
   const qids = e.ids.slice();
   const sel = qids.map((id) => chosen(e, id) ?? 0);
-  S.history.unshift({ cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, t, ids: qids, sel });
+  S.history.unshift({ cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, lietBlank, t, ids: qids, sel });
   if (S.history.length > HISTORY_MAX) S.history.length = HISTORY_MAX;
   save();
   savePlan();

@@ -74,6 +74,7 @@ function checkEntry(h) {
   const r = checkResult(h);
   if (r) return r;
   if (!isBool(h.lietWrong)) return '"lietWrong" không phải đúng/sai';
+  if (own(h, 'lietBlank') && !isBool(h.lietBlank)) return '"lietBlank" không phải đúng/sai';
   if (own(h, 'ids') || own(h, 'sel')) {
     if (!Array.isArray(h.ids) || !h.ids.every((id) => isInt(id, 1, ID_MAX)))
       return 'danh sách câu "ids" không hợp lệ';

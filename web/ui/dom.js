@@ -39,13 +39,13 @@ export function modalOpen() {
   return !!m && !m.classList.contains('hidden');
 }
 
-/** A confirmation dialog: "Huỷ" closes, the confirming button closes and then runs `cb`. */
+/** A confirmation dialog: "Hủy" closes, the confirming button closes and then runs `cb`. */
 export function confirmBox(text, label, cb) {
   const m = modal(
     '<h3>' +
       esc(text) +
       '</h3><div class="row"><span class="spacer"></span>' +
-      '<button class="btn" id="mNo">Huỷ</button>' +
+      '<button class="btn" id="mNo">Hủy</button>' +
       '<button class="btn pri" id="mYes">' +
       esc(label) +
       '</button></div>',

@@ -83,7 +83,7 @@ export function viewHome(redraw) {
   const tc = tipCounts();
 
   let h = '';
-  if (!Q.length) h += '<div class="notice">Chưa nạp dữ liệu câu hỏi (data/questions.js).</div>';
+  if (!Q.length) h += '<div class="notice">Chưa nạp dữ liệu câu hỏi.</div>';
   h +=
     '<section class="card hero"><div class="hero-cls"><div class="muted small">Đang ôn hạng</div>' +
     '<div class="big">' +
@@ -120,7 +120,7 @@ export function viewHome(redraw) {
     tile('#/review?set=liet', '\u{26A0}\u{FE0F}', 'Câu điểm liệt', liet.length + ' câu – sai là trượt', progressOf(liet)) +
     tile('#/review?set=wrong', '\u{274C}', 'Câu đang làm sai', wrong + ' câu cần ôn lại') +
     tile('#/review?set=saved', '\u{2605}', 'Câu đã lưu', saved + ' câu') +
-    tile('#/search', '\u{1F50E}', 'Tra cứu câu hỏi', 'Tìm theo số câu hoặc từ khoá') +
+    tile('#/search', '\u{1F50E}', 'Tra cứu câu hỏi', 'Tìm theo số câu hoặc từ khóa') +
     tile('#/review?set=all', '\u{1F4DA}', 'Toàn bộ 600 câu', 'Câu 1 – 600', progressOf(Q)) +
     tile('#/stats', '\u{1F4CA}', 'Thống kê', 'Tiến độ và lịch sử thi') +
     tile('#/about', '\u{2139}\u{FE0F}', 'Cấu trúc đề & hướng dẫn', 'Bảng cấu trúc đề các hạng, cài lên điện thoại') +

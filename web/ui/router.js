@@ -23,6 +23,9 @@ import {
   viewResult,
 } from './examroom/room.js';
 
+/** The exam session in memory, for the debug hook. */
+export { roomSession };
+
 /** The exam number the default route enters the exam room with. */
 function defaultExam() {
   const e = roomSession();

@@ -63,7 +63,7 @@ function addSwitch(app, input, cnt, res) {
 export function viewSearch(p = {}) {
   st.app.innerHTML =
     '<div class="row phead"><a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>Tra cứu câu hỏi</h1></div>' +
-    '<input id="s" class="search" type="text" placeholder="Nhập số câu (vd: 125) hoặc từ khoá (vd: nồng độ cồn, vòng xuyến...)" value="' +
+    '<input id="s" class="search" type="text" placeholder="Nhập số câu (vd: 125) hoặc từ khóa (vd: nồng độ cồn, vòng xuyến...)" value="' +
     esc(p.s) +
     '" autofocus><p id="cnt" class="muted small"></p><div id="res" class="list-q"></div>';
   const input = st.app.querySelector('#s');

@@ -103,13 +103,13 @@ export function viewStats() {
     historyCard(hist) +
     transferCard() +
     '<section class="card"><h2>Dữ liệu</h2><p class="muted small">Tiến độ được lưu ngay trên thiết bị này (trình duyệt).</p>' +
-    '<button class="btn danger" id="reset">Xoá toàn bộ tiến độ</button></section>';
+    '<button class="btn danger" id="reset">Xóa toàn bộ tiến độ</button></section>';
 
   wireTransfer(st.app, viewStats);
   st.app.querySelector('#reset').onclick = () =>
     confirmBox(
-      'Xoá toàn bộ kết quả ôn tập, câu đã lưu và lịch sử thi trên thiết bị này?',
-      'Xoá',
+      'Xóa toàn bộ kết quả ôn tập, câu đã lưu và lịch sử thi trên thiết bị này?',
+      'Xóa',
       () => {
         resetProgress();
         resetPlan();

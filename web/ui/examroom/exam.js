@@ -8,6 +8,7 @@ import { S } from '../../core/store.js';
 import { $, closeModal, esc, modal, modalOpen } from '../dom.js';
 import { explainBox } from '../explain-box.js';
 import {
+  barLeft,
   boxMark,
   cellMark,
   displayName,
@@ -95,8 +96,9 @@ function screenHtml(e) {
   const pos = e.i + 1;
   const id = e.ids[e.i];
   const q = QBY[id] || { text: '', answers: [] };
-  const left = Math.max(0, (e.end - Date.now()) / 1000);
-  const pct = pctLeft(left, e.total);
+  const now = Date.now();
+  const left = Math.max(0, (e.end - now) / 1000);
+  const pct = pctLeft(barLeft(e, now), e.total);
 
   let tag;
   if (rv) {
@@ -163,7 +165,7 @@ function screenHtml(e) {
     esc(AUTHOR) +
     phone +
     '</small></div></div></div></div>' +
-    '<div class="ex-right"><div class="ex-time"><span class="ex-tl">THỜI GIAN CÒN<br>LẠI:</span>' +
+    '<div class="ex-right"><div class="ex-time"><span class="ex-tl">THỜI GIAN<br>CÒN LẠI:</span>' +
     '<span id="timer">' +
     fmtTime(fin ? 0 : left) +
     '</span></div><div class="ex-grid" style="--rows:' +
@@ -187,11 +189,60 @@ function screenHtml(e) {
   );
 }
 
+/** The session and question position the pane last showed. */
+let drawn = { e: null, i: -1 };
+let resizeWired = false;
+
+/**
+ * Removes the pane's picture when it is not that of question `q`: an image element whose source
+ * changes keeps showing the old picture until the new one has loaded.
+ */
+function dropOtherPicture(q) {
+  const img = st.app.querySelector('.ex-img img');
+  if (img && (!q || !q.img || img.getAttribute('src') !== imgSrc(q))) img.remove();
+}
+
+const px = (v) => parseFloat(v) || 0;
+
+/**
+ * Caps the illustration at the height the pane has left beside the question text and the
+ * answers (at least 120 px; the sheet's own limit still applies), so that the answers show
+ * without scrolling. A pane that does not scroll (narrow screens) gets no cap.
+ */
+function fitIllustration(pane) {
+  const box = $('.ex-img', pane);
+  if (!box) return;
+  const img = box.firstElementChild;
+  const ps = getComputedStyle(pane);
+  if (ps.overflowY === 'visible') {
+    img.style.removeProperty('--ex-room');
+    return;
+  }
+  let used = 0;
+  for (const el of pane.children) {
+    const cs = getComputedStyle(el);
+    if (cs.display === 'none') continue;
+    used += px(cs.marginTop) + px(cs.marginBottom);
+    if (el !== box) used += el.getBoundingClientRect().height;
+  }
+  const inner = pane.clientHeight - px(ps.paddingTop) - px(ps.paddingBottom);
+  img.style.setProperty('--ex-room', Math.max(120, Math.floor(inner - used) - 1) + 'px');
+}
+
+/** Where the page scrolls under the sticky right column (narrow screens): the pane's top in view. */
+function bringQuestionIntoView(root) {
+  const right = $('.ex-right', root);
+  if (getComputedStyle(right).position !== 'sticky') return;
+  const below = right.getBoundingClientRect().bottom;
+  const top = $('.ex-q', root).getBoundingClientRect().top;
+  if (top < below || top > window.innerHeight - 60) window.scrollBy(0, top - below - 4);
+}
+
 /**
  * Draws the exam screen of session `e` for route parameters `p`. `room`: { view(p) draws the
- * exam room again, end(timeout) finishes the session, again(e) and close(e) leave the result box
- * (close also leaves a past exam), tick() starts the countdown, wrongSet(e) opens a past exam's
- * wrong questions }.
+ * exam room again, answer(e, id, a) takes an answer (false when refused), end(timeout) finishes
+ * the session, again(e) and close(e) leave the result box (close also leaves a past exam),
+ * tick() keeps the countdown running, wrongSet(e) opens a past exam's wrong questions }.
  */
 export function drawExam(e, p, room) {
   const confirmEnd = () =>
@@ -207,16 +258,34 @@ export function drawExam(e, p, room) {
 
   // Redraws of the same screen only patch what changed; the markup is built whole each time.
   const html = screenHtml(e);
-  if (st.app.firstElementChild && st.app.firstElementChild.classList.contains('ex')) morph(st.app, html);
-  else st.app.innerHTML = html;
+  const onScreen = !!(st.app.firstElementChild && st.app.firstElementChild.classList.contains('ex'));
+  const moved = !onScreen || drawn.e !== e || drawn.i !== e.i;
+  if (onScreen) {
+    dropOtherPicture(QBY[e.ids[e.i]]);
+    morph(st.app, html);
+  } else st.app.innerHTML = html;
+  drawn = { e, i: e.i };
   const root = st.app;
+  const pane = $('.ex-q', root);
+  fitIllustration(pane);
+  if (moved) {
+    pane.scrollTop = 0;
+    if (onScreen) bringQuestionIntoView(root);
+  }
+  if (!resizeWired) {
+    window.addEventListener('resize', () => {
+      const q = document.querySelector('.ex .ex-q');
+      if (q) fitIllustration(q);
+    });
+    resizeWired = true;
+  }
 
   $('.ex-grid', root).onclick = (ev) => {
     const cell = ev.target.closest('.ex-c');
     if (!cell) return;
     const k = Number(cell.dataset.k);
     const box = ev.target.closest('.ab');
-    if (box && !fin) e.sel[e.ids[k]] = Number(box.dataset.a);
+    if (box && !fin && !room.answer(e, e.ids[k], Number(box.dataset.a))) return;
     if (fin && !rv) return;
     go(k);
   };
@@ -226,8 +295,7 @@ export function drawExam(e, p, room) {
     : (ev) => {
         const row = ev.target.closest('.ex-a');
         if (!row) return;
-        e.sel[e.ids[e.i]] = Number(row.dataset.k);
-        redraw();
+        if (room.answer(e, e.ids[e.i], Number(row.dataset.k))) redraw();
       };
   $('#prev', root).onclick = () => go(e.i - 1);
   $('#next', root).onclick = () => go(e.i + 1);
@@ -253,10 +321,7 @@ export function drawExam(e, p, room) {
     if (!fin && k.length === 1 && k >= '1' && k <= '9') {
       const q = QBY[e.ids[e.i]];
       const a = Number(k);
-      if (q && a <= q.answers.length) {
-        e.sel[q.id] = a;
-        redraw();
-      }
+      if (q && a <= q.answers.length && room.answer(e, q.id, a)) redraw();
       return;
     }
     if (k === 'ArrowDown' || k === 'ArrowRight' || k === 'PageDown') {

@@ -40,6 +40,15 @@ export function pctLeft(leftSec, totalSec) {
 }
 
 /**
+ * Seconds of session `e`'s time window the time bar shows at time `t` (ms): the time left while
+ * it runs; once finished, what was left at the finish, so that the bar stands still.
+ */
+export function barLeft(e, t) {
+  if (e.done && e.result) return e.total - e.result.used;
+  return Math.max(0, (e.end - t) / 1000);
+}
+
+/**
  * Mark of grid cell `k` of session `e` (with `correct(id)` giving a question's right answer):
  * in review "ok"/"bad" plus "cur2" on the current cell; otherwise "cur", "done" or "".
  */

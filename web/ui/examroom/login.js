@@ -2,6 +2,7 @@
 // window's state and the start of a session belong to the controller (room.js).
 import { AUTHOR, PHONE_DISPLAY } from '../../brand.js';
 import { CLASSES, NUM_EXAMS, isMoto, spec } from '../../core/classes.js';
+import { examNumber } from '../../core/generator.js';
 import { S, save } from '../../core/store.js';
 import { $, esc } from '../dom.js';
 import { cls, updatePill } from '../frame.js';
@@ -11,6 +12,23 @@ import { SILHOUETTE } from './silhouette.js';
 
 const MOTO_TITLE = 'Mô tô hạng A1, A, B1';
 const CAR_TITLE = 'Ô tô hạng B, C1, C, D1, D2, D, BE, C1E, CE, D1E, D2E, DE';
+const BAD_NUMBER = 'Đề số không hợp lệ: chọn đề từ 1 đến 20 hoặc đề ngẫu nhiên.';
+
+/**
+ * Options of the exam selector for exam number `n`: the random exam and the listed fixed ones;
+ * a fixed exam above the list gets an entry of its own, a number that names no exam a blank
+ * first entry, so that the selector never shows an exam that is not the one on offer.
+ */
+function examOptions(n) {
+  const x = examNumber(n);
+  const opt = (v, label) =>
+    '<option value="' + esc(v) + '"' + (x === v ? ' selected' : '') + '>' + label + '</option>';
+  let out = x === null ? '<option value="" selected disabled>— Chọn đề —</option>' : '';
+  out += opt('r', '🎲 Đề ngẫu nhiên');
+  for (let i = 1; i <= NUM_EXAMS; i++) out += opt(i, 'Đề số ' + i);
+  if (x !== null && x !== 'r' && x > NUM_EXAMS) out += opt(x, 'Đề số ' + x);
+  return out;
+}
 
 function html(n, c, f, checked) {
   const moto = isMoto(c.k);
@@ -25,11 +43,7 @@ function html(n, c, f, checked) {
       esc(r.k) +
       '</option>';
   }
-  let deOpts = '<option value="r"' + (n === 'r' ? ' selected' : '') + '>🎲 Đề ngẫu nhiên</option>';
-  for (let i = 1; i <= NUM_EXAMS; i++) {
-    deOpts +=
-      '<option value="' + i + '"' + (n === String(i) ? ' selected' : '') + '>Đề số ' + i + '</option>';
-  }
+  const deOpts = examOptions(n);
   const dash = '<b>-</b>';
   const name = checked
     ? '<b class="lg-name">' + esc(displayName(S)) + '</b>'
@@ -66,7 +80,7 @@ function html(n, c, f, checked) {
     '</div><div class="lg-info">' +
     '<span>Loại GPLX:</span>' +
     (checked ? '<b>' + esc(c.k) + '</b>' : dash) +
-    '<span>Họ tên:</span>' +
+    '<span>Họ và tên:</span>' +
     name +
     '<span>Số câu hỏi:</span>' +
     (checked ? '<b>' + f.n + ' câu</b>' : dash) +
@@ -82,6 +96,7 @@ function html(n, c, f, checked) {
     '" id="lgGo">' +
     (checked ? '<span class="lg-box"></span>Vào thi' : 'Đăng nhập') +
     '</button><a class="lg-btn" href="#/home">Hủy bỏ</a></div>' +
+    (examNumber(n) === null ? '<div class="lg-err" role="alert">' + BAD_NUMBER + '</div>' : '') +
     '<div class="lg-rand"><button class="lg-btn lg-big" id="lgRand">🎲 THI ĐỀ NGẪU NHIÊN</button>' +
     '<span>Rút ngẫu nhiên ' +
     f.n +

@@ -6,18 +6,32 @@ import { displayName, examLabel, fmtTime, positionOf, sbdShown } from './helpers
 import { SILHOUETTE } from './silhouette.js';
 import { shareRow } from './share.js';
 
+/** The power mark of the "Kết thúc" button, drawn rather than taken from a font. */
+const POWER =
+  '<svg class="rd-pw-i" viewBox="0 0 12 12" width="12" height="12" aria-hidden="true">' +
+  '<path d="M6 1.2v4.6M3.3 3.2a4.1 4.1 0 1 0 5.4 0" fill="none" stroke="currentColor" ' +
+  'stroke-width="1.6" stroke-linecap="round"/></svg>';
+
+/** The line naming the critical question that failed the exam: left blank or answered wrongly. */
+function lietLine(e) {
+  const r = e.result;
+  return (
+    '<div class="rd-liet">' +
+    (r.lietBlank ? 'Bỏ trống' : 'Trả lời sai') +
+    ' câu điểm liệt (câu số ' +
+    positionOf(e, r.lietId) +
+    ' của đề, câu ' +
+    r.lietId +
+    ' trong bộ 600) nên bài thi KHÔNG ĐẠT.</div>'
+  );
+}
+
 /** The result dialog of finished session `e`, as HTML text. */
 export function resultDlg(e) {
   const r = e.result;
   const c = counts(e);
   const kv = (label, value) => '<span>' + label + '</span><b>' + value + '</b>';
-  const liet = r.lietWrong
-    ? '<div class="rd-liet">Trả lời sai câu điểm liệt (câu số ' +
-      positionOf(e, r.lietId) +
-      ' của đề, câu ' +
-      r.lietId +
-      ' trong bộ 600) nên bài thi KHÔNG ĐẠT.</div>'
-    : '';
+  const liet = r.lietWrong ? lietLine(e) : '';
   return (
     '<div class="rd-wrap"><div class="rd" role="dialog" aria-label="Kết quả thi thí sinh">' +
     '<div class="rd-t"><span>Kết quả thi thí sinh</span><button class="wb-x rdClose" aria-label="Đóng">×</button></div>' +
@@ -25,7 +39,7 @@ export function resultDlg(e) {
     SILHOUETTE +
     '</div><div class="rd-kv">' +
     kv('Số báo danh:', esc(sbdShown(S))) +
-    kv('Họ tên:', esc(displayName(S))) +
+    kv('Họ và tên:', esc(displayName(S))) +
     kv('Hạng GPLX:', esc(e.cls)) +
     kv('Đề thi:', esc(examLabel(e.n))) +
     kv('Thời gian làm:', fmtTime(r.used) + (r.timeout ? ' (hết giờ)' : '')) +
@@ -46,7 +60,7 @@ export function resultDlg(e) {
     shareRow() +
     '<div class="rd-f"><button class="wb-btn" id="rdAgain">Thi lại</button>' +
     '<button class="wb-btn hl" id="rdView">Xem bài thi và đáp án</button>' +
-    '<button class="wb-btn rdClose"><span class="rd-pw">⏻</span>Kết thúc</button></div>' +
+    '<button class="wb-btn rdClose"><span class="rd-pw">' + POWER + '</span>Kết thúc</button></div>' +
     '</div></div>'
   );
 }

@@ -4,17 +4,21 @@
 import { QBY, isLiet } from '../../core/bank.js';
 import { clsOf, spec } from '../../core/classes.js';
 import { findPast, pastSession } from '../../core/past-exams.js';
-import { finishExam, startExam } from '../../core/session.js';
+import { finishExam, giveAnswer, startExam } from '../../core/session.js';
 import { S } from '../../core/store.js';
 import { closeModal } from '../dom.js';
 import { cls } from '../frame.js';
+import { installClickGuard, screenChanged } from './click-guard.js';
 import { drawExam, showTime } from './exam.js';
 import { drawLogin } from './login.js';
 
 /** The exam session in memory, or null. */
 let session = null;
-/** Handle of the countdown's interval, or null. */
+/** Handle of the countdown's interval, or null, and the session it counts down. */
 let timerId = null;
+let timerFor = null;
+/** The screen on show: 'login', 'exam', 'result', 'review', or null away from the room. */
+let screen = null;
 /** The login window's state: whether the candidate details have been checked. */
 const login = { checked: false };
 
@@ -31,11 +35,20 @@ export function examRunning() {
 function stopTimer() {
   if (timerId != null) clearInterval(timerId);
   timerId = null;
+  timerFor = null;
+}
+
+/** Notes the screen now on show; a change makes the spot of the last click briefly dead. */
+function show(name) {
+  if (name === screen) return;
+  screen = name;
+  screenChanged();
 }
 
 /** Leaving the exam screen: a running session's countdown stops (the session stays). */
 export function leaveRoom() {
   if (examRunning()) stopTimer();
+  if (screen !== null) show(null);
 }
 
 /** Drops a finished session (the exam list does so before it draws). */
@@ -62,9 +75,14 @@ function endExam(timeout) {
   viewExam({ n: String(e.n) });
 }
 
-/** Restarts the 500 ms countdown, which finishes the exam at its deadline. */
+/**
+ * Runs the 500 ms countdown of the session in the slot, which finishes the exam at its deadline.
+ * One interval per session: a redraw finds it running and leaves it be.
+ */
 function tick() {
+  if (timerId != null && timerFor === session) return;
   stopTimer();
+  timerFor = session;
   timerId = setInterval(() => {
     const e = session;
     if (!e || e.done) {
@@ -80,17 +98,32 @@ function tick() {
   }, 500);
 }
 
+/**
+ * Answer `a` for question `id` of session `e`; false when none is taken. At or after the deadline
+ * the answer is refused and the exam finishes as timed out.
+ */
+function answer(e, id, a) {
+  if (giveAnswer(e, id, a)) return true;
+  if (e === session && !e.done) {
+    closeModal();
+    endExam(true);
+  }
+  return false;
+}
+
 /** What the screens may ask of the controller. */
 const room = {
   view: (p) => viewExam(p),
   begin: beginExam,
   end: endExam,
+  answer,
   tick,
   /** "Thi lại": back to the login window of the same exam, details already checked. */
   again(e) {
     const n = String(e.n);
     session = null;
     login.checked = true;
+    show('login');
     drawLogin(n, login, room);
   },
   /** "Kết thúc": the session goes and the exam list shows. */
@@ -104,6 +137,7 @@ const room = {
 export function viewExam(p) {
   const n = p && p.n ? String(p.n) : '1';
   document.body.classList.add('exam-mode');
+  installClickGuard();
   const e = session;
   if (
     !e ||
@@ -115,9 +149,11 @@ export function viewExam(p) {
   ) {
     if (e) stopTimer();
     session = null;
+    show('login');
     drawLogin(n, login, room);
     return;
   }
+  show(e.done ? (e.reviewing ? 'review' : 'result') : 'exam');
   drawExam(e, p, room);
 }
 
@@ -130,6 +166,7 @@ let past = null;
 const pastRoom = {
   view: (p) => viewPast(p),
   begin: () => false,
+  answer: () => false,
   end: () => undefined,
   tick: () => undefined,
   again: () => undefined,
