@@ -2,7 +2,7 @@
 # The launcher figures use a build of their own on BENCH_PORT, so that they never meet a
 # running app on the default port; nginx runs from a private configuration on BENCH_NGINX_PORT.
 # Both follow VEXARO_TEST_PORT_BASE, like the test ports (tests/lib/config.mjs).
-BENCH_BASE := $(or $(VEXARO_TEST_PORT_BASE),48630)
+BENCH_BASE := $(or $(VEXARO_TEST_PORT_BASE),20630)
 BENCH_PORT ?= $(shell echo $$(( $(BENCH_BASE) + 1 )))
 BENCH_NGINX_PORT ?= $(shell echo $$(( $(BENCH_BASE) + 3 )))
 BENCH_NATIVE_DIR := $(BUILD)/native-$(BENCH_PORT)

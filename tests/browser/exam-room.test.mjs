@@ -726,15 +726,25 @@ test('the deadline holds: keys held across it count only before it, the result c
   }
 });
 
+/** A point of box `b` that lies inside one of the rectangles `cells` ([left, top, right, bottom]). */
+function spotOver(b, cells) {
+  for (let y = b.y + 2; y < b.y + b.height - 2; y += 2) {
+    for (let x = b.x + 2; x < b.x + b.width - 2; x += 4) {
+      if (cells.some(([l, t, r, bt]) => x > l + 1 && x < r - 1 && y > t + 1 && y < bt - 1)) return { x, y };
+    }
+  }
+  return null;
+}
+
 test('a double click on a result button does what one click does; the spot wakes after 400 ms', async () => {
-  // [button, window, what shows after the double click, what a click on the same spot does later]
+  // [button, window, what shows after the double click, what a later click on `target` does]
   const cases = [
-    ['.rd-f .rdClose', [1366, 768], '.exam-grid', '#/exam?n='],
+    ['.rd-f .rdClose', [1366, 768], '.exam-grid', '#/exam?n=', '.exam-cell'],
     ['.rd-t .rdClose', [1366, 768], '.exam-grid', null],
-    ['#rdAgain', [390, 844], '.lg-win', '.ex'],
+    ['#rdAgain', [390, 844], '.lg-win', '.ex', '#lgRand'],
     ['#rdView', [1366, 768], '#submit:enabled', null],
   ];
-  for (const [button, [width, height], then, later] of cases) {
+  for (const [button, [width, height], then, later, target] of cases) {
     await withPage(openAt('#/exam?n=1', { cls: 'B', mode: 'now' }, { width, height }), async (t) => {
       const { page } = t;
       const where = `${button} at ${width}`;
@@ -760,7 +770,17 @@ test('a double click on a result button does what one click does; the spot wakes
       }
       if (later) {
         await page.clock.runFor(400);
-        await page.mouse.click(x, y);
+        // The spot of the button over `target` of this screen when they overlap (the dialog's
+        // height decides it), else the target itself: 400 ms on, clicks count again.
+        const rects = await page.$$eval(target, (els) =>
+          els.map((e) => {
+            const r = e.getBoundingClientRect();
+            return [r.left, r.top, r.right, r.bottom];
+          }),
+        );
+        const [l, tp, r, bt] = rects[0];
+        const spot = spotOver(b, rects) || { x: (l + r) / 2, y: (tp + bt) / 2 };
+        await page.mouse.click(spot.x, spot.y);
         if (later.startsWith('#')) await page.waitForFunction((h) => location.hash.startsWith(h), later);
         else await page.waitForSelector(later);
       }

@@ -1,8 +1,10 @@
 // Ports and tokens of the test builds, in one place. No test binds, asks or quits the app's own
 // ports (48610 of the launcher, 48600 of the development build): a learner's running app is
 // never touched. VEXARO_TEST_PORT_BASE moves every port by the same amount, so that two
-// checkouts can run their suites side by side.
-const BASE = Number(process.env.VEXARO_TEST_PORT_BASE || 48630);
+// checkouts can run their suites side by side. The default block lies below Linux's ephemeral
+// range (32768 and up): the flood tests open thousands of client connections, and one of them
+// taking a test port as its own local port would hold that port in TIME_WAIT for a minute.
+const BASE = Number(process.env.VEXARO_TEST_PORT_BASE || 20630);
 
 /** The app's own ports, which tests only name (as values of the policy under test). */
 export const APP_PORTS = Object.freeze({ launcher: 48610, dev: 48600 });

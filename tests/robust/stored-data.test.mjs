@@ -6,7 +6,6 @@ import { launchBrowser, watchErrors } from '../lib/browser.mjs';
 import { startLauncher, startSite } from '../lib/launcher.mjs';
 import { PORTS } from '../lib/config.mjs';
 import { robustLauncher } from './launcher-variant.mjs';
-import { PORTS } from '../lib/config.mjs';
 import { pseudoRandomBytes } from '../lib/raw-http.mjs';
 
 const KEY = 'vexaro_v1';
