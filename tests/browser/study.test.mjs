@@ -21,7 +21,6 @@ const view = (page) =>
     const t = (s) => document.querySelector(s)?.textContent ?? null;
     return {
       h1: t('h1'),
-      h2: t('h2'),
       n: document.querySelectorAll('.qn').length,
       legend: t('.qside .muted'),
       cur: t('.qn.cur'),
@@ -81,7 +80,7 @@ test('every set for classes A, B1 and B', async () => {
   for (const [hash, title, n] of heads) {
     await T.go(page, hash);
     const v = await view(page);
-    assert.equal(n ? v.h1 : v.h2, title, hash);
+    assert.equal(v.h1, title, hash);
     assert.equal(v.n, n, hash);
   }
   // Saved questions of other classes keep class A's badge rule; "all" uses the bank-wide one.
@@ -278,17 +277,21 @@ test('keys, the star and the jump box', async () => {
   await o.close();
 });
 
-test('keys still reach the study page while the class picker is open over it', async () => {
+test('keys do not reach the study page while the class picker is open over it', async () => {
   const o = await T.open('#/review?set=liet');
   const { page } = o;
   await page.click('#clsPill');
   await page.waitForSelector('#modal:not(.hidden) #pc');
+  for (const k of ['ArrowRight', '1', 's']) await page.keyboard.press(k);
+  assert.equal((await view(page)).qno, 'Câu 19');
+  assert.equal(await page.locator('.feedback').count(), 0);
+  const s = await T.stored(page);
+  assert.deepEqual([s.ans ?? {}, s.saved ?? []], [{}, []]);
+  assert.equal(await page.locator('#modal.hidden').count(), 0, 'the picker stays open');
+  // Closed, the page takes its keys again.
+  await page.keyboard.press('Escape');
   await page.keyboard.press('ArrowRight');
   assert.equal((await view(page)).qno, 'Câu 20');
-  await page.keyboard.press('1');
-  assert.equal(await page.locator('.feedback').count(), 1);
-  assert.equal((await T.stored(page)).ans['20'].last, 1);
-  assert.equal(await page.locator('#modal.hidden').count(), 0, 'the picker stays open');
   o.check();
   await o.close();
 });

@@ -158,9 +158,9 @@ function render(rs) {
   if (!q) {
     live = null;
     st.app.innerHTML =
-      '<div class="card empty"><h2>' +
+      '<div class="card empty"><h1>' +
       esc(setName(rs.set)) +
-      '</h2><p>Chưa có câu nào trong mục này.</p><a class="btn pri" href="#/home">Về trang chủ</a></div>';
+      '</h1><p>Chưa có câu nào trong mục này.</p><a class="btn pri" href="#/home">Về trang chủ</a></div>';
     return;
   }
   const classes = gridClasses(rs);
