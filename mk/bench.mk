@@ -6,7 +6,7 @@ BENCH_NGINX_PORT ?= 48633
 BENCH_NATIVE_DIR := $(BUILD)/native-$(BENCH_PORT)
 
 bench: site
-	@$(MAKE) --no-print-directory native VEXARO_PORT=$(BENCH_PORT) NATIVE_DIR=$(BENCH_NATIVE_DIR) \
+	@$(MAKE) --no-print-directory native-only VEXARO_PORT=$(BENCH_PORT) NATIVE_DIR=$(BENCH_NATIVE_DIR) \
 	  || echo "bench: the launcher build failed; its rows will say so"
 	@$(MAKE) --no-print-directory windows || echo "bench: make windows failed; its size row will say so"
 	@node bench/run.mjs --bin $(BENCH_NATIVE_DIR)/vexaro --port $(BENCH_PORT) \
