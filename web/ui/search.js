@@ -59,10 +59,27 @@ function keep(input, link) {
   }
 }
 
+// The cards are laid out only once they come into view (content-visibility), and then take
+// their real heights: the cards around the hit are laid out at once, and the hit is put back in
+// place again for the next few frames in case the ones further up still move it.
 function restore(back, res) {
   const hit = back.q ? Array.from(res.children).find((a) => a.getAttribute('href') === back.q) : null;
-  if (hit && typeof back.top === 'number') window.scrollBy(0, hit.getBoundingClientRect().top - back.top);
-  else window.scrollTo(0, Number(back.y) || 0);
+  if (!hit || typeof back.top !== 'number') {
+    window.scrollTo(0, Number(back.y) || 0);
+    return;
+  }
+  // The cards that may show around the hit are laid out now, with their real heights.
+  const cards = Array.from(res.children);
+  const at = cards.indexOf(hit);
+  for (const c of cards.slice(Math.max(0, at - 12), at + 12)) c.style.contentVisibility = 'visible';
+  let frames = 6;
+  const place = () => {
+    if (!hit.isConnected) return;
+    const off = hit.getBoundingClientRect().top - back.top;
+    if (Math.abs(off) >= 1) window.scrollBy(0, off);
+    if (--frames > 0) requestAnimationFrame(place);
+  };
+  place();
 }
 
 /** Renders the search page; p.s prefills the query, the kept search of this entry wins. */
