@@ -404,3 +404,24 @@ test('print leaves out the frame, the number panel and the navigation row', asyn
   o.check();
   await o.close();
 });
+
+test('entering a set shows the current number button whole in the window, 768 and 600 px high', async () => {
+  const shown = (page) =>
+    page.evaluate(() => {
+      const b = document.querySelector('.qn.cur').getBoundingClientRect();
+      const p = document.querySelector('.qside').getBoundingClientRect();
+      return b.top >= Math.max(0, p.top) && b.bottom <= Math.min(innerHeight, p.bottom);
+    });
+  for (const height of [768, 600]) {
+    const o = await T.open('#/review?set=all&q=600', null, { width: 1366, height });
+    assert.ok(await shown(o.page), `opened at ${height}`);
+    // From another page, through the router and its scroll to the top.
+    for (const q of ['1', '600', '598', '300']) {
+      await T.go(o.page, '#/home', '.hero');
+      await T.go(o.page, `#/review?set=all&q=${q}`, '.qn.cur');
+      assert.ok(await shown(o.page), `entered at ${height}, q=${q}`);
+    }
+    o.check();
+    await o.close();
+  }
+});

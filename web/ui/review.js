@@ -216,7 +216,8 @@ function revealInPanel(panel, btn) {
   else return;
   // At the panel's scroll limit the button may still lie outside the window: then the window moves.
   const after = btn.getBoundingClientRect();
-  if (after.top < 0 || after.bottom > window.innerHeight) btn.scrollIntoView({ block: 'nearest' });
+  if (after.bottom > window.innerHeight) window.scrollBy(0, Math.ceil(after.bottom - window.innerHeight + pad));
+  else if (after.top < 0) window.scrollBy(0, Math.floor(after.top - pad));
 }
 
 // Going to a position: clamped, rendered, then the narrow-screen scroll.
