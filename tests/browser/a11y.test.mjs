@@ -52,9 +52,10 @@ async function finishExam(page) {
 
 const SETS = ['all', 'bank', 'liet', 'wrong', 'saved', 'new', 'ch1', 'ch2', 'ch3', 'ch4', 'ch5', 'ch6'];
 
-/** [name, hash, optional action that brings the page or dialog on screen]. */
+/** [name, hash, optional action that brings the page or dialog on screen, options]. */
 const PAGES = [
   ['home', '#/home'],
+  ['home without question data', '#/home', null, { noData: true }],
   ...SETS.map((s) => [`study "${s}"`, `#/review?set=${s}`]),
   ['study after a wrong pick', '#/review?set=bank&q=2', (p) => p.click('.ans[data-k="1"]')],
   ['study, answers shown', '#/review?set=bank&q=1', (p) => p.check('#study')],
@@ -110,12 +111,13 @@ test('no axe-core violation on any page or dialog, in either theme, wide or narr
       const ctx = await env.browser.newContext({ viewport: { width, height } });
       await seedStore(ctx, { ...STORE, theme });
       try {
-        for (const [name, hash, act] of PAGES) {
+        for (const [name, hash, act, opts = {}] of PAGES) {
           const where = `${name} · ${theme} · ${width}×${height}`;
           const page = await ctx.newPage();
           const w = watchErrors(page);
+          if (opts.noData) await page.route('**/data/questions.js', (r) => r.fulfill({ contentType: 'text/javascript', body: '' }));
           await page.goto(env.site.url + hash);
-          await page.waitForSelector('#app > :not(.loading)');
+          await page.waitForSelector('#app > *');
           if (act) await act(page);
           await page.addScriptTag({ path: AXE });
           const res = await page.evaluate(() =>
