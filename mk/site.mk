@@ -94,9 +94,11 @@ $(SITE)/icons/%.png: app/icons/%.png
 	@mkdir -p $(@D)
 	@cp $< $@
 
-# The launcher port of the build, which the page knows the launcher by; rewritten only when
-# it changes (a rule, not a parse-time track, so that launcher variants leave the site alone).
-$(SITE_GEN)/port: FORCE
+# The launcher port of the build, which the page knows the launcher by; rewritten when it
+# changes. Launcher variants built alone (native-only, windows-only, deb-only, as the tests and
+# the benchmarks do) embed the site as it is and never rebuild it for their port.
+VARIANT_GOALS := native-only windows-only deb-only
+$(SITE_GEN)/port: $(if $(filter $(VARIANT_GOALS),$(MAKECMDGOALS)),,FORCE)
 	@echo '$(VEXARO_PORT)' | grep -Eqx '[0-9]{1,5}' || { echo "VEXARO_PORT must be a port number"; exit 1; }
 	@echo '$(VEXARO_PORT)' > $@.tmp && { cmp -s $@.tmp $@ && rm -f $@.tmp || mv -f $@.tmp $@; }
 
