@@ -90,13 +90,18 @@ function gridClasses(rs) {
   return out;
 }
 
+// Buttons per block of the grid: on wide screens a block out of the panel's view is neither
+// styled nor laid out (content-visibility), so a 600-button grid costs what its visible part does.
+const BLOCK = 50;
+
 function numGrid(rs, classes) {
   let h = '';
   for (let k = 0; k < rs.ids.length; k++) {
     const id = rs.ids[k];
+    if (k % BLOCK === 0) h += (k ? '</div>' : '') + '<div class="qblock">';
     h += '<button class="' + classes[k] + '" data-i="' + k + '" title="Câu ' + id + '">' + id + '</button>';
   }
-  return h;
+  return rs.ids.length ? h + '</div>' : h;
 }
 
 // The study page on screen: its visit, its parts and the grid's class names. Re-renders of the
@@ -190,7 +195,7 @@ function render(rs) {
       root,
       head: st.app.querySelector('.phead'),
       main: root.querySelector('.qmain'),
-      btns: Array.from(grid.children),
+      btns: Array.from(grid.querySelectorAll('.qn')),
       classes,
     };
     grid.addEventListener('click', (e) => {
