@@ -8,7 +8,7 @@ BENCH_NGINX_PORT ?= $(shell echo $$(( $(BENCH_BASE) + 3 )))
 BENCH_NATIVE_DIR := $(BUILD)/native-$(BENCH_PORT)
 
 bench: site
-	@$(MAKE) --no-print-directory native VEXARO_PORT=$(BENCH_PORT) NATIVE_DIR=$(BENCH_NATIVE_DIR) \
+	@$(MAKE) --no-print-directory native-only VEXARO_PORT=$(BENCH_PORT) NATIVE_DIR=$(BENCH_NATIVE_DIR) \
 	  || echo "bench: the launcher build failed; its rows will say so"
 	@$(MAKE) --no-print-directory native-only VEXARO_PORT=$(BENCH_PORT) VEXARO_SERVE_THREADS=1 \
 	  NATIVE_DIR=$(BENCH_NATIVE_DIR)-t1 || echo "bench: the one-thread build failed; its rows will say so"

@@ -98,12 +98,20 @@ $(SITE)/icons/%.png: app/icons/%.png
 	@mkdir -p $(@D)
 	$(call say,COPY,$@)cp $< $@
 
+# The launcher port of the build, which the page knows the launcher by; rewritten when it
+# changes. Launcher variants built alone (native-only, windows-only, deb-only, as the tests and
+# the benchmarks do) embed the site as it is and never rebuild it for their port.
+VARIANT_GOALS := native-only windows-only deb-only
+$(SITE_GEN)/port: $(if $(filter $(VARIANT_GOALS),$(MAKECMDGOALS)),,FORCE)
+	@echo '$(VEXARO_PORT)' | grep -Eqx '[0-9]{1,5}' || { echo "VEXARO_PORT must be a port number"; exit 1; }
+	@echo '$(VEXARO_PORT)' > $@.tmp && { cmp -s $@.tmp $@ && rm -f $@.tmp || mv -f $@.tmp $@; }
+
 # The application script: one strict-mode function.
-$(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) package-lock.json | $(SETUP_STAMP)
+$(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) $(SITE_GEN)/port package-lock.json | $(SETUP_STAMP)
 	@mkdir -p $(@D)
 	$(call say,ESBUILD,$@)$(ESBUILD) web/main.js --bundle --format=iife --charset=utf8 --log-level=warning \
 	  '--banner:js="use strict";' --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" \
-	  --outfile=$@
+	  --define:__VEXARO_PORT__="$$(cat $(SITE_GEN)/port)" --outfile=$@
 
 # The style sheet: the parts in file-name order, with the portrait inline.
 $(SITE)/style.css: $(CSS_PARTS) $(SITE_GEN)/css.list $(PORTRAIT)

@@ -4,18 +4,17 @@ import { CLASSES, distFor, spec } from './core/classes.js';
 import { buildExam } from './core/generator.js';
 import { initPlan } from './core/plan.js';
 import { initStore } from './core/store.js';
-import { closeModal } from './ui/dom.js';
+import { closeModal, dialogKey } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
 import { examUnfinishedOnScreen, refreshExplained, roomSession, route } from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
 import { applyWorkerPolicy } from './ui/offline.js';
 import { loadExplain } from './ui/explain-load.js';
+import { whenData } from './ui/loading.js';
 
-// 1. Question indexes (the class tables are built from them on demand).
-initBank(globalThis.QUESTIONS || []);
-
-// 2. Progress store and learning plan.
+// 1. Progress store and learning plan (the question indexes are built once the data script has
+// run, step 5).
 let storage = null;
 try {
   storage = window.localStorage;
@@ -25,7 +24,7 @@ try {
 initStore({ storage });
 initPlan({ storage });
 
-// 3. Frame wiring.
+// 2. Frame wiring.
 st.app = document.getElementById('app');
 const host = document.getElementById('modal');
 host.addEventListener('click', (e) => {
@@ -34,15 +33,17 @@ host.addEventListener('click', (e) => {
 document.getElementById('clsPill')?.addEventListener('click', () => pickClass(route));
 document.getElementById('themeBtn')?.addEventListener('click', () => toggleTheme());
 
-// 4. Held install prompt.
+// 3. Held install prompt.
 window.addEventListener('beforeinstallprompt', (e) => {
   e.preventDefault();
   st.deferredPrompt = e;
 });
 
-// 5. Keys, routing and the leave-page guard.
+// 4. Keys (an open dialog takes them all), routing and the leave-page guard.
 document.addEventListener('keydown', (e) => {
-  if (st.keyHandler && !e.ctrlKey && !e.metaKey && !e.altKey) st.keyHandler(e);
+  if (e.ctrlKey || e.metaKey || e.altKey) return;
+  if (dialogKey(e)) return;
+  if (st.keyHandler) st.keyHandler(e);
 });
 window.addEventListener('hashchange', () => route());
 window.addEventListener('beforeunload', (e) => {
@@ -53,17 +54,19 @@ window.addEventListener('beforeunload', (e) => {
 });
 watchOtherPages(route);
 
-// 6. Debug hook.
-globalThis.__vexaro = { buildExam, CLASSES, bankQs, distFor, spec, isLiet, QBY, examSession: roomSession };
-
-// 7. First page.
+// 5. First page: the reserved frame at once, the page itself once the question data is in.
 applyTheme();
 updatePill();
 route();
-performance.mark('vexaro-ready');
-
-// 8. Offline worker policy.
-applyWorkerPolicy();
-
-// 9. Explanations and tips, after the first frame; the page on screen shows them when they come.
-loadExplain(refreshExplained);
+whenData(() => {
+  initBank(globalThis.QUESTIONS || []);
+  st.dataIn = true;
+  // Debug hook, with the indexes just built.
+  globalThis.__vexaro = { buildExam, CLASSES, bankQs, distFor, spec, isLiet, QBY, examSession: roomSession };
+  route();
+  performance.mark('vexaro-ready');
+  // 6. Offline worker policy.
+  applyWorkerPolicy();
+  // 7. Explanations and tips, after the first frame; the page on screen shows them when they come.
+  loadExplain(refreshExplained);
+});

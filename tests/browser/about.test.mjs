@@ -110,3 +110,43 @@ test('install help and the author card', async () => {
   o.check();
   await o.close();
 });
+
+test('under the launcher the install help names the program and offers no browser install', async () => {
+  // The page is opened at the launcher's own address; every request to it is answered here, by
+  // interception, from build/site: nothing is sent to that port.
+  const fs = await import('node:fs');
+  const path = await import('node:path');
+  const SITE = path.resolve(import.meta.dirname, '../../build/site');
+  const APP = 'http://127.0.0.1:48610/';
+  const ctx = await T.browser.newContext();
+  try {
+    await ctx.route(APP + '**', (r) => {
+      const p = new URL(r.request().url()).pathname;
+      const file = path.join(SITE, p === '/' ? 'index.html' : p);
+      if (!file.startsWith(SITE + path.sep) || !fs.existsSync(file)) return r.fulfill({ status: 404, body: '' });
+      const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' }[path.extname(file)];
+      return r.fulfill({ status: 200, body: fs.readFileSync(file), contentType: type || 'application/octet-stream' });
+    });
+    const page = await ctx.newPage();
+    await page.goto(APP + '#/home');
+    await page.waitForSelector('.hero');
+    await page.evaluate(() => {
+      const e = new Event('beforeinstallprompt', { cancelable: true });
+      e.prompt = () => Promise.resolve();
+      window.dispatchEvent(e);
+    });
+    await page.evaluate(() => (location.hash = '#/about'));
+    await page.waitForSelector('.tbl');
+    const help = await page.evaluate(() =>
+      [...[...document.querySelectorAll('section.card')][1].querySelectorAll('p')].map((p) => p.textContent),
+    );
+    assert.equal(help[2], 'Máy tính: chương trình bạn đang dùng chính là tệp chạy Vexaro (trên Windows là Vexaro.exe): mở tệp đó là dùng được ngay, không cần mạng, không cần cài thêm qua trình duyệt.');
+    assert.equal(await page.locator('#install').count(), 0, 'no install button even with a held prompt');
+    assert.deepEqual(
+      await page.evaluate(() => [document.documentElement.lang, document.documentElement.getAttribute('translate')]),
+      ['vi', 'no'],
+    );
+  } finally {
+    await ctx.close();
+  }
+});

@@ -73,3 +73,62 @@ test('prefill from the address, badges whatever the class, and opening a hit', a
   errs.check();
   await ctx.close();
 });
+
+test('illustrated hits show a thumbnail of their own', async () => {
+  const { page, ctx, errs } = await open('#/search?s=Biển này có ý nghĩa như thế nào?');
+  const cards = await page.evaluate(() =>
+    [...document.querySelectorAll('#res > a')].map((a) => {
+      const img = a.querySelector('img.thumb');
+      return { img: img && img.getAttribute('src'), has: !!a.querySelector('.badge.info') };
+    }),
+  );
+  assert.ok(cards.length >= 2, 'several hits');
+  assert.ok(cards.every((c) => c.has && c.img), 'every illustrated hit has its thumbnail');
+  assert.equal(new Set(cards.map((c) => c.img)).size, cards.length, 'all different');
+  await page.fill('#s', '1');
+  assert.equal(await page.locator('#res img').count(), 0, 'no thumbnail without an illustration');
+  errs.check();
+  await ctx.close();
+});
+
+test('back from a hit: the search as it was left, text, results and place; a new visit starts empty', async () => {
+  const o = await T.open('#/home', null, { wait: '.hero' });
+  const { page, ctx } = o;
+  const errs = o;
+  await T.go(page, '#/search', '#s');
+  await page.fill('#s', 'xe');
+  const hit = page.locator('#res > a').nth(30);
+  await hit.scrollIntoViewIfNeeded();
+  await page.evaluate(() => window.scrollBy(0, -200));
+  const before = await page.evaluate(() => ({
+    y: window.scrollY,
+    top: document.querySelectorAll('#res > a')[30].getBoundingClientRect().top,
+  }));
+  assert.ok(before.y > 500, 'scrolled down the list');
+  const href = await hit.getAttribute('href');
+  // A click where the hit is (the locator's click would scroll it first).
+  const box = await hit.boundingBox();
+  await page.mouse.click(box.x + 20, box.y + 10);
+  await page.waitForSelector('.qcard');
+  await page.goBack();
+  await page.waitForSelector('#s');
+  assert.equal(await page.evaluate(() => location.hash), '#/search', 'the address as it was');
+  assert.equal(await page.inputValue('#s'), 'xe');
+  const s = await state(page);
+  assert.equal(s.cnt, '496 kết quả');
+  assert.equal(s.cards[30], href);
+  const after = await page.evaluate(
+    () =>
+      new Promise((r) =>
+        requestAnimationFrame(() => r(document.querySelectorAll('#res > a')[30].getBoundingClientRect().top)),
+      ),
+  );
+  assert.ok(Math.abs(after - before.top) < 2, `the hit where it was: ${after} vs ${before.top}`);
+  // Home, then the search tile: a fresh search.
+  await T.go(page, '#/home', '.hero');
+  await T.go(page, '#/search', '#s');
+  assert.equal(await page.inputValue('#s'), '');
+  assert.equal((await state(page)).cnt, '');
+  errs.check();
+  await ctx.close();
+});

@@ -21,7 +21,6 @@ const view = (page) =>
     const t = (s) => document.querySelector(s)?.textContent ?? null;
     return {
       h1: t('h1'),
-      h2: t('h2'),
       n: document.querySelectorAll('.qn').length,
       legend: t('.qside .muted'),
       cur: t('.qn.cur'),
@@ -81,7 +80,7 @@ test('every set for classes A, B1 and B', async () => {
   for (const [hash, title, n] of heads) {
     await T.go(page, hash);
     const v = await view(page);
-    assert.equal(n ? v.h1 : v.h2, title, hash);
+    assert.equal(v.h1, title, hash);
     assert.equal(v.n, n, hash);
   }
   // Saved questions of other classes keep class A's badge rule; "all" uses the bank-wide one.
@@ -280,17 +279,21 @@ test('keys, the star and the jump box', async () => {
   await o.close();
 });
 
-test('keys still reach the study page while the class picker is open over it', async () => {
+test('keys do not reach the study page while the class picker is open over it', async () => {
   const o = await T.open('#/review?set=liet');
   const { page } = o;
   await page.click('#clsPill');
   await page.waitForSelector('#modal:not(.hidden) #pc');
+  for (const k of ['ArrowRight', '1', 's']) await page.keyboard.press(k);
+  assert.equal((await view(page)).qno, 'Câu 19');
+  assert.equal(await page.locator('.feedback').count(), 0);
+  const s = await T.stored(page);
+  assert.deepEqual([s.ans ?? {}, s.saved ?? []], [{}, []]);
+  assert.equal(await page.locator('#modal.hidden').count(), 0, 'the picker stays open');
+  // Closed, the page takes its keys again.
+  await page.keyboard.press('Escape');
   await page.keyboard.press('ArrowRight');
   assert.equal((await view(page)).qno, 'Câu 20');
-  await page.keyboard.press('1');
-  assert.equal(await page.locator('.feedback').count(), 1);
-  assert.equal((await T.stored(page)).ans['20'].last, 1);
-  assert.equal(await page.locator('#modal.hidden').count(), 0, 'the picker stays open');
   o.check();
   await o.close();
 });
@@ -402,4 +405,25 @@ test('print leaves out the frame, the number panel and the navigation row', asyn
   });
   o.check();
   await o.close();
+});
+
+test('entering a set shows the current number button whole in the window, 768 and 600 px high', async () => {
+  const shown = (page) =>
+    page.evaluate(() => {
+      const b = document.querySelector('.qn.cur').getBoundingClientRect();
+      const p = document.querySelector('.qside').getBoundingClientRect();
+      return b.top >= Math.max(0, p.top) && b.bottom <= Math.min(innerHeight, p.bottom);
+    });
+  for (const height of [768, 600]) {
+    const o = await T.open('#/review?set=all&q=600', null, { width: 1366, height });
+    assert.ok(await shown(o.page), `opened at ${height}`);
+    // From another page, through the router and its scroll to the top.
+    for (const q of ['1', '600', '598', '300']) {
+      await T.go(o.page, '#/home', '.hero');
+      await T.go(o.page, `#/review?set=all&q=${q}`, '.qn.cur');
+      assert.ok(await shown(o.page), `entered at ${height}, q=${q}`);
+    }
+    o.check();
+    await o.close();
+  }
 });

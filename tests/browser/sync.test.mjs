@@ -96,7 +96,7 @@ test('a progress page redraws in place; a study page keeps its position', async 
     await w.a.evaluate(() => {
       location.hash = '#/review?set=saved';
     });
-    await w.a.waitForSelector('#app h2, #app .qcard');
+    await w.a.waitForSelector('#app .empty, #app .qcard');
     await w.a.evaluate(() => (location.hash = '#/review?set=all&q=40'));
     await w.a.waitForSelector('#app .qcard');
     await w.a.click('#starBtn');

@@ -37,7 +37,7 @@ void expectInOrder(const std::string& text, const std::vector<std::string>& part
 TEST(Templates, PageHeadAndBodyInOrder) {
     const std::string html = page(makeBrand("Lê Hà", "0912345678"));
     expectInOrder(html, {
-                            "<html lang=\"vi\">",
+                            "<html lang=\"vi\" translate=\"no\">",
                             "<meta charset=\"utf-8\">",
                             "content=\"width=device-width, initial-scale=1, viewport-fit=cover\"",
                             "<title>Vexaro – Lê Hà</title>",
@@ -48,7 +48,9 @@ TEST(Templates, PageHeadAndBodyInOrder) {
                             "<link rel=\"apple-touch-icon\" href=\"icons/icon-192.png\">",
                             "<meta name=\"apple-mobile-web-app-capable\" content=\"yes\">",
                             "<meta name=\"mobile-web-app-capable\" content=\"yes\">",
+                            "data-theme",
                             "<link rel=\"stylesheet\" href=\"style.css\">",
+                            "<script async id=\"qdata\" src=\"data/questions.js\"></script>",
                             "</head>",
                             "<header class=\"topbar\">",
                             "<a class=\"brand\" href=\"#/home\">",
@@ -68,12 +70,14 @@ TEST(Templates, PageHeadAndBodyInOrder) {
                             "</footer>",
                             "<div id=\"modal\" class=\"modal hidden\" role=\"dialog\" "
                             "aria-modal=\"true\"></div>",
-                            "<script src=\"data/questions.js\"></script>",
                             "<script src=\"app.js\"></script>",
                             "</body>",
                         });
+    // The data script runs whenever it arrives; the application script stays parser-blocking.
     EXPECT_EQ(html.find("defer"), std::string::npos);
-    EXPECT_EQ(html.find("async"), std::string::npos);
+    const size_t async = html.find(" async");
+    EXPECT_EQ(async, html.find("<script async id=\"qdata\"") + 7);
+    EXPECT_EQ(html.find(" async", async + 1), std::string::npos);
     EXPECT_EQ(html.find("<!--"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@ import { CLASSES, spec, distFor } from '../core/classes.js';
 import { tipCounts } from '../core/explain.js';
 import { bankSizeText, compositionText, specText } from '../core/pages-figures.js';
 import { AUTHOR, PHONE_DISPLAY, PHONE_TEL } from '../brand.js';
+import { underLauncher } from '../core/host.js';
 import { esc } from './dom.js';
 import { st } from './state.js';
 
@@ -45,11 +46,19 @@ export function authorCard(author = AUTHOR, display = PHONE_DISPLAY, tel = PHONE
   );
 }
 
+/** The computer line of the install help: the launcher is the program itself. */
+function desktopHelp(launcher) {
+  return launcher
+    ? '<p><b>Máy tính:</b> chương trình bạn đang dùng chính là tệp chạy <i>Vexaro</i> (trên Windows là <i>Vexaro.exe</i>): mở tệp đó là dùng được ngay, không cần mạng, không cần cài thêm qua trình duyệt.</p>'
+    : '<p><b>Máy tính:</b> mở file <i>index.html</i> bằng Chrome/Edge là dùng được ngay, không cần mạng. Khi mở qua địa chỉ web, bấm biểu tượng cài đặt trên thanh địa chỉ để cài như phần mềm.</p>';
+}
+
 /** Renders the guide page. */
 export function viewAbout() {
+  const launcher = underLauncher(location.protocol, location.port);
   st.app.innerHTML =
     '<div class="row phead"><a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>Cấu trúc đề &amp; hướng dẫn</h1></div>' +
-    '<section class="card scroll-x"><h2>Cấu trúc đề thi lý thuyết các hạng</h2><table class="tbl guide"><thead><tr>' +
+    '<section class="card scroll-x" tabindex="0" role="region" aria-labelledby="guideT"><h2 id="guideT">Cấu trúc đề thi lý thuyết các hạng</h2><table class="tbl guide"><thead><tr>' +
     '<th>Hạng</th><th>Ngân hàng</th><th>Thi trước 01/3/2027</th><th>Thi từ 01/3/2027</th><th class="desk-only">Cơ cấu đề hiện hành</th>' +
     '</tr></thead><tbody>' +
     structureRows() +
@@ -61,9 +70,9 @@ export function viewAbout() {
     '<section class="card"><h2>Cài lên điện thoại và máy tính</h2>' +
     '<p><b>Android (Chrome):</b> mở trang → menu ⋮ → <i>Thêm vào màn hình chính</i> / <i>Cài đặt ứng dụng</i>.</p>' +
     '<p><b>iPhone (Safari):</b> mở trang → nút Chia sẻ → <i>Thêm vào MH chính</i>.</p>' +
-    '<p><b>Máy tính:</b> mở file <i>index.html</i> bằng Chrome/Edge là dùng được ngay, không cần mạng. Khi mở qua địa chỉ web, bấm biểu tượng cài đặt trên thanh địa chỉ để cài như phần mềm.</p>' +
+    desktopHelp(launcher) +
     '<p class="muted small">Sau lần mở đầu tiên, ứng dụng chạy được khi không có mạng. Tiến độ ôn tập lưu riêng trên từng thiết bị.</p>' +
-    (st.deferredPrompt ? '<button class="btn pri" id="install">Cài ứng dụng ngay</button>' : '') +
+    (st.deferredPrompt && !launcher ? '<button class="btn pri" id="install">Cài ứng dụng ngay</button>' : '') +
     '</section>' +
     authorCard();
 

@@ -16,27 +16,115 @@ function host() {
   return document.getElementById('modal');
 }
 
-/** Shows one dialog whose box holds `html`, replacing any open one; returns the host. */
-export function modal(html) {
+/** What a dialog keeps out of reach of keys, clicks and assistive technology while it shows. */
+const BEHIND = ['.topbar', '#app', '#footer'];
+const FOCUSABLE =
+  'button:not([disabled]), [href], input:not([disabled]):not([type=hidden]), select:not([disabled]), ' +
+  'textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+
+/** The control that had the focus when the open dialog was opened (its id kept for redraws). */
+let opener = null;
+
+function setBehind(on) {
+  for (const sel of BEHIND) {
+    const el = document.querySelector(sel);
+    if (el) el.inert = on;
+  }
+}
+
+function focusables(root) {
+  return Array.from(root.querySelectorAll(FOCUSABLE)).filter((el) => el.getClientRects().length > 0);
+}
+
+/**
+ * Shows one dialog whose box holds `html`, replacing any open one; returns the host. The dialog
+ * is named by `opts.label`, else by its first heading; the focus moves to its `[autofocus]`
+ * control, else to its first control, and the page behind is made inert until it closes.
+ */
+export function modal(html, opts = {}) {
   const m = host();
+  const wasOpen = modalOpen();
+  if (!wasOpen) {
+    const a = document.activeElement;
+    opener = a && a !== document.body ? { el: a, id: a.id } : null;
+  }
   m.innerHTML = '<div class="box">' + html + '</div>';
+  m.removeAttribute('aria-label');
+  m.removeAttribute('aria-labelledby');
+  const title = opts.label ? null : m.querySelector('h1, h2, h3');
+  if (opts.label) m.setAttribute('aria-label', opts.label);
+  else if (title) {
+    if (!title.id) title.id = 'modalTitle';
+    m.setAttribute('aria-labelledby', title.id);
+  }
   m.classList.remove('hidden');
+  setBehind(true);
+  const first = m.querySelector('[autofocus]') || focusables(m)[0];
+  if (first) first.focus();
   return m;
 }
 
-/** Hides and empties the dialog host, dropping the Windows look. */
+/** Hides and empties the dialog host, dropping the Windows look; the focus goes back to the opener. */
 export function closeModal() {
   const m = host();
   if (!m) return;
+  const wasOpen = modalOpen();
   m.classList.add('hidden');
   m.classList.remove('wbm');
+  m.removeAttribute('aria-label');
+  m.removeAttribute('aria-labelledby');
   m.innerHTML = '';
+  setBehind(false);
+  if (wasOpen) refocus();
+}
+
+/**
+ * Gives the focus back to the control that opened the last dialog, or to its namesake when a
+ * redraw replaced it, unless the focus already sits on something else.
+ */
+export function refocus() {
+  if (!opener || modalOpen()) return;
+  const a = document.activeElement;
+  if (a && a !== document.body && a.isConnected) return;
+  let el = opener.el;
+  if (!el.isConnected) el = opener.id ? document.getElementById(opener.id) : null;
+  if (el) el.focus({ preventScroll: true });
 }
 
 /** True while a dialog shows in the host. */
 export function modalOpen() {
   const m = host();
   return !!m && !m.classList.contains('hidden');
+}
+
+/**
+ * The keys of an open dialog: Escape closes it, Tab and Shift+Tab go round its controls. True
+ * when a dialog is open, so that the page behind never sees the key.
+ */
+export function dialogKey(e) {
+  if (!modalOpen()) return false;
+  const m = host();
+  if (e.key === 'Escape') {
+    e.preventDefault();
+    closeModal();
+  } else if (e.key === 'Tab') {
+    const list = focusables(m);
+    if (!list.length) {
+      e.preventDefault();
+      return true;
+    }
+    const first = list[0];
+    const last = list[list.length - 1];
+    const inside = m.contains(document.activeElement);
+    if (e.shiftKey && (document.activeElement === first || !inside)) {
+      e.preventDefault();
+      last.focus();
+    } else if (!e.shiftKey && (document.activeElement === last || !inside)) {
+      e.preventDefault();
+      first.focus();
+    }
+  }
+  return true;
 }
 
 /** A confirmation dialog: "Hủy" closes, the confirming button closes and then runs `cb`. */
@@ -54,5 +142,6 @@ export function confirmBox(text, label, cb) {
   $('#mYes', m).onclick = () => {
     closeModal();
     cb();
+    refocus();
   };
 }

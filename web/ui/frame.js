@@ -3,7 +3,7 @@
 import { CLASSES, clsOf } from '../core/classes.js';
 import { currentClass } from '../core/current.js';
 import { S, save } from '../core/store.js';
-import { $, esc, modal, closeModal } from './dom.js';
+import { $, esc, modal, closeModal, refocus } from './dom.js';
 
 /** The current licence class row (class B when the stored key names none). */
 export function cls() {
@@ -18,14 +18,15 @@ export function pickClass(redraw) {
   const cur = cls();
   let chips = '';
   for (const c of CLASSES) {
+    const on = c.k === S.cls;
     chips +=
       '<button class="chip' +
-      (c.k === S.cls ? ' on' : '') +
+      (on ? ' on" autofocus aria-pressed="true' : '" aria-pressed="false') +
       '" data-k="' +
       esc(c.k) +
       '" title="' +
       esc(c.desc) +
-      '">' +
+      '" aria-describedby="pcd">' +
       esc(c.k) +
       '</button>';
   }
@@ -39,15 +40,20 @@ export function pickClass(redraw) {
   const pcd = $('#pcd', m);
   for (const b of m.querySelectorAll('#pc .chip')) {
     const c = clsOf(b.dataset.k);
-    b.addEventListener('mouseenter', () => {
+    // Pointer, touch and keyboard alike: the chip under the pointer, pressed or focused.
+    const show = () => {
       pcd.textContent = c.desc;
-    });
+    };
+    b.addEventListener('mouseenter', show);
+    b.addEventListener('pointerdown', show);
+    b.addEventListener('focus', show);
     b.addEventListener('click', () => {
       S.cls = b.dataset.k;
       save();
       updatePill();
       closeModal();
       redraw();
+      refocus();
     });
   }
   $('#mNo', m).onclick = closeModal;

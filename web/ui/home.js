@@ -85,10 +85,10 @@ export function viewHome(redraw) {
   let h = '';
   if (!Q.length) h += '<div class="notice">Chưa nạp dữ liệu câu hỏi.</div>';
   h +=
-    '<section class="card hero"><div class="hero-cls"><div class="muted small">Đang ôn hạng</div>' +
-    '<div class="big">' +
+    '<section class="card hero"><h1 class="hero-cls"><span class="muted small">Đang ôn hạng</span> ' +
+    '<span class="big">' +
     esc(c.k) +
-    '</div></div><div class="hero-body"><div><b>' +
+    '</span></h1><div class="hero-body"><div><b>' +
     esc(c.desc) +
     '</b></div><div>Đề thi: <b>' +
     sp.n +

@@ -112,13 +112,18 @@ function gridClasses(rs) {
   return out;
 }
 
+// Buttons per block of the grid: on wide screens a block out of the panel's view is neither
+// styled nor laid out (content-visibility), so a 600-button grid costs what its visible part does.
+const BLOCK = 50;
+
 function numGrid(rs, classes) {
   let h = '';
   for (let k = 0; k < rs.ids.length; k++) {
     const id = rs.ids[k];
+    if (k % BLOCK === 0) h += (k ? '</div>' : '') + '<div class="qblock">';
     h += '<button class="' + classes[k] + '" data-i="' + k + '" title="Câu ' + id + '">' + id + '</button>';
   }
-  return h;
+  return rs.ids.length ? h + '</div>' : h;
 }
 
 /**
@@ -203,12 +208,12 @@ function render(rs) {
     live = null;
     st.app.innerHTML =
       rs.set === 'today'
-        ? '<div class="card empty"><h2>' +
+        ? '<div class="card empty"><h1>' +
           esc(setName(rs.set)) +
-          '</h2><p>Hôm nay đã ôn xong. Hẹn gặp lại ngày mai!</p><a class="btn pri" href="#/review?set=bank">Ôn toàn bộ ngân hàng câu</a> <a class="btn" href="#/home">Về trang chủ</a></div>'
-        : '<div class="card empty"><h2>' +
+          '</h1><p>Hôm nay đã ôn xong. Hẹn gặp lại ngày mai!</p><a class="btn pri" href="#/review?set=bank">Ôn toàn bộ ngân hàng câu</a> <a class="btn" href="#/home">Về trang chủ</a></div>'
+        : '<div class="card empty"><h1>' +
           esc(setName(rs.set)) +
-          '</h2><p>Chưa có câu nào trong mục này.</p><a class="btn pri" href="#/home">Về trang chủ</a></div>';
+          '</h1><p>Chưa có câu nào trong mục này.</p><a class="btn pri" href="#/home">Về trang chủ</a></div>';
     return;
   }
   const classes = gridClasses(rs);
@@ -238,7 +243,7 @@ function render(rs) {
       root,
       head: st.app.querySelector('.phead'),
       main: root.querySelector('.qmain'),
-      btns: Array.from(grid.children),
+      btns: Array.from(grid.querySelectorAll('.qn')),
       classes,
     };
     grid.addEventListener('click', (e) => {
@@ -264,7 +269,8 @@ function revealInPanel(panel, btn) {
   else return;
   // At the panel's scroll limit the button may still lie outside the window: then the window moves.
   const after = btn.getBoundingClientRect();
-  if (after.top < 0 || after.bottom > window.innerHeight) btn.scrollIntoView({ block: 'nearest' });
+  if (after.bottom > window.innerHeight) window.scrollBy(0, Math.ceil(after.bottom - window.innerHeight + pad));
+  else if (after.top < 0) window.scrollBy(0, Math.floor(after.top - pad));
 }
 
 // Going to a position: clamped, rendered, then the narrow-screen scroll.

@@ -80,10 +80,17 @@ export function route() {
   const path = hash.split('?')[0];
   const p = params(hash);
   if (path !== '#/exam') leaveRoom();
+  // Scrolled before the page draws, so that what the page itself brings into view stays there.
+  if (!(path === '#/review' && p.keep)) window.scrollTo(0, 0);
+  if (!st.dataIn) {
+    // The reserved frame: an empty main area holding the room of a page, marked busy.
+    st.app.setAttribute('aria-busy', 'true');
+    return;
+  }
+  st.app.removeAttribute('aria-busy');
   const page = Object.prototype.hasOwnProperty.call(ROUTES, path) ? ROUTES[path] : null;
   if (page) page(p);
   else viewExam({ n: defaultExam() });
-  if (!(path === '#/review' && p.keep)) window.scrollTo(0, 0);
 }
 
 // Pages that only link to the tips: drawn again whole, at the same scroll position.

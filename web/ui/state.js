@@ -7,6 +7,8 @@ export const st = {
   keyHandler: null,
   /** Study-mode visit state. */
   reviewState: null,
+  /** Whether the question data has run (or failed): until then pages show the reserved frame. */
+  dataIn: false,
   /** The browser's held install prompt event, or null. */
   deferredPrompt: null,
 };

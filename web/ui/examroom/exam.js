@@ -37,6 +37,7 @@ export function winBox(title, text, cb) {
       esc(text) +
       '</span></div><div class="wb-f"><button class="wb-btn" id="mYes">OK</button>' +
       '<button class="wb-btn" id="mNo2">Cancel</button></div></div>',
+    { label: title },
   );
   m.classList.add('wbm');
   $('#mNo', m).onclick = closeModal;
@@ -130,7 +131,7 @@ function screenHtml(e) {
     '<div class="ex' +
     (fin ? ' fin' : '') +
     (isWide(count) ? ' ex-w' : '') +
-    '"><div class="ex-left"><div class="ex-q"><div class="ex-qt">' +
+    '"><div class="ex-left"><div class="ex-q" tabindex="0" role="group" aria-label="Câu hỏi"><div class="ex-qt">' +
     tag +
     ' ' +
     esc(q.text) +
@@ -160,7 +161,7 @@ function screenHtml(e) {
     ' · ' +
     count +
     ' câu</b></span></div></fieldset>' +
-    '<div class="ex-brand"><span class="avatar"></span><div><b>PHẦN MỀM TỰ LUYỆN<br>600 CÂU HỎI</b>' +
+    '<div class="ex-brand"><span class="avatar"></span><div><b role="heading" aria-level="1">PHẦN MỀM TỰ LUYỆN<br>600 CÂU HỎI</b>' +
     '<small>' +
     esc(AUTHOR) +
     phone +
@@ -168,7 +169,7 @@ function screenHtml(e) {
     '<div class="ex-right"><div class="ex-time"><span class="ex-tl">THỜI GIAN<br>CÒN LẠI:</span>' +
     '<span id="timer">' +
     fmtTime(fin ? 0 : left) +
-    '</span></div><div class="ex-grid" style="--rows:' +
+    '</span></div><div class="ex-grid" tabindex="0" role="group" aria-label="Bảng trả lời" style="--rows:' +
     gridRows(count) +
     '">' +
     cellsHtml(e) +

@@ -53,7 +53,7 @@ function html(n, c, f, checked) {
   const credit = esc(AUTHOR) + (PHONE_DISPLAY ? ' · ĐT ' + esc(PHONE_DISPLAY) : '');
   return (
     '<div class="lg-desk"><div class="lg-win">' +
-    '<div class="lg-title"><span>Thi trắc nghiệm lý thuyết ' +
+    '<div class="lg-title"><span role="heading" aria-level="1">Thi trắc nghiệm lý thuyết ' +
     (moto ? MOTO_TITLE : CAR_TITLE) +
     ' trên máy vi tính</span><a class="lg-x" href="#/home" title="Đóng – về phần ôn tập">×</a></div>' +
     '<div class="lg-banner"><span class="avatar lg-av"></span><div class="lg-bt">' +

@@ -1,0 +1,140 @@
+// Accessibility of every page and dialog: axe-core's default rules, plus the 24 px target size,
+// over a table of page × theme × window size. A new page is one more row of PAGES.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { seedStore, watchErrors } from '../lib/browser.mjs';
+import { pagesSuite } from './pages-open.mjs';
+
+const env = pagesSuite();
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const STATIC = process.env.VEXARO_TEST_STATIC === '1';
+const WORKER_404 = /bad HTTP response code \(404\)|status of 404/;
+
+const T0 = Date.UTC(2026, 11, 30, 8, 0, 0);
+/** A store with right and wrong answers, saved questions, results and history of both kinds. */
+const STORE = {
+  cls: 'B',
+  sbd: '12',
+  name: 'nguyễn văn an',
+  ans: {
+    1: { n: 2, w: 1, last: 2, ok: true, t: T0 },
+    2: { n: 1, w: 1, last: 1, ok: false, t: T0 },
+    20: { n: 1, w: 1, last: 3, ok: false, t: T0 },
+    300: { n: 1, w: 0, last: 1, ok: true, t: T0 },
+  },
+  saved: [2, 320],
+  exams: {
+    'B|now|1': { score: 28, total: 30, pass: true, t: T0 },
+    'B|now|2': { score: 20, total: 30, pass: false, t: T0 },
+  },
+  history: [
+    { cls: 'B', mode: 'now', n: '1', score: 28, total: 30, pass: true, lietWrong: false, t: T0 },
+    { cls: 'B', mode: 'y27', n: 'r', score: 40, total: 50, pass: false, lietWrong: true, t: T0 - 1 },
+    { cls: 'B', mode: 'now', n: '2', score: 20, total: 30, pass: false, lietWrong: false, t: T0 - 2 },
+  ],
+};
+
+async function enterExam(page) {
+  await page.click('#lgChk');
+  await page.click('#lgGo');
+  await page.waitForSelector('.ex');
+  // One right and one wrong answer, so that the review shows both marks.
+  await page.click('.ex-a[data-k="1"]');
+  await page.click('.ex-c[data-k="1"] .ab[data-a="2"]');
+}
+async function finishExam(page) {
+  await enterExam(page);
+  await page.keyboard.press('F10');
+  await page.click('#mYes');
+  await page.waitForSelector('.rd');
+}
+
+const SETS = ['all', 'bank', 'liet', 'wrong', 'saved', 'new', 'ch1', 'ch2', 'ch3', 'ch4', 'ch5', 'ch6'];
+
+/** [name, hash, optional action that brings the page or dialog on screen, options]. */
+const PAGES = [
+  ['home', '#/home'],
+  ['home without question data', '#/home', null, { noData: true }],
+  ...SETS.map((s) => [`study "${s}"`, `#/review?set=${s}`]),
+  ['study after a wrong pick', '#/review?set=bank&q=2', (p) => p.click('.ans[data-k="1"]')],
+  ['study, answers shown', '#/review?set=bank&q=1', (p) => p.check('#study')],
+  ['study, empty set', '#/review?set=ch9'],
+  ['search with results', '#/search?s=biển báo'],
+  ['statistics', '#/stats'],
+  ['guide', '#/about'],
+  ['exam list', '#/exams'],
+  ['login', '#/exam?n=1'],
+  ['exam', '#/exam?n=1', enterExam],
+  ['exam, end confirmation', '#/exam?n=1', async (p) => {
+    await enterExam(p);
+    await p.keyboard.press('F10');
+  }],
+  ['result', '#/exam?n=1', finishExam],
+  ['review', '#/exam?n=1', async (p) => {
+    await finishExam(p);
+    await p.click('#rdView');
+    await p.waitForSelector('.ex:not(:has(.rd))');
+  }],
+  ['class picker', '#/home', (p) => p.click('#clsPill')],
+  ['reset confirmation', '#/stats', (p) => p.click('#reset')],
+];
+const THEMES = ['light', 'dark'];
+const SIZES = [
+  [1366, 768],
+  [390, 844],
+];
+
+/**
+ * Controls under 24 × 24 px that are not inline links in running text. The exam room's answer
+ * boxes are left out here: their touch area is checked in exam-layout.
+ */
+function smallTargets(page) {
+  return page.evaluate(() => {
+    const out = [];
+    const sel = 'button, input:not([type=hidden]), select, a.btn, .chip, .qn, [role=button]';
+    for (const el of document.querySelectorAll(sel)) {
+      const r = el.getBoundingClientRect();
+      if (!r.width || !r.height || getComputedStyle(el).visibility === 'hidden') continue;
+      if (r.width < 24 || r.height < 24) {
+        out.push(`${el.tagName.toLowerCase()}${el.id ? '#' + el.id : ''}.${el.className} ${r.width.toFixed(1)}×${r.height.toFixed(1)}`);
+      }
+    }
+    return out;
+  });
+}
+
+test('no axe-core violation on any page or dialog, in either theme, wide or narrow', { timeout: 900_000 }, async () => {
+  const found = [];
+  for (const [width, height] of SIZES) {
+    for (const theme of THEMES) {
+      const ctx = await env.browser.newContext({ viewport: { width, height } });
+      await seedStore(ctx, { ...STORE, theme });
+      try {
+        for (const [name, hash, act, opts = {}] of PAGES) {
+          const where = `${name} · ${theme} · ${width}×${height}`;
+          const page = await ctx.newPage();
+          const w = watchErrors(page);
+          if (opts.noData) await page.route('**/data/questions.js', (r) => r.fulfill({ contentType: 'text/javascript', body: '' }));
+          await page.goto(env.site.url + hash);
+          await page.waitForSelector('#app > *');
+          if (act) await act(page);
+          await page.addScriptTag({ path: AXE });
+          const res = await page.evaluate(() =>
+            globalThis.axe.run(document, { rules: { 'target-size': { enabled: true } } }),
+          );
+          for (const v of res.violations) {
+            for (const n of v.nodes) found.push(`${where}: ${v.id} ${n.target.join(' ')} ${n.failureSummary.split('\n').slice(1, 2).join('').trim()}`);
+          }
+          for (const s of await smallTargets(page)) found.push(`${where}: under 24 px ${s}`);
+          const errs = w.errors.filter((e) => !(STATIC && WORKER_404.test(e)));
+          for (const e of errs) found.push(`${where}: page error ${e}`);
+          await page.close();
+        }
+      } finally {
+        await ctx.close();
+      }
+    }
+  }
+  assert.deepEqual(found, []);
+});
