@@ -64,7 +64,7 @@ test('class picker, reset and end-of-exam confirmations by keyboard', async () =
   const cases = [
     ['#/home', null, { open: viaKey('#clsPill'), opener: 'button#clsPill', first: 'button[B]', back: 'button[B1]', name: 'Chọn hạng giấy phép lái xe' }],
     ['#/home', null, { open: viaKey('#chg', ' '), opener: 'button#chg', first: 'button[B]', back: 'button[B1]', name: 'Chọn hạng giấy phép lái xe' }],
-    ['#/stats', null, { open: viaKey('#reset'), opener: 'button#reset', first: 'button#mNo', back: 'button#mYes', name: 'Xoá toàn bộ kết quả ôn tập, câu đã lưu và lịch sử thi trên thiết bị này?' }],
+    ['#/stats', null, { open: viaKey('#reset'), opener: 'button#reset', first: 'button#mNo', back: 'button#mYes', name: 'Xóa toàn bộ kết quả ôn tập, câu đã lưu và lịch sử thi trên thiết bị này?' }],
     ['#/exam?n=1', { sbd: '3' }, {
       open: async (page) => {
         await page.click('#lgChk');
