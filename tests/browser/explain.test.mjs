@@ -160,7 +160,7 @@ test('tips page: by chapter, from home and the guide; each tip opens exactly its
     // Unknown tips: an empty set under the page's name.
     for (const hash of ['#/review?set=tip&tip=9999', '#/review?set=tip']) {
       await T.go(page, hash);
-      assert.equal(await page.textContent('.card.empty h2'), 'Mẹo ghi nhớ', hash);
+      assert.equal(await page.textContent('.card.empty h1'), 'Mẹo ghi nhớ', hash);
     }
   });
 });
@@ -274,7 +274,7 @@ test('a build without the file: the pages work as before and say nothing about e
 test('before the data arrives nothing is said; when it comes the page on screen shows it', async () => {
   // A tip's set opened before the data gets its questions when the data comes.
   await withPage(openHeld('#/review?set=tip&tip=0'), async ({ page, release }) => {
-    assert.equal(await page.textContent('.card.empty h2'), 'Mẹo ghi nhớ');
+    assert.equal(await page.textContent('.card.empty h1'), 'Mẹo ghi nhớ');
     const said = await tour(page);
     delete said.tips;
     assert.deepEqual(said, SILENT);

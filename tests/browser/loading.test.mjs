@@ -91,7 +91,7 @@ test('a data script that fails before the application script runs still ends in 
     const page = await ctx.newPage();
     await page.goto(env.site.url + '#/home');
     await page.waitForSelector('.notice', { timeout: 10_000 });
-    assert.equal(await page.textContent('.notice'), 'Chưa nạp dữ liệu câu hỏi (data/questions.js).');
+    assert.equal(await page.textContent('.notice'), 'Chưa nạp dữ liệu câu hỏi.');
   } finally {
     await ctx.close();
   }
