@@ -100,14 +100,19 @@ test('back from a hit: the search as it was left, text, results and place; a new
   const hit = page.locator('#res > a').nth(30);
   await hit.scrollIntoViewIfNeeded();
   await page.evaluate(() => window.scrollBy(0, -200));
-  const before = await page.evaluate(() => ({
-    y: window.scrollY,
-    top: document.querySelectorAll('#res > a')[30].getBoundingClientRect().top,
-  }));
+  const before = await page.evaluate(() => ({ y: window.scrollY }));
   assert.ok(before.y > 500, 'scrolled down the list');
   const href = await hit.getAttribute('href');
+  // Cards come into view and take their real heights over a few frames: click once they have.
+  const settle = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  let box = null;
+  for (let k = 0; k < 20; k++) {
+    await settle();
+    const b = await hit.boundingBox();
+    if (box && Math.abs(b.y - box.y) < 0.5) break;
+    box = b;
+  }
   // A click where the hit is (the locator's click would scroll it first).
-  const box = await hit.boundingBox();
   await page.mouse.click(box.x + 20, box.y + 10);
   await page.waitForSelector('.qcard');
   await page.goBack();
@@ -123,7 +128,8 @@ test('back from a hit: the search as it was left, text, results and place; a new
         requestAnimationFrame(() => r(document.querySelectorAll('#res > a')[30].getBoundingClientRect().top)),
       ),
   );
-  assert.ok(Math.abs(after - before.top) < 2, `the hit where it was: ${after} vs ${before.top}`);
+  // Where the hit was when it was clicked (cards laid out late may move it after the scroll).
+  assert.ok(Math.abs(after - box.y) < 2, `the hit where it was: ${after} vs ${box.y}`);
   // Home, then the search tile: a fresh search.
   await T.go(page, '#/home', '.hero');
   await T.go(page, '#/search', '#s');
