@@ -1,5 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { appPortProxy } from '../lib/app-ports.mjs';
+import { APP_PORTS } from '../lib/config.mjs';
+import { serveStatic } from '../lib/static-server.mjs';
 import { pagesSuite } from './pages-open.mjs';
 
 const T = pagesSuite();
@@ -112,21 +115,16 @@ test('install help and the author card', async () => {
 });
 
 test('under the launcher the install help names the program and offers no browser install', async () => {
-  // The page is opened at the launcher's own address; every request to it is answered here, by
-  // interception, from build/site: nothing is sent to that port.
-  const fs = await import('node:fs');
+  // The page is opened at the launcher's own address through a proxy of the test's own that
+  // answers it from build/site: nothing is sent to that port, not even an early connection.
   const path = await import('node:path');
   const SITE = path.resolve(import.meta.dirname, '../../build/site');
-  const APP = 'http://127.0.0.1:48610/';
-  const ctx = await T.browser.newContext();
+  const APP = `http://127.0.0.1:${APP_PORTS.launcher}/`;
+  const site = await serveStatic(SITE, 0, { noWorker: true });
+  const proxy = await appPortProxy();
+  proxy.map(APP_PORTS.launcher, site.port);
+  const ctx = await T.browser.newContext({ proxy: proxy.browserProxy });
   try {
-    await ctx.route(APP + '**', (r) => {
-      const p = new URL(r.request().url()).pathname;
-      const file = path.join(SITE, p === '/' ? 'index.html' : p);
-      if (!file.startsWith(SITE + path.sep) || !fs.existsSync(file)) return r.fulfill({ status: 404, body: '' });
-      const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' }[path.extname(file)];
-      return r.fulfill({ status: 200, body: fs.readFileSync(file), contentType: type || 'application/octet-stream' });
-    });
     const page = await ctx.newPage();
     await page.goto(APP + '#/home');
     await page.waitForSelector('.hero');
@@ -148,5 +146,7 @@ test('under the launcher the install help names the program and offers no browse
     );
   } finally {
     await ctx.close();
+    await proxy.close();
+    await site.close();
   }
 });

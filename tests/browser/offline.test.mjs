@@ -10,6 +10,7 @@ import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launchPersistent, watchErrors } from '../lib/browser.mjs';
 import { freePort, rawGet, startLauncher } from '../lib/launcher.mjs';
+import { appPortProxy } from '../lib/app-ports.mjs';
 import { serveStatic } from '../lib/static-server.mjs';
 import { APP_PORTS, PORTS } from '../lib/config.mjs';
 import { buildVariant } from '../launcher/variants.mjs';
@@ -34,53 +35,14 @@ function LAUNCHER_BIN() {
   return launcherBin;
 }
 
-/**
- * The browser's HTTP proxy for the tests that open the app's own ports: the page (and the offline
- * worker's own script updates, which no page route sees) asks 127.0.0.1:48610 or :48600, and the
- * proxy answers from the port `appPorts` maps it to. Nothing is ever sent to an app port: an
- * unmapped one drops the connection, as a closed port would. Other ports are passed through.
- */
-const appPorts = new Map();
+// The proxy that stands for the app's own ports (see tests/lib/app-ports.mjs).
 let proxy = null;
-after(() => proxy?.server.close());
+after(() => proxy?.close());
 async function startProxy() {
-  if (proxy) return proxy;
-  const server = http.createServer((req, res) => {
-    let u;
-    try {
-      u = new URL(req.url);
-    } catch {
-      res.writeHead(400).end();
-      return;
-    }
-    const asked = Number(u.port || 80);
-    const isApp = asked === APP_LAUNCHER || asked === APP_DEV;
-    const port = isApp ? appPorts.get(asked) : asked;
-    if (u.hostname !== '127.0.0.1' || !port) {
-      req.socket.destroy();
-      return;
-    }
-    const up = http.request(
-      { host: '127.0.0.1', port, path: u.pathname + u.search, method: req.method,
-        headers: { ...req.headers, host: `127.0.0.1:${port}` }, agent: false },
-      (r) => {
-        res.writeHead(r.statusCode, r.headers);
-        r.pipe(res);
-      },
-    );
-    up.on('error', () => req.socket.destroy());
-    req.pipe(up);
-  });
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  proxy = { server, url: `http://127.0.0.1:${server.address().port}` };
+  if (!proxy) proxy = await appPortProxy();
   return proxy;
 }
-
-/** Answers the app's port `appPort` from 127.0.0.1:`realPort` from now on (null: nothing there). */
-function proxyPort(appPort, realPort) {
-  if (realPort) appPorts.set(appPort, realPort);
-  else appPorts.delete(appPort);
-}
+const proxyPort = (appPort, realPort) => proxy.map(appPort, realPort);
 const TOKEN = '20261218025943';
 const LONG = { timeout: 90_000 };
 // Page tests against a static server keep off the launcher's fixed port altogether.
@@ -170,7 +132,7 @@ async function until(page, ok, what, ms = 20_000) {
 
 async function profile(tag, { proxied = false } = {}) {
   const opts = proxied
-    ? { proxy: { server: (await startProxy()).url, bypass: '<-loopback>' } }
+    ? { proxy: (await startProxy()).browserProxy }
     : {};
   const ctx = await launchPersistent(tempDir(tag), opts);
   const page = ctx.pages()[0] || (await ctx.newPage());
