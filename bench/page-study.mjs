@@ -48,15 +48,15 @@ try {
     console.log(JSON.stringify({ id, figure, median_ms: +median(xs).toFixed(3), runs: xs.length }));
   line('study-next', 'study mode, set "all": re-render after "Câu sau →" (click to layout)', await measure('next', RUNS));
   line('study-grid', 'study mode, set "all": re-render after a number-button jump (click to layout)', await measure('grid', RUNS));
-  // Entering the set from another page builds the whole page (the grid included) anew.
-  const enter = () => page.evaluate(
-    ({ runs, warm }) =>
+  // Entering page `to` from page `from` builds the whole page anew: hashchange to layout.
+  const enter = (to, from) => page.evaluate(
+    ({ to, from, runs, warm }) =>
       new Promise((resolve) => {
         const out = [];
         let k = 0;
         // Runs after the router's own hashchange listener, which was registered first.
         window.addEventListener('hashchange', function on(e) {
-          if (location.hash === '#/review?set=all') {
+          if (location.hash === to) {
             void document.body.offsetHeight;
             if (k++ >= warm) out.push(performance.now() - e.timeStamp);
             if (out.length === runs) {
@@ -64,36 +64,17 @@ try {
               resolve(out);
               return;
             }
-            setTimeout(() => (location.hash = '#/home'), 0);
-          } else setTimeout(() => (location.hash = '#/review?set=all'), 0);
+            setTimeout(() => (location.hash = from), 0);
+          } else setTimeout(() => (location.hash = to), 0);
         });
-        location.hash = '#/home';
+        location.hash = from;
       }),
-    { runs: RUNS, warm: WARMUP },
+    { to, from, runs: RUNS, warm: WARMUP },
   );
-  line('study-enter', 'study mode, set "all": entering from the home page, whole page built (hashchange to layout)', await enter());
+  const ALL = '#/review?set=all';
+  line('study-enter', 'study mode, set "all": entering from the home page, whole page built (hashchange to layout)', await enter(ALL, '#/home'));
   // The home page with that plan: its plan card counts the whole bank at every draw.
-  const home = await page.evaluate(
-    ({ runs, warm }) =>
-      new Promise((resolve) => {
-        const out = [];
-        let k = 0;
-        window.addEventListener('hashchange', function on(e) {
-          if (location.hash === '#/home') {
-            void document.body.offsetHeight;
-            if (k++ >= warm) out.push(performance.now() - e.timeStamp);
-            if (out.length === runs) {
-              window.removeEventListener('hashchange', on);
-              resolve(out);
-              return;
-            }
-            setTimeout(() => (location.hash = '#/about'), 0);
-          } else setTimeout(() => (location.hash = '#/home'), 0);
-        });
-        location.hash = '#/about';
-      }),
-    { runs: RUNS, warm: WARMUP },
-  );
+  const home = await enter('#/home', '#/about');
   line('home-plan', 'home dashboard with a plan of 600 questions: drawn on entering (hashchange to layout)', home);
   await page.evaluate(() => (location.hash = '#/review?set=all'));
   await page.waitForSelector('#study');
@@ -101,7 +82,7 @@ try {
   if (!(await page.locator('.explain').count())) throw new Error('no explanation shown');
   line('study-pick', 'study mode, set "all": re-render after an answer pick, store and plan saved (click to layout)', await measure('pick', RUNS));
   line('study-next-explain', 'study mode, set "all", explanations shown: re-render after "Câu sau →" (click to layout)', await measure('next', RUNS));
-  line('study-enter-explain', 'study mode, set "all", explanations shown: entering from the home page, whole page built (hashchange to layout)', await enter());
+  line('study-enter-explain', 'study mode, set "all", explanations shown: entering from the home page, whole page built (hashchange to layout)', await enter(ALL, '#/home'));
 } finally {
   await browser.close();
   await site.stop();
