@@ -2,6 +2,7 @@
 // and the exam date, under a storage key of its own. Storage and clock are passed in by the
 // caller, as for the progress store.
 import { dayOf, isDay, stepEntry } from './plan-rules.js';
+import { openStored, writeStored } from './storage.js';
 
 export const PLAN_KEY = 'vexaro_plan_v1';
 
@@ -67,28 +68,15 @@ let clock = Date.now;
  */
 export function initPlan({ storage: st = null, now = Date.now } = {}) {
   clock = now;
-  storage = null;
-  let text = null;
-  if (st) {
-    try {
-      text = st.getItem(PLAN_KEY);
-      storage = st;
-    } catch {
-      text = null;
-    }
-  }
+  let text;
+  ({ storage, text } = openStored(st, PLAN_KEY));
   P = cleanPlan(parse(text));
   return P;
 }
 
 /** Writes the whole plan; a failing write is ignored and the plan stays in memory. */
 export function savePlan() {
-  if (!storage) return;
-  try {
-    storage.setItem(PLAN_KEY, JSON.stringify(P));
-  } catch {
-    // Storage full or refused.
-  }
+  writeStored(storage, PLAN_KEY, P);
 }
 
 /** Takes over the plan another page of this origin has just saved; text that is not a plan is ignored. */

@@ -1,6 +1,8 @@
 // The progress store: the learner's whole persistent state, kept in one object `S` and written
 // whole to local storage after every change. Storage and clock are passed in by the caller.
 
+import { openStored, writeStored } from './storage.js';
+
 export const KEY = 'vexaro_v1';
 
 /** Fields a stored text may carry beside the defaults; kept only when they are texts. */
@@ -88,28 +90,15 @@ function load(text) {
  */
 export function initStore({ storage: st = null, now = Date.now } = {}) {
   clock = now;
-  storage = null;
-  let text = null;
-  if (st) {
-    try {
-      text = st.getItem(KEY);
-      storage = st;
-    } catch {
-      text = null;
-    }
-  }
+  let text;
+  ({ storage, text } = openStored(st, KEY));
   S = load(text);
   return S;
 }
 
 /** Writes the whole store; a failing write is ignored. */
 export function save() {
-  if (!storage) return;
-  try {
-    storage.setItem(KEY, JSON.stringify(S));
-  } catch {
-    // Storage full or refused: the in-memory state stays authoritative.
-  }
+  writeStored(storage, KEY, S);
 }
 
 /** Updates the answer statistics of `q` without saving; returns whether `choice` was right. */
