@@ -52,7 +52,8 @@ done
 find "$STAGE" -type d -exec chmod 0755 {} +
 find "$STAGE/usr/share" -type f -exec chmod 0644 {} +
 
-# The shared libraries the binary links (from dpkg-shlibdeps), then the browsers it can open.
+# The shared libraries the binary links (from dpkg-shlibdeps), then the browsers it can open;
+# the Arial-compatible fonts with the Vietnamese letters.
 shlibs=$(cd "$OUT" && mkdir -p debian && touch debian/control &&
   dpkg-shlibdeps -O -e"$STAGE/usr/bin/vexaro" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 rm -rf "$OUT/debian"
@@ -64,6 +65,7 @@ Architecture: amd64
 Maintainer: $MAINTAINER
 Installed-Size: $SIZE
 Depends: ${shlibs:+$shlibs, }chromium | google-chrome-stable | microsoft-edge-stable | x-www-browser
+Recommends: fonts-liberation2
 Section: education
 Priority: optional
 Homepage: $HOMEPAGE

@@ -71,6 +71,7 @@ test('the package holds the program, its menu entry, icons, metadata, manual and
     field('Depends'),
     /(^|, )chromium \| google-chrome-stable \| microsoft-edge-stable \| x-www-browser$/,
   );
+  assert.equal(field('Recommends'), 'fonts-liberation2');
   const svg = fs.readFileSync(path.join(REAL, `usr/share/icons/hicolor/scalable/apps/${ID}.svg`), 'utf8');
   assert.ok(!/href="(?!data:)/.test(svg), 'the scalable icon refers to no other file');
   const desktop = fs.readFileSync(path.join(REAL, `usr/share/applications/${ID}.desktop`), 'utf8');
