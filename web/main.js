@@ -54,10 +54,9 @@ window.addEventListener('beforeunload', (e) => {
 });
 watchOtherPages(route);
 
-// 5. First page: the reserved frame at once, the page itself once the question data is in.
+// 5. First page: the page itself once the question data is in, the reserved frame until then.
 applyTheme();
 updatePill();
-route();
 whenData(() => {
   initBank(globalThis.QUESTIONS || []);
   st.dataIn = true;
@@ -70,3 +69,4 @@ whenData(() => {
   // 7. Explanations and tips, after the first frame; the page on screen shows them when they come.
   loadExplain(refreshExplained);
 });
+if (!st.dataIn) route();

@@ -36,6 +36,9 @@ test('slow data: the theme from the first paint, the busy frame, then the page w
     ['#/review?set=bank', '', 'light', [390, 844], 'light'],
     ['#/stats', '', 'dark', [1366, 768], 'dark'],
     ['#/about', 'light', 'light', [390, 844], 'light'],
+    // The exam room keeps its own frame from the first paint: no study header or footer.
+    ['#/', 'dark', 'light', [1366, 768], 'dark'],
+    ['#/exam?n=4', '', 'light', [390, 844], 'light'],
   ];
   const bg = { dark: 'rgb(15, 22, 32)', light: 'rgb(243, 246, 250)' };
   for (const [hash, theme, colorScheme, [width, height], want] of cases) {
@@ -58,14 +61,22 @@ test('slow data: the theme from the first paint, the busy frame, then the page w
         app: document.getElementById('clsPillName').textContent !== '',
       }));
       assert.deepEqual(early, { theme: want, bg: bg[want], app: false }, `${what}: before the script`);
-      // Script in, data not yet: the reserved frame, busy, no notice, the footer out of the window.
+      // Script in, data not yet: the reserved frame, busy, no notice, the footer out of the window
+      // (or, in the exam room, not drawn at all with the header).
       await page.waitForFunction(() => document.getElementById('app').getAttribute('aria-busy') === 'true');
-      const busy = await page.evaluate(() => ({
-        kids: document.getElementById('app').childElementCount,
-        notice: !!document.querySelector('.notice'),
-        footer: document.getElementById('footer').getBoundingClientRect().top >= innerHeight,
-      }));
-      assert.deepEqual(busy, { kids: 0, notice: false, footer: true }, `${what}: while the data loads`);
+      const busy = await page.evaluate(() => {
+        const shown = (el) => getComputedStyle(el).display !== 'none';
+        const footer = document.getElementById('footer');
+        return {
+          kids: document.getElementById('app').childElementCount,
+          notice: !!document.querySelector('.notice'),
+          header: shown(document.querySelector('.topbar')),
+          footer: !shown(footer) ? 'none' : footer.getBoundingClientRect().top >= innerHeight ? 'below' : 'in view',
+        };
+      });
+      const room = !hash.startsWith('#/') || hash === '#/' || hash.startsWith('#/exam?');
+      const frame = room ? { header: false, footer: 'none' } : { header: true, footer: 'below' };
+      assert.deepEqual(busy, { kids: 0, notice: false, ...frame }, `${what}: while the data loads`);
       await page.waitForSelector('#app > *');
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 300))));
       const end = await page.evaluate(() => ({

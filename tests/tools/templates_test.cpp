@@ -49,8 +49,10 @@ TEST(Templates, PageHeadAndBodyInOrder) {
                             "<meta name=\"apple-mobile-web-app-capable\" content=\"yes\">",
                             "<meta name=\"mobile-web-app-capable\" content=\"yes\">",
                             "data-theme",
+                            "<script async fetchpriority=\"high\" id=\"qdata\" "
+                            "src=\"data/questions.js\"></script>",
                             "<link rel=\"stylesheet\" href=\"style.css\">",
-                            "<script async id=\"qdata\" src=\"data/questions.js\"></script>",
+                            "<script defer blocking=\"render\" src=\"app.js\"></script>",
                             "</head>",
                             "<header class=\"topbar\">",
                             "<a class=\"brand\" href=\"#/home\">",
@@ -70,13 +72,15 @@ TEST(Templates, PageHeadAndBodyInOrder) {
                             "</footer>",
                             "<div id=\"modal\" class=\"modal hidden\" role=\"dialog\" "
                             "aria-modal=\"true\"></div>",
-                            "<script src=\"app.js\"></script>",
                             "</body>",
                         });
-    // The data script runs whenever it arrives; the application script stays parser-blocking.
-    EXPECT_EQ(html.find("defer"), std::string::npos);
+    // The data script, asked for first, runs whenever it arrives; the application script runs
+    // before the first paint, once the page is parsed, and is the only other script with a source.
+    EXPECT_EQ(html.find(" defer"), html.find("<script defer blocking=\"render\" src=\"app.js\"") + 7);
+    EXPECT_EQ(html.find(" defer", html.find(" defer") + 1), std::string::npos);
+    EXPECT_EQ(html.find("<script src="), std::string::npos);
     const size_t async = html.find(" async");
-    EXPECT_EQ(async, html.find("<script async id=\"qdata\"") + 7);
+    EXPECT_EQ(async, html.find("<script async fetchpriority=\"high\" id=\"qdata\"") + 7);
     EXPECT_EQ(html.find(" async", async + 1), std::string::npos);
     EXPECT_EQ(html.find("<!--"), std::string::npos);
 }

@@ -66,6 +66,11 @@ export function examRoomHash(hash) {
   return path.startsWith('#/exam') || !Object.prototype.hasOwnProperty.call(ROUTES, path);
 }
 
+/** Whether the page of `path` always draws in the exam room's own frame: an exam, the default. */
+function inRoomFrame(path) {
+  return path === '#/exam' || !Object.prototype.hasOwnProperty.call(ROUTES, path);
+}
+
 /** Whether leaving the page now would abandon a running exam on screen (the leave-page guard). */
 export function examUnfinishedOnScreen(hash) {
   return examRunning() && examRoomHash(hash);
@@ -74,11 +79,13 @@ export function examUnfinishedOnScreen(hash) {
 /** Renders the page of the current hash. */
 export function route() {
   st.keyHandler = null;
-  document.body.classList.remove('exam-mode');
-  document.body.classList.remove('print-page');
   const hash = location.hash || '#/';
   const path = hash.split('?')[0];
   const p = params(hash);
+  // The exam room's own frame, without the study header and footer, set before anything is laid
+  // out: the reserved frame of a room page already has it.
+  document.body.classList.toggle('exam-mode', inRoomFrame(path));
+  document.body.classList.remove('print-page');
   if (path !== '#/exam') leaveRoom();
   // Scrolled before the page draws, so that what the page itself brings into view stays there.
   if (!(path === '#/review' && p.keep)) window.scrollTo(0, 0);
