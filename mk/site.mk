@@ -106,10 +106,11 @@ $(SITE_GEN)/port: $(if $(filter $(VARIANT_GOALS),$(MAKECMDGOALS)),,FORCE)
 	@echo '$(VEXARO_PORT)' | grep -Eqx '[0-9]{1,5}' || { echo "VEXARO_PORT must be a port number"; exit 1; }
 	@echo '$(VEXARO_PORT)' > $@.tmp && { cmp -s $@.tmp $@ && rm -f $@.tmp || mv -f $@.tmp $@; }
 
-# The application script: one strict-mode function.
+# The application script: one strict-mode function, minified (less for the browser to parse
+# before the first page).
 $(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) $(SITE_GEN)/port package-lock.json | $(SETUP_STAMP)
 	@mkdir -p $(@D)
-	$(call say,ESBUILD,$@)$(ESBUILD) web/main.js --bundle --format=iife --charset=utf8 --log-level=warning \
+	$(call say,ESBUILD,$@)$(ESBUILD) web/main.js --bundle --minify --format=iife --charset=utf8 --log-level=warning \
 	  '--banner:js="use strict";' --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" \
 	  --define:__VEXARO_PORT__="$$(cat $(SITE_GEN)/port)" --outfile=$@
 
