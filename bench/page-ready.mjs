@@ -6,7 +6,9 @@ import { launchBrowser } from '../tests/lib/browser.mjs';
 import { startSite } from '../tests/lib/launcher.mjs';
 import { median } from './lib/stats.mjs';
 
-const RUNS = Number(process.env.VEXARO_BENCH_RUNS || 15);
+// Whole page loads vary by several milliseconds from one to the next; the median of 40 holds
+// still from one benchmark run to the next.
+const RUNS = Number(process.env.VEXARO_BENCH_RUNS || 40);
 const WARMUP = 2;
 
 // The floor: a bare page, served by a plain node server, whose only script is the question
