@@ -3,6 +3,7 @@
 // choices (class, structure, theme, candidate details, last exam) are never taken from a file.
 // Pure: the inputs are not changed; the result is new.
 
+/** Finished exams the history keeps, newest first. */
 export const HISTORY_MAX = 100;
 
 const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);

@@ -3,11 +3,10 @@
 import { QBY, isLiet } from './bank.js';
 import { clsOf, rowOf, spec } from './classes.js';
 import { buildExam, examNumber } from './generator.js';
+import { HISTORY_MAX } from './merge.js';
 import { resultKey } from './results.js';
 import { S, save, tally } from './store.js';
 import { planToday, savePlan, tallyPlan } from './plan.js';
-
-const HISTORY_MAX = 100;
 
 /** Whether exam number text `n` can start an exam: 'r' or a whole number ≥ 1. */
 const startable = (n) => typeof n === 'string' && examNumber(n) !== null;
