@@ -16,10 +16,15 @@ test('the policy follows protocol and port', () => {
     ['file:', '', true, 'none'],
     ['http:', '8080', false, 'none'],
     ['http:', '48610', false, 'none'],
+    // A build for another launcher port knows the launcher by it too.
+    ['http:', '5000', true, 'retire', '5000'],
+    ['http:', '48610', true, 'retire', '5000'],
+    ['http:', '5001', true, 'register', '5000'],
+    ['http:', '5000', true, 'register'],
   ];
-  for (const [protocol, port, supported, want] of cases) {
-    const what = `${protocol}//:${port} ${supported}`;
-    assert.equal(workerAction(protocol, port, supported), want, what);
+  for (const [protocol, port, supported, want, build] of cases) {
+    const what = `${protocol}//:${port} ${supported} built for ${build ?? 'the default port'}`;
+    assert.equal(workerAction(protocol, port, supported, build), want, what);
   }
 });
 

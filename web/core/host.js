@@ -8,9 +8,13 @@ export const FIXED_PORTS = ['48610', '48600'];
 /** The launcher port of this build. */
 export const BUILD_PORT = typeof __VEXARO_PORT__ === 'number' ? String(__VEXARO_PORT__) : '48610';
 
-/** Whether a page at `protocol`//host:`port` is served by the launcher of a build of `buildPort`. */
-export function underLauncher(protocol, port, buildPort = BUILD_PORT) {
-  if (protocol !== 'http:') return false;
+/** Whether `port` is one a launcher of a build of `buildPort` serves on. */
+export function launcherPort(port, buildPort = BUILD_PORT) {
   const p = String(port);
   return p === String(buildPort) || FIXED_PORTS.includes(p);
+}
+
+/** Whether a page at `protocol`//host:`port` is served by the launcher of a build of `buildPort`. */
+export function underLauncher(protocol, port, buildPort = BUILD_PORT) {
+  return protocol === 'http:' && launcherPort(port, buildPort);
 }

@@ -1,15 +1,14 @@
 // Offline-worker registration policy, applied once per page load after the first render.
-
-/** Ports of the launcher: no offline worker is wanted there. */
-export const LAUNCHER_PORTS = ['48600', '48610'];
+import { BUILD_PORT, launcherPort } from '../core/host.js';
 
 /**
  * What the policy does for a page: 'none' (no worker support, or not served over http/https),
- * 'retire' (a launcher port: remove every registration) or 'register' (any other host).
+ * 'retire' (a launcher port, this build's or a fixed one: remove every registration) or
+ * 'register' (any other host).
  */
-export function workerAction(protocol, port, supported) {
+export function workerAction(protocol, port, supported, buildPort = BUILD_PORT) {
   if (!supported || !String(protocol).startsWith('http')) return 'none';
-  return LAUNCHER_PORTS.includes(String(port)) ? 'retire' : 'register';
+  return launcherPort(port, buildPort) ? 'retire' : 'register';
 }
 
 const ignore = () => {};
