@@ -110,8 +110,8 @@ $(SITE_GEN)/port: $(if $(filter $(VARIANT_GOALS),$(MAKECMDGOALS)),,FORCE)
 # before the first page).
 $(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) $(SITE_GEN)/port package-lock.json | $(SETUP_STAMP)
 	@mkdir -p $(@D)
-	$(call say,ESBUILD,$@)$(ESBUILD) web/main.js --bundle --minify --format=iife --charset=utf8 --log-level=warning \
-	  '--banner:js="use strict";' --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" \
+	$(call say,ESBUILD,$@)$(ESBUILD) web/main.js --bundle --format=iife --charset=utf8 --log-level=warning \
+	  --minify '--banner:js="use strict";' --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" \
 	  --define:__VEXARO_PORT__="$$(cat $(SITE_GEN)/port)" --outfile=$@
 
 # The style sheet: the parts in file-name order, with the portrait inline.
