@@ -28,9 +28,12 @@ before(async () => {
   const temps = ['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi']
     .map((n) => `${n}_temp_path ${TMP}/${n};`)
     .join(' ');
+  // Started by root, nginx hands the work to an unprivileged user that may not reach a checkout
+  // under a private folder; the test's workers stay the current user.
+  const user = process.getuid?.() === 0 ? 'user root; ' : '';
   fs.writeFileSync(
     path.join(TMP, 'nginx.conf'),
-    `daemon off; pid ${TMP}/nginx.pid; error_log ${TMP}/error.log warn; worker_processes 1;\n` +
+    `${user}daemon off; pid ${TMP}/nginx.pid; error_log ${TMP}/error.log warn; worker_processes 1;\n` +
       `events {}\nhttp { access_log off; ${temps} include ${TMP}/site.conf; }\n`,
   );
   nginx = spawn('/usr/sbin/nginx', ['-c', path.join(TMP, 'nginx.conf'), '-p', TMP], {
