@@ -258,6 +258,10 @@ TEST(Explain, AMarkMustPickTheKeyAcrossTheWholeBank) {
          tip + "has more exceptions (3) than questions (2): the rule is no rule, drop the mark"},
     };
     for (const auto& c : cases) EXPECT_EQ(refusal(c.fault, c.bank), c.message) << c.name;
+
+    // The data file carries the exceptions with their reasons.
+    const std::string file = explainFile(load(except({5})));
+    EXPECT_NE(file.find(R"("except":[{"id":5,"why":"Vì lý do riêng."}])"), std::string::npos);
 }
 
 TEST(Explain, MisspellingsAreRefusedUnlessTheBankWritesThem) {
