@@ -10,9 +10,9 @@ import { Q, bankQs, initBank } from '../web/core/bank.js';
 import { CLS } from '../web/core/classes.js';
 import { buildExam } from '../web/core/generator.js';
 import { finishExam, startExam } from '../web/core/session.js';
-import { initPlan, recordPlan } from '../web/core/plan.js';
+import { filePlanAnswers, initPlan, recordPlan } from '../web/core/plan.js';
 import { todayPlan } from '../web/core/plan-rules.js';
-import { initStore, record } from '../web/core/store.js';
+import { fileExam, initStore, record } from '../web/core/store.js';
 import { fixtureBank } from '../tests/web/fixture-bank.mjs';
 
 const RUNS = Number(process.env.VEXARO_BENCH_RUNS) || 2000;
@@ -58,7 +58,12 @@ initPlan({ storage });
 for (const q of Q) recordPlan(q.id, record(q, 1));
 measure(
   'finishExam DE/y27 all answered',
-  (e) => finishExam(e, false),
+  (e) => {
+    // Scoring and filing, both stores saved: what the exam room does on "Kết thúc".
+    const fin = finishExam(e, false);
+    fileExam(fin);
+    filePlanAnswers(fin.answers);
+  },
   (i) => {
     const e = startExam(String((i % 20) + 1), { c: DE, mode: 'y27' });
     for (const id of e.ids) e.sel[id] = 1;

@@ -21,3 +21,13 @@ export function writeStored(storage, key, value) {
     // Storage full or refused.
   }
 }
+
+/** Whether `key` has an entry in `storage` (null, or a storage that refuses: no). */
+export function hasStored(storage, key) {
+  if (!storage) return false;
+  try {
+    return storage.getItem(key) !== null;
+  } catch {
+    return false;
+  }
+}
