@@ -1,8 +1,8 @@
 // Median times of the exam engine for the largest class and structure (DE, y27) over the
 // shipped data file (or the stand-in bank when it is absent): one exam build, fixed and random,
 // one finish with every question answered (scored and filed in both stores) over a store and a
-// plan that hold all 600 questions,
-// and today's set over the 600 questions of class B with every box in use.
+// plan that hold all 600 questions, and today's set over the 600 questions of class B with every
+// box in use.
 // Prints one JSON line per figure.
 import { existsSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
