@@ -1,31 +1,45 @@
-// Stray clicks across a screen change: the second click of a double click, or a click given just
-// as the screen changes, would land on whatever control the new screen has in that spot. For a
-// short while after a change, a click inside the box of the control last clicked on the screen
-// before does nothing.
+// Stray clicks across a change of what shows: the second click of a double click, or a click
+// given just as the screen changes, would land on whatever control now has that spot. For a
+// short while after a change (a new screen, or a screen drawn again in place), a click inside
+// the box of the control last clicked does nothing, unless that spot still holds the same
+// control, unchanged: its tag, id, text and box.
+import { STRAY_MS } from '../dom.js';
 
-/** How long after a screen change the old control's spot stays dead, in ms. */
-export const HOLD_MS = 400;
+/** How long after a change the old control's spot stays dead, in ms. */
+export const HOLD_MS = STRAY_MS;
 
-const CONTROL = 'button, a, input, select, label, .ex-c, .ex-a';
+const CONTROL = 'button, a, input, select, label, .ex-c, .ex-a, [role=radio]';
 
-/** Box of the control last clicked on the screen shown, or null. */
+/** { box, sig }: the control last clicked on what shows, or null. */
 let last = null;
-/** { box, until }: the dead spot after the latest change, or null. */
+/** { box, sig, until }: the dead spot after the latest change, or null. */
 let held = null;
 let installed = false;
 
 const inside = (b, x, y) => x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
 
+/** What a control looks like to the pointer: tag, id, text and rounded box. */
+function sigOf(el) {
+  const b = el.getBoundingClientRect();
+  return [el.tagName, el.id, el.textContent, Math.round(b.left), Math.round(b.top), Math.round(b.width), Math.round(b.height)].join('|');
+}
+
+function controlAt(ev) {
+  return ev.target instanceof Element ? ev.target.closest(CONTROL) : null;
+}
+
 function onClick(ev) {
   // A click from the keyboard (detail 0) has no spot.
   if (!ev.isTrusted || ev.detail === 0) return;
+  const el = controlAt(ev);
   if (held && Date.now() < held.until && inside(held.box, ev.clientX, ev.clientY)) {
-    ev.preventDefault();
-    ev.stopImmediatePropagation();
-    return;
+    if (!el || sigOf(el) !== held.sig) {
+      ev.preventDefault();
+      ev.stopImmediatePropagation();
+      return;
+    }
   }
-  const el = ev.target instanceof Element ? ev.target.closest(CONTROL) : null;
-  last = el ? el.getBoundingClientRect() : null;
+  last = el ? { box: el.getBoundingClientRect(), sig: sigOf(el) } : null;
 }
 
 /** Listens to the page's clicks (once) ahead of every handler. */
@@ -35,8 +49,8 @@ export function installClickGuard() {
   installed = true;
 }
 
-/** Marks a change of screen: the spot of the control last clicked goes dead for HOLD_MS. */
+/** Marks a change of what shows: the spot of the control last clicked goes dead for HOLD_MS. */
 export function screenChanged() {
-  held = last ? { box: last, until: Date.now() + HOLD_MS } : null;
+  if (last) held = { ...last, until: Date.now() + HOLD_MS };
   last = null;
 }

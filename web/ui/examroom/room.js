@@ -38,9 +38,11 @@ function stopTimer() {
   timerFor = null;
 }
 
-/** Notes the screen now on show; a change makes the spot of the last click briefly dead. */
+/**
+ * Notes the screen now on show. Every drawing, also one in place, makes the spot of the last
+ * click briefly dead (unless the same control still shows there).
+ */
 function show(name) {
-  if (name === screen) return;
   screen = name;
   screenChanged();
 }
