@@ -148,6 +148,10 @@ test('login, answering three ways, confirmation, result, review, retake and the 
     await page.click('#modal .wb-x');
     assert.match(await cls(page, '#modal'), /\bhidden\b/);
     await page.keyboard.press('F10');
+    // The backdrop takes no click in the first 400 ms: that is the end of the opening double click.
+    await page.mouse.click(640, 80);
+    assert.doesNotMatch(await cls(page, '#modal'), /\bhidden\b/);
+    await page.clock.runFor(400);
     await page.mouse.click(640, 80);
     assert.match(await cls(page, '#modal'), /\bhidden\b/);
     assert.doesNotMatch(await cls(page, '#modal'), /\bwbm\b/);
@@ -512,6 +516,8 @@ test('login window: upper-cased name, re-check after an edit, class and exam sel
     await page.waitForSelector('.lg-win');
     await page.click('#lgChk');
     await page.selectOption('#lgCls', 'A1');
+    // The new class's window moved the button: the spot stays dead for 400 ms.
+    await page.clock.runFor(400);
     assert.equal(await page.locator('.lg-state').count(), 0);
     assert.ok((await text(page, '.lg-title')).includes('Mô tô hạng A1, A, B1'));
     assert.equal(await text(page, '.lg-bar'), 'SÁT HẠCH CẤP GPLX MÔ TÔ');
@@ -547,7 +553,7 @@ test('login window: upper-cased name, re-check after an edit, class and exam sel
   });
 });
 
-test('numbers the generator cannot serve start nothing and say so; one above 20 is offered as itself', async () => {
+test('numbers the room does not offer start nothing and say so', async () => {
   const BAD = 'Đề số không hợp lệ: chọn đề từ 1 đến 20 hoặc đề ngẫu nhiên.';
   await withPage(openAt('#/exam?n=0', { cls: 'B', mode: 'now', name: '<img src=x onerror="window.pwned=1">' }), async (t) => {
     const { page } = t;
@@ -561,7 +567,7 @@ test('numbers the generator cannot serve start nothing and say so; one above 20 
       ['-3', true, '— Chọn đề —'],
       ['1.5', true, '— Chọn đề —'],
       ['abc', true, '— Chọn đề —'],
-      ['21', false, 'Đề số 21'],
+      ['21', true, '— Chọn đề —'],
       ['7', false, 'Đề số 7'],
       ['r', false, '🎲 Đề ngẫu nhiên'],
     ];

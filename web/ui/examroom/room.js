@@ -4,6 +4,7 @@
 import { QBY, isLiet } from '../../core/bank.js';
 import { clsOf, spec } from '../../core/classes.js';
 import { findPast, pastSession } from '../../core/past-exams.js';
+import { examNo } from '../../core/results.js';
 import { finishExam, giveAnswer, startExam } from '../../core/session.js';
 import { S } from '../../core/store.js';
 import { closeModal } from '../dom.js';
@@ -60,10 +61,12 @@ export function dropFinished() {
 
 /**
  * Starts a session for exam number `n` in the current class and structure; false (and the slot
- * left as it was) when the generator cannot serve that number or the exam would be empty.
+ * left as it was) when the room offers no such exam or the exam would be empty.
  */
 function beginExam(n) {
-  const e = startExam(String(n), { c: cls(), mode: S.mode });
+  const no = examNo(n);
+  if (no === null) return false;
+  const e = startExam(no, { c: cls(), mode: S.mode });
   if (!e || !e.ids || !e.ids.length) return false;
   session = e;
   return true;
@@ -135,9 +138,16 @@ const room = {
   },
 };
 
-/** Draws the exam screen for `p.n`, or the login window when no matching session is in memory. */
+/**
+ * Draws the exam screen for `p.n`, or the login window when no matching session is in memory.
+ * The number is taken in its one canonical text ("01" is exam 1; missing or empty, exam 1), and
+ * an exam address shows that text; a number the room does not offer gets the login window with
+ * its refusal.
+ */
 export function viewExam(p) {
-  const n = p && p.n ? String(p.n) : '1';
+  const asked = p && p.n ? String(p.n) : '1';
+  const n = examNo(asked) || asked;
+  if (n !== (p && p.n) && isExamAddress()) history.replaceState(history.state, '', examAddress(n));
   document.body.classList.add('exam-mode');
   installClickGuard();
   const e = session;
@@ -158,6 +168,10 @@ export function viewExam(p) {
   show(e.done ? (e.reviewing ? 'review' : 'result') : 'exam');
   drawExam(e, p, room);
 }
+
+/** Whether the address on show is an exam address (not the default route entering the room). */
+const isExamAddress = () => (location.hash || '').split('?')[0] === '#/exam';
+const examAddress = (n) => '#/exam?n=' + encodeURIComponent(n);
 
 const byId = (id) => (Object.prototype.hasOwnProperty.call(QBY, id) ? QBY[id] : undefined);
 
