@@ -4,7 +4,7 @@ import { CLASSES, distFor, spec } from './core/classes.js';
 import { buildExam } from './core/generator.js';
 import { initPlan } from './core/plan.js';
 import { initStore } from './core/store.js';
-import { backdropClick, dialogKey } from './ui/dom.js';
+import { dialogKey, wireBackdrop } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
 import { examUnfinishedOnScreen, refreshExplained, roomSession, route } from './ui/router.js';
 import { st } from './ui/state.js';
@@ -26,8 +26,7 @@ initPlan({ storage });
 
 // 2. Frame wiring.
 st.app = document.getElementById('app');
-const host = document.getElementById('modal');
-host.addEventListener('click', backdropClick);
+wireBackdrop();
 document.getElementById('clsPill')?.addEventListener('click', () => pickClass(route));
 document.getElementById('themeBtn')?.addEventListener('click', () => toggleTheme());
 

@@ -455,8 +455,9 @@ test('exam numbers: one canonical number in the address and the results; what th
         await page.keyboard.press('F10');
         await page.click('#mYes');
         await page.waitForSelector('.rd');
-        await go(page, '#/home');
-        await page.waitForSelector('.hero');
+        // Escape leaves the result for the exam list, which drops the finished session.
+        await page.keyboard.press('Escape');
+        await page.waitForSelector('.exam-grid');
       }
     }
     const keys = await page.evaluate(() => Object.keys(JSON.parse(localStorage.getItem('vexaro_v1')).exams).sort());

@@ -171,11 +171,20 @@ export function dialogKey(e) {
  * A click on the host outside the dialog's box closes the dialog, except within STRAY_MS of its
  * opening: that is the second click of the double click that opened it.
  */
-export function backdropClick(e) {
+function backdropClick(e) {
   const m = host();
   if (e.target !== m || !modalOpen()) return;
   if (Date.now() - openedAt < STRAY_MS) return;
   closeModal();
+}
+
+/** Wires the host's backdrop: a press there keeps the focus in the dialog, a click closes it. */
+export function wireBackdrop() {
+  const m = host();
+  m.addEventListener('mousedown', (e) => {
+    if (e.target === m) e.preventDefault();
+  });
+  m.addEventListener('click', backdropClick);
 }
 
 /** A confirmation dialog: "Hủy" closes, the confirming button closes and then runs `cb`. */
