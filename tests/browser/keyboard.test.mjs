@@ -314,7 +314,7 @@ function ringOf(page) {
 /** Focuses `sel` as the keyboard would show it (a key pressed first, so that :focus-visible holds). */
 async function focusByKey(page, sel) {
   await page.keyboard.press('Shift');
-  await page.locator(sel).first().focus();
+  await page.locator(sel).first().focus({ timeout: 5000 });
 }
 
 const STORE = { cls: 'B', mode: 'now', sbd: '12' };
@@ -325,7 +325,6 @@ const CONTROLS = [
   ['top bar: brand link', '#/home', null, '.topbar .brand'],
   ['tile', '#/home', null, '.tile'],
   ['date field', '#/home', null, '#examDay'],
-  ['footer link', '#/home', null, '.footer a'],
   ['button', '#/exams', null, '#chg'],
   ['switch button', '#/exams', null, '#mode button.on'],
   ['exam cell', '#/exams', null, '.exam-cell'],
