@@ -6,6 +6,7 @@ import { initPlan } from './core/plan.js';
 import { initStore } from './core/store.js';
 import { dialogKey, wireBackdrop } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
+import { installClickGuard } from './ui/examroom/click-guard.js';
 import { examUnfinishedOnScreen, refreshExplained, roomSession, route } from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
@@ -27,6 +28,7 @@ initPlan({ storage });
 // 2. Frame wiring.
 st.app = document.getElementById('app');
 wireBackdrop();
+installClickGuard();
 document.getElementById('clsPill')?.addEventListener('click', () => pickClass(route));
 document.getElementById('themeBtn')?.addEventListener('click', () => toggleTheme());
 

@@ -204,7 +204,7 @@ test('the whole journey by keyboard: focus is always on the screen, never on <bo
     await page.waitForSelector('.exam-grid');
     await focusIs(page, 'h1', 'exam list after the result');
 
-    await tabTo(page, 'a[href="#/home"]', 'exam list → home');
+    await tabTo(page, 'a[href="#/home"]', 'exam list → home', { back: true, max: 4 });
     await page.keyboard.press('Enter');
     await page.waitForSelector('.hero');
     await focusIs(page, 'h1', 'home again');
@@ -221,7 +221,7 @@ test('the whole journey by keyboard: focus is always on the screen, never on <bo
     assert.ok(toAnswer <= 4, String(toAnswer));
     await page.keyboard.press('Enter');
     await page.waitForSelector('.feedback');
-    await focusIs(page, '.qcard *', 'answered');
+    await focusIs(page, '.feedback', 'answered');
     // The number grid: one tab stop on the current number, arrows inside, Enter goes there.
     await tabTo(page, '.qn', 'number grid', { back: true, max: 12 });
     await focusIs(page, '.qn.cur', 'current number');
@@ -231,7 +231,7 @@ test('the whole journey by keyboard: focus is always on the screen, never on <bo
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.querySelector('.qnav')?.textContent.includes('3 / '));
     await focusIs(page, '.qn.cur[data-i="2"]', 'at number 3');
-    await tabTo(page, 'a[href="#/home"]', 'study → back home', { back: true, max: 6 });
+    await tabTo(page, 'a[href="#/home"]', 'study → back home', { back: true, max: 10 });
     await page.keyboard.press('Enter');
     await page.waitForSelector('.hero');
     await focusIs(page, 'h1', 'home at the end');

@@ -81,13 +81,14 @@ export function focusOn(el) {
 }
 
 /**
- * After a screen has been drawn into `root`: the focus goes to its `[data-focus]` control, else
- * its first level-1 heading, else `root` itself, unless it already sits inside `root` or in a
- * dialog.
+ * After a screen has been drawn into `root`: when the focus was lost with the old screen (it is on
+ * the page body, or on `root` itself), it goes to the new screen's `[data-focus]` control, else
+ * its first level-1 heading, else `root`. A focus kept elsewhere (a control that stayed, the top
+ * bar, a dialog) stays.
  */
 export function focusScreen(root) {
   const a = document.activeElement;
-  if (modalOpen() || (a && a !== document.body && a !== root && root.contains(a))) return;
+  if (modalOpen() || (a && a !== document.body && a !== root)) return;
   focusOn(root.querySelector('[data-focus]') || root.querySelector('h1, [role=heading][aria-level="1"]') || root);
 }
 

@@ -1,6 +1,7 @@
 // The hash router: the one module that knows the pages. It draws the page of the current hash
 // and hands the pages what they need to draw themselves again (`route`).
 import { S } from '../core/store.js';
+import { focusScreen } from './dom.js';
 import { params } from './params.js';
 import { st } from './state.js';
 import { viewHome } from './pages/home.js';
@@ -22,6 +23,7 @@ import {
   viewPast,
   viewResult,
 } from './examroom/room.js';
+import { screenChanged } from './examroom/click-guard.js';
 
 /** The exam session in memory, for the debug hook. */
 export { roomSession };
@@ -79,6 +81,7 @@ export function examUnfinishedOnScreen(hash) {
 /** Renders the page of the current hash. */
 export function route() {
   st.keyHandler = null;
+  screenChanged();
   const hash = location.hash || '#/';
   const path = hash.split('?')[0];
   const p = params(hash);
@@ -98,6 +101,7 @@ export function route() {
   const page = Object.prototype.hasOwnProperty.call(ROUTES, path) ? ROUTES[path] : null;
   if (page) page(p);
   else viewExam({ n: defaultExam() });
+  focusScreen(st.app);
 }
 
 // Pages that only link to the tips: drawn again whole, at the same scroll position.

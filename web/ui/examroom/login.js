@@ -6,6 +6,7 @@ import { examNo } from '../../core/results.js';
 import { S, save } from '../../core/store.js';
 import { $, esc, focusOn, modalOpen } from '../dom.js';
 import { cls, updatePill } from '../frame.js';
+import { href, pageOf } from '../routes.js';
 import { st } from '../state.js';
 import { screenChanged } from './click-guard.js';
 import { displayName } from './helpers.js';
@@ -55,7 +56,7 @@ function html(n, c, f, checked) {
     '<div class="lg-desk"><div class="lg-win">' +
     '<div class="lg-title"><span role="heading" aria-level="1">Thi trắc nghiệm lý thuyết ' +
     (moto ? MOTO_TITLE : CAR_TITLE) +
-    ' trên máy vi tính</span><a class="lg-x" href="#/home" title="Đóng – về phần ôn tập">×</a></div>' +
+    ' trên máy vi tính</span><a class="lg-x" href="' + href.home() + '" title="Đóng – về phần ôn tập">×</a></div>' +
     '<div class="lg-banner"><span class="avatar lg-av"></span><div class="lg-bt">' +
     '<div class="lg-cap">PHẦN MỀM TỰ LUYỆN</div><div class="lg-prod">VEXARO</div>' +
     '<div class="lg-cred">' +
@@ -95,7 +96,7 @@ function html(n, c, f, checked) {
     (checked ? ' on' : '') +
     '" id="lgGo" data-focus>' +
     (checked ? '<span class="lg-box"></span>Vào thi' : 'Đăng nhập') +
-    '</button><a class="lg-btn" href="#/home">Hủy bỏ</a></div>' +
+    '</button><a class="lg-btn" href="' + href.home() + '">Hủy bỏ</a></div>' +
     (examNo(n) === null ? '<div class="lg-err" role="alert">' + BAD_NUMBER + '</div>' : '') +
     '<div class="lg-rand"><button class="lg-btn lg-big" id="lgRand">🎲 THI ĐỀ NGẪU NHIÊN</button>' +
     '<span>Rút ngẫu nhiên ' +
@@ -103,8 +104,10 @@ function html(n, c, f, checked) {
     ' câu đúng cấu trúc đề hạng ' +
     esc(c.k) +
     ', mỗi lần thi một đề khác.</span></div>' +
-    '<div class="lg-links"><a href="#/home">📘 Ôn tập 600 câu</a><a href="#/exams">📝 Danh sách 20 đề</a>' +
-    '<a href="#/review?set=liet">⚠ Câu điểm liệt</a><a href="#/stats">📊 Thống kê</a></div>' +
+    '<div class="lg-links"><a href="' + href.home() + '">📘 Ôn tập 600 câu</a>' +
+    '<a href="' + href.exams() + '">📝 Danh sách 20 đề</a>' +
+    '<a href="' + href.study({ set: 'liet' }) + '">⚠ Câu điểm liệt</a>' +
+    '<a href="' + href.stats() + '">📊 Thống kê</a></div>' +
     '</div></div>' +
     '<div class="lg-note">Phần mềm tự luyện – không phải phần mềm sát hạch chính thức. Đề gồm ' +
     f.n +
@@ -165,7 +168,7 @@ export function drawLogin(n, login, room) {
   $('#lgDe', root).onchange = (ev) => {
     S.lastDe = ev.target.value;
     save();
-    location.hash = '#/exam?n=' + ev.target.value;
+    location.hash = href.exam(ev.target.value);
   };
   $('#lgSbd', root).oninput = () => {
     login.checked = false;
@@ -175,7 +178,7 @@ export function drawLogin(n, login, room) {
     save();
     login.checked = false;
     if (!room.begin('r')) return;
-    if ((location.hash || '').split('?')[0] !== '#/exam') location.hash = '#/exam?n=r';
+    if (pageOf(location.hash) !== 'exam') location.hash = href.exam('r');
     else room.view({ n: 'r' });
   };
   st.keyHandler = (ev) => {

@@ -9,6 +9,7 @@ import { finishExam, giveAnswer, startExam } from '../../core/session.js';
 import { S } from '../../core/store.js';
 import { closeModal } from '../dom.js';
 import { cls } from '../frame.js';
+import { href, pageOf } from '../routes.js';
 import { installClickGuard, screenChanged } from './click-guard.js';
 import { drawExam, showTime } from './exam.js';
 import { drawLogin } from './login.js';
@@ -134,7 +135,7 @@ const room = {
   /** "Kết thúc": the session goes and the exam list shows. */
   close() {
     session = null;
-    location.hash = '#/exams';
+    location.hash = href.exams();
   },
 };
 
@@ -147,7 +148,7 @@ const room = {
 export function viewExam(p) {
   const asked = p && p.n ? String(p.n) : '1';
   const n = examNo(asked) || asked;
-  if (n !== (p && p.n) && isExamAddress()) history.replaceState(history.state, '', examAddress(n));
+  if (n !== (p && p.n) && isExamAddress()) history.replaceState(history.state, '', href.exam(n));
   document.body.classList.add('exam-mode');
   installClickGuard();
   const e = session;
@@ -170,8 +171,7 @@ export function viewExam(p) {
 }
 
 /** Whether the address on show is an exam address (not the default route entering the room). */
-const isExamAddress = () => (location.hash || '').split('?')[0] === '#/exam';
-const examAddress = (n) => '#/exam?n=' + encodeURIComponent(n);
+const isExamAddress = () => pageOf(location.hash) === 'exam';
 
 const byId = (id) => (Object.prototype.hasOwnProperty.call(QBY, id) ? QBY[id] : undefined);
 
@@ -187,10 +187,10 @@ const pastRoom = {
   tick: () => undefined,
   again: () => undefined,
   close() {
-    location.hash = '#/stats';
+    location.hash = href.stats();
   },
   wrongSet(e) {
-    location.hash = '#/review?set=past&h=' + e.t;
+    location.hash = href.study({ set: 'past', h: e.t });
   },
 };
 
@@ -201,7 +201,7 @@ const pastRoom = {
 export function viewPast(p) {
   const h = findPast(S.history, p && p.h, byId);
   if (!h) {
-    location.replace('#/stats');
+    location.replace(href.stats());
     return;
   }
   if (!past || past.t !== h.t) {
@@ -221,5 +221,5 @@ export function refreshReviewScreen() {
 /** The result route: back to the finished exam, or to the exam list. */
 export function viewResult() {
   const e = session;
-  location.replace(e && e.done ? '#/exam?n=' + e.n : '#/exams');
+  location.replace(e && e.done ? href.exam(e.n) : href.exams());
 }

@@ -7,7 +7,7 @@ import { planToday, recordPlan } from '../../core/plan.js';
 import { S, record, setShowExplain, showExplain, toggleSaved } from '../../core/store.js';
 import { clampPos, numClass, startPosition } from '../../core/study-sets.js';
 import { printable } from '../../core/print-list.js';
-import { esc } from '../dom.js';
+import { esc, focusOn } from '../dom.js';
 import { explainBox } from '../explain-box.js';
 import { cls } from '../frame.js';
 import { st } from '../state.js';
@@ -121,7 +121,18 @@ function numGrid(rs, classes) {
   for (let k = 0; k < rs.ids.length; k++) {
     const id = rs.ids[k];
     if (k % BLOCK === 0) h += (k ? '</div>' : '') + '<div class="qblock">';
-    h += '<button class="' + classes[k] + '" data-i="' + k + '" title="Câu ' + id + '">' + id + '</button>';
+    h +=
+      '<button class="' +
+      classes[k] +
+      '" data-i="' +
+      k +
+      '" title="Câu ' +
+      id +
+      '" tabindex="' +
+      (k === rs.i ? 0 : -1) +
+      '">' +
+      id +
+      '</button>';
   }
   return rs.ids.length ? h + '</div>' : h;
 }
@@ -156,7 +167,7 @@ function header(rs) {
   return (
     '<a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>' +
     esc(setName(rs.set)) +
-    '</h1>' +
+    '</h1><button class="skip" id="skipQ">Đến câu hỏi</button>' +
     (printable(rs.set) ? '<a class="btn sm ghost" id="prList" href="#/print?set=' + rs.set + '">In danh sách</a>' : '') +
     '<span class="spacer"></span><label class="row study-sw"><input type="checkbox" id="study"' +
     (rs.study ? ' checked' : '') +
@@ -217,12 +228,19 @@ function render(rs) {
     return;
   }
   const classes = gridClasses(rs);
+  const place = focusPlace();
   if (live && live.rs === rs && live.root.parentNode === st.app && st.app.childElementCount === 2) {
     const btns = live.btns;
     for (let k = 0; k < classes.length; k++) {
       if (classes[k] !== live.classes[k]) btns[k].className = classes[k];
     }
+    // The grid's one tab stop follows the current position.
+    if (live.stop !== rs.i) {
+      if (btns[live.stop]) btns[live.stop].tabIndex = -1;
+      if (btns[rs.i]) btns[rs.i].tabIndex = 0;
+    }
     live.classes = classes;
+    live.stop = rs.i;
     live.head.innerHTML = header(rs);
     live.main.innerHTML = column(rs, q);
   } else {
@@ -245,6 +263,7 @@ function render(rs) {
       main: root.querySelector('.qmain'),
       btns: Array.from(grid.querySelectorAll('.qn')),
       classes,
+      stop: rs.i,
     };
     grid.addEventListener('click', (e) => {
       const b = e.target.closest('.qn');
@@ -253,6 +272,69 @@ function render(rs) {
   }
   wire(rs, q);
   if (window.innerWidth > NARROW) revealInPanel(live.root.querySelector('.qside'), live.btns[rs.i]);
+  restoreFocus(place);
+}
+
+/**
+ * Where the focus is on the study page, to put it back after a drawing: a selector for the same
+ * control in the new drawing, or null when it is not on the page.
+ */
+function focusPlace() {
+  const a = document.activeElement;
+  if (!a || a === document.body || !st.app.contains(a)) return null;
+  if (a.matches('.qn')) return '.qn[data-i="' + a.dataset.i + '"]';
+  if (a.matches('.ans')) return '.ans[data-k="' + a.dataset.k + '"]';
+  if (a.id) return '#' + a.id;
+  if (a.closest('.qmain')) return '.qcard';
+  return 'h1';
+}
+
+/**
+ * The focus back where it was before a drawing. An answer that a pick has just locked hands it
+ * to the feedback line, which says how the pick went; what is gone hands it to the heading.
+ */
+function restoreFocus(place) {
+  if (!place) return;
+  const a = document.activeElement;
+  if (a && a !== document.body && st.app.contains(a)) return;
+  const el = st.app.querySelector(place);
+  if (el && !el.disabled) focusOn(el);
+  else focusOn(st.app.querySelector('.feedback') || st.app.querySelector('.qcard') || st.app.querySelector('h1'));
+}
+
+/** The columns of the number grid as laid out: the buttons in its first row. */
+function gridColumns(btns) {
+  const top = btns[0].offsetTop;
+  let n = 0;
+  while (n < btns.length && btns[n].offsetTop === top) n++;
+  return Math.max(1, n);
+}
+
+/**
+ * The number grid's keys while a number has the focus: ←/→ and ↑/↓ move the focus along the
+ * numbers and their rows, Home/End to the first and last; Enter and Space (the button's own)
+ * go there. True when the key was the grid's.
+ */
+function gridKey(e, btns) {
+  const b = e.target instanceof Element ? e.target.closest('.qn') : null;
+  if (!b) return false;
+  const at = Number(b.dataset.i);
+  const last = btns.length - 1;
+  const cols = e.key === 'ArrowDown' || e.key === 'ArrowUp' ? gridColumns(btns) : 1;
+  const to = {
+    ArrowRight: at + 1,
+    ArrowLeft: at - 1,
+    ArrowDown: at + cols,
+    ArrowUp: at - cols,
+    Home: 0,
+    End: last,
+  }[e.key];
+  if (to === undefined) return false;
+  e.preventDefault();
+  const t = btns[Math.min(last, Math.max(0, to))];
+  t.focus({ preventScroll: true });
+  t.scrollIntoView({ block: 'nearest' });
+  return true;
 }
 
 // Scrolls the side panel, and only the panel, so that the current number button shows in it.
@@ -326,8 +408,11 @@ function wire(rs, q) {
     if (k >= 0) go(rs, k);
     else if (qById(id)) location.hash = '#/review?set=all&q=' + id;
   });
+  // Past the number grid, to the question.
+  app.querySelector('#skipQ').onclick = () => focusOn(app.querySelector('.qcard'));
   st.keyHandler = (e) => {
     if (e.target && e.target.tagName === 'INPUT') return;
+    if (live && gridKey(e, live.btns)) return;
     const key = e.key;
     if (key >= '1' && key <= '9' && key.length === 1) {
       const b = app.querySelector('.ans[data-k="' + key + '"]');
