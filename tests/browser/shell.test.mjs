@@ -69,7 +69,8 @@ test('class picker: chips, description on hover, choice redraws the page; backdr
     assert.equal(await page.locator('#pcd').innerText(), await desc('D1'));
     await page.mouse.move(5, 5);
     assert.equal(await page.locator('#pcd').innerText(), await desc('D1'));
-    // Backdrop: closes, no change.
+    // Backdrop: closes, no change (after the 400 ms in which it takes the opening double click).
+    await page.waitForTimeout(400);
     await page.mouse.click(3, 300);
     assert.match(await page.getAttribute('#modal', 'class'), /\bhidden\b/);
     assert.equal(await page.locator('#modal').innerHTML(), '');

@@ -26,6 +26,8 @@ const FOCUSABLE =
 let opener = null;
 /** When the open dialog was opened (ms). */
 let openedAt = 0;
+/** True from a dialog's closing to the end of the task that closed it (its follow-up redraw). */
+let closing = false;
 
 /**
  * How long after a change of what shows a click on the spot of the control clicked before does
@@ -87,6 +89,8 @@ export function focusOn(el) {
  * bar, a dialog) stays.
  */
 export function focusScreen(root) {
+  // A redraw that follows a dialog's choice gives the focus back to the dialog's opener.
+  if (closing) refocus();
   const a = document.activeElement;
   if (modalOpen() || (a && a !== document.body && a !== root)) return;
   focusOn(root.querySelector('[data-focus]') || root.querySelector('h1, [role=heading][aria-level="1"]') || root);
@@ -132,7 +136,13 @@ export function closeModal() {
   m.removeAttribute('aria-labelledby');
   m.innerHTML = '';
   setBehind(false);
-  if (wasOpen) refocus();
+  if (wasOpen) {
+    closing = true;
+    queueMicrotask(() => {
+      closing = false;
+    });
+    refocus();
+  }
 }
 
 /**

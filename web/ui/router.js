@@ -1,5 +1,6 @@
 // The hash router: the one module that knows the pages. It draws the page of the current hash
 // and hands the pages what they need to draw themselves again (`route`).
+import { examNo } from '../core/results.js';
 import { S } from '../core/store.js';
 import { focusScreen } from './dom.js';
 import { params } from './params.js';
@@ -32,7 +33,7 @@ export { roomSession };
 function defaultExam() {
   const e = roomSession();
   if (e) return String(e.n);
-  return S.lastDe || '1';
+  return examNo(S.lastDe) || '1';
 }
 
 const ROUTES = {

@@ -1,8 +1,8 @@
 // Stray clicks across a change of what shows: the second click of a double click, or a click
 // given just as the screen changes, would land on whatever control now has that spot. For a
-// short while after a change (a new screen, or a screen drawn again in place), a click inside
-// the box of the control last clicked does nothing, unless that spot still holds the same
-// control, unchanged: its tag, id, text and box.
+// short while after a change (a new screen, or a screen drawn again in place), the first click,
+// when it lands inside the box of the control last clicked, does nothing, unless that spot still
+// holds the same control, unchanged: its tag, id, text and box.
 import { STRAY_MS } from '../dom.js';
 
 /** How long after a change the old control's spot stays dead, in ms. */
@@ -32,12 +32,13 @@ function onClick(ev) {
   // A click from the keyboard (detail 0) has no spot.
   if (!ev.isTrusted || ev.detail === 0) return;
   const el = controlAt(ev);
-  if (held && Date.now() < held.until && inside(held.box, ev.clientX, ev.clientY)) {
-    if (!el || sigOf(el) !== held.sig) {
-      ev.preventDefault();
-      ev.stopImmediatePropagation();
-      return;
-    }
+  // Only the first click after a change can be the stray one.
+  const h = held;
+  held = null;
+  if (h && Date.now() < h.until && inside(h.box, ev.clientX, ev.clientY) && (!el || sigOf(el) !== h.sig)) {
+    ev.preventDefault();
+    ev.stopImmediatePropagation();
+    return;
   }
   last = el ? { box: el.getBoundingClientRect(), sig: sigOf(el) } : null;
 }

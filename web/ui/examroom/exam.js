@@ -187,11 +187,11 @@ function screenHtml(e) {
     '>' +
     answers +
     '</div>' +
+    // The review explains the current question; a running exam never does.
+    (rv ? explainBox(id) : '') +
     '<p class="ex-keys desk-only" id="exKeys">Phím tắt: ' +
     keys +
     '</p>' +
-    // The review explains the current question; a running exam never does.
-    (rv ? explainBox(id) : '') +
     '<div class="ex-nav mob-only"><button class="lg-btn" id="prev">◄ Câu trước</button>' +
     '<button class="lg-btn" id="next">Câu sau ►</button></div></div>' +
     '<div class="ex-prog"><div id="progBar" style="width:' +

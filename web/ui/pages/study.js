@@ -20,7 +20,7 @@ export function renderQuestion(q, { sel, reveal, lock, cls: ck } = {}) {
   const c = ck ? clsOf(ck) : cls();
   const saved = Array.isArray(S.saved) && S.saved.includes(q.id);
   let h =
-    '<div class="card qcard"><div class="qhead"><span class="qno">Câu ' +
+    '<div class="card qcard" tabindex="-1"><div class="qhead"><span class="qno">Câu ' +
     q.id +
     '</span>' +
     (isLiet(q, c) ? '<span class="badge liet">Điểm liệt</span>' : '') +
@@ -165,7 +165,7 @@ export function viewReview(p = {}) {
 
 function header(rs) {
   return (
-    '<a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>' +
+    '<a class="btn sm ghost" href="#/home">← Trang chủ</a><h1 tabindex="-1">' +
     esc(setName(rs.set)) +
     '</h1><button class="skip" id="skipQ">Đến câu hỏi</button>' +
     (printable(rs.set) ? '<a class="btn sm ghost" id="prList" href="#/print?set=' + rs.set + '">In danh sách</a>' : '') +
@@ -193,8 +193,8 @@ function column(rs, q) {
   if (picked) {
     h +=
       sel === q.correct
-        ? '<div class="feedback ok">✔ Chính xác!</div>'
-        : '<div class="feedback bad">✘ Chưa đúng. Đáp án đúng là ' + q.correct + '.</div>';
+        ? '<div class="feedback ok" tabindex="-1">✔ Chính xác!</div>'
+        : '<div class="feedback bad" tabindex="-1">✘ Chưa đúng. Đáp án đúng là ' + q.correct + '.</div>';
   }
   if ((rs.study || picked) && showExplain()) h += explainBox(q.id);
   return (
@@ -219,10 +219,10 @@ function render(rs) {
     live = null;
     st.app.innerHTML =
       rs.set === 'today'
-        ? '<div class="card empty"><h1>' +
+        ? '<div class="card empty"><h1 tabindex="-1">' +
           esc(setName(rs.set)) +
           '</h1><p>Hôm nay đã ôn xong. Hẹn gặp lại ngày mai!</p><a class="btn pri" href="#/review?set=bank">Ôn toàn bộ ngân hàng câu</a> <a class="btn" href="#/home">Về trang chủ</a></div>'
-        : '<div class="card empty"><h1>' +
+        : '<div class="card empty"><h1 tabindex="-1">' +
           esc(setName(rs.set)) +
           '</h1><p>Chưa có câu nào trong mục này.</p><a class="btn pri" href="#/home">Về trang chủ</a></div>';
     return;
