@@ -7,7 +7,7 @@ import { initStore } from './core/store.js';
 import { dialogKey, wireBackdrop } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
 import { installClickGuard } from './ui/examroom/click-guard.js';
-import { examUnfinishedOnScreen, refreshExplained, roomSession, route } from './ui/router.js';
+import { examUnfinishedOnScreen, redrawKeepingScroll, refreshExplained, roomSession, route } from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
 import { applyWorkerPolicy } from './ui/offline.js';
@@ -51,7 +51,7 @@ window.addEventListener('beforeunload', (e) => {
     e.returnValue = '';
   }
 });
-watchOtherPages(route);
+watchOtherPages(redrawKeepingScroll);
 
 // 5. First page: the page itself once the question data is in, the reserved frame until then.
 applyTheme();

@@ -1,6 +1,7 @@
 // The key of a fixed exam's entry in the stored results map (`S.exams`): "class|structure|number",
 // and the one canonical text of an exam number that every screen and key uses.
 import { NUM_EXAMS } from './classes.js';
+import { examNumber } from './generator.js';
 
 /** The results key of exam `n` of class key `cls` in structure `mode`. */
 export function resultKey(cls, mode, n) {
@@ -12,9 +13,7 @@ export function resultKey(cls, mode, n) {
  * "20" written without leading zeros ("01" → "1"); null for anything else (empty, 0, 21, "1.5").
  */
 export function examNo(n) {
-  if (n === 'r') return 'r';
-  const t = typeof n === 'number' ? String(n) : n;
-  if (typeof t !== 'string' || !/^[0-9]{1,6}$/.test(t)) return null;
-  const v = Number(t);
-  return v >= 1 && v <= NUM_EXAMS ? String(v) : null;
+  const x = examNumber(n);
+  if (x === 'r') return 'r';
+  return x !== null && x <= NUM_EXAMS ? String(x) : null;
 }

@@ -3,9 +3,9 @@
 import { AUTHOR, PHONE_DISPLAY } from '../../brand.js';
 import { CLASSES, NUM_EXAMS, isMoto, spec } from '../../core/classes.js';
 import { examNo } from '../../core/results.js';
-import { S, save } from '../../core/store.js';
+import { S, setCandidate, setClass, setLastExam } from '../../core/store.js';
 import { $, esc, focusOn, modalOpen } from '../dom.js';
-import { cls, updatePill } from '../frame.js';
+import { classRow, updatePill } from '../frame.js';
 import { href, pageOf } from '../routes.js';
 import { st } from '../state.js';
 import { screenChanged } from './click-guard.js';
@@ -104,10 +104,9 @@ function html(n, c, f, checked) {
     ' câu đúng cấu trúc đề hạng ' +
     esc(c.k) +
     ', mỗi lần thi một đề khác.</span></div>' +
-    '<div class="lg-links"><a href="' + href.home() + '">📘 Ôn tập 600 câu</a>' +
-    '<a href="' + href.exams() + '">📝 Danh sách 20 đề</a>' +
-    '<a href="' + href.study({ set: 'liet' }) + '">⚠ Câu điểm liệt</a>' +
-    '<a href="' + href.stats() + '">📊 Thống kê</a></div>' +
+    '<div class="lg-links"><a href="' + href.home() + '">📘 Ôn tập 600 câu</a><a href="' + href.exams() +
+    '">📝 Danh sách 20 đề</a><a href="' + href.study({ set: 'liet' }) + '">⚠ Câu điểm liệt</a><a href="' +
+    href.stats() + '">📊 Thống kê</a></div>' +
     '</div></div>' +
     '<div class="lg-note">Phần mềm tự luyện – không phải phần mềm sát hạch chính thức. Đề gồm ' +
     f.n +
@@ -120,9 +119,8 @@ function html(n, c, f, checked) {
 /** Stores the typed name (when its field shows) and candidate number; `fallback` for an empty one. */
 function keepCandidate(fallback) {
   const nameIn = $('#lgName', st.app);
-  if (nameIn) S.name = nameIn.value.trim();
   const sbd = $('#lgSbd', st.app).value.trim();
-  S.sbd = sbd || fallback;
+  setCandidate({ sbd: sbd || fallback, name: nameIn ? nameIn.value.trim() : undefined });
 }
 
 /**
@@ -132,7 +130,7 @@ function keepCandidate(fallback) {
  */
 export function drawLogin(n, login, room) {
   n = String(n);
-  const c = cls();
+  const c = classRow();
   const f = spec(c, S.mode);
   screenChanged();
   const was = document.activeElement;
@@ -145,7 +143,6 @@ export function drawLogin(n, login, room) {
 
   const check = () => {
     keepCandidate('1');
-    save();
     login.checked = true;
     again();
   };
@@ -159,15 +156,13 @@ export function drawLogin(n, login, room) {
   $('#lgChk', root).onclick = check;
   $('#lgGo', root).onclick = go;
   $('#lgCls', root).onchange = (ev) => {
-    S.cls = ev.target.value;
-    save();
+    setClass(ev.target.value);
     updatePill();
     login.checked = false;
     again();
   };
   $('#lgDe', root).onchange = (ev) => {
-    S.lastDe = ev.target.value;
-    save();
+    setLastExam(ev.target.value);
     location.hash = href.exam(ev.target.value);
   };
   $('#lgSbd', root).oninput = () => {
@@ -175,7 +170,6 @@ export function drawLogin(n, login, room) {
   };
   $('#lgRand', root).onclick = () => {
     keepCandidate(S.sbd || '1');
-    save();
     login.checked = false;
     if (!room.begin('r')) return;
     if (pageOf(location.hash) !== 'exam') location.hash = href.exam('r');

@@ -6,9 +6,10 @@ import { clsOf, spec } from '../../core/classes.js';
 import { findPast, pastSession } from '../../core/past-exams.js';
 import { examNo } from '../../core/results.js';
 import { finishExam, giveAnswer, startExam } from '../../core/session.js';
-import { S } from '../../core/store.js';
+import { S, fileExam } from '../../core/store.js';
+import { filePlanAnswers } from '../../core/plan.js';
 import { closeModal } from '../dom.js';
-import { cls } from '../frame.js';
+import { classRow } from '../frame.js';
 import { href, pageOf } from '../routes.js';
 import { installClickGuard, screenChanged } from './click-guard.js';
 import { drawExam, showTime } from './exam.js';
@@ -67,7 +68,7 @@ export function dropFinished() {
 function beginExam(n) {
   const no = examNo(n);
   if (no === null) return false;
-  const e = startExam(no, { c: cls(), mode: S.mode });
+  const e = startExam(no, { c: classRow(), mode: S.mode });
   if (!e || !e.ids || !e.ids.length) return false;
   session = e;
   return true;
@@ -77,7 +78,10 @@ function beginExam(n) {
 function endExam(timeout) {
   const e = session;
   stopTimer();
-  if (!e || !finishExam(e, timeout)) return;
+  const fin = finishExam(e, timeout);
+  if (!fin) return;
+  fileExam(fin);
+  filePlanAnswers(fin.answers);
   viewExam({ n: String(e.n) });
 }
 
@@ -155,7 +159,7 @@ export function viewExam(p) {
   if (
     !e ||
     String(e.n) !== n ||
-    e.cls !== cls().k ||
+    e.cls !== classRow().k ||
     e.mode !== S.mode ||
     !e.ids ||
     !e.ids.length
