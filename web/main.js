@@ -6,7 +6,7 @@ import { initPlan } from './core/plan.js';
 import { initStore } from './core/store.js';
 import { dialogKey, wireBackdrop } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
-import { installClickGuard } from './ui/examroom/click-guard.js';
+import { installClickGuard } from './ui/click-guard.js';
 import { examUnfinishedOnScreen, redrawKeepingScroll, refreshExplained, roomSession, route } from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';

@@ -25,7 +25,7 @@ import {
   viewPast,
   viewResult,
 } from './examroom/room.js';
-import { screenChanged } from './examroom/click-guard.js';
+import { screenChanged } from './click-guard.js';
 
 /** The exam session in memory, for the debug hook. */
 export { roomSession };

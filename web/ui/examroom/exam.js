@@ -21,7 +21,7 @@ import {
   sbdShown,
 } from './helpers.js';
 import { morph } from '../morph.js';
-import { screenChanged } from './click-guard.js';
+import { screenChanged } from '../click-guard.js';
 import { resultDlg } from './result.js';
 import { wireShare } from './share.js';
 import { st } from '../state.js';

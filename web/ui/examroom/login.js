@@ -8,7 +8,7 @@ import { $, esc, focusOn, modalOpen } from '../dom.js';
 import { classRow, updatePill } from '../frame.js';
 import { href, pageOf } from '../routes.js';
 import { st } from '../state.js';
-import { screenChanged } from './click-guard.js';
+import { screenChanged } from '../click-guard.js';
 import { displayName } from './helpers.js';
 import { SILHOUETTE } from './silhouette.js';
 

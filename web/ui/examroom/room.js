@@ -11,7 +11,7 @@ import { filePlanAnswers } from '../../core/plan.js';
 import { closeModal } from '../dom.js';
 import { classRow } from '../frame.js';
 import { href, pageOf } from '../routes.js';
-import { installClickGuard, screenChanged } from './click-guard.js';
+import { installClickGuard, screenChanged } from '../click-guard.js';
 import { drawExam, showTime } from './exam.js';
 import { drawLogin } from './login.js';
 

@@ -8,6 +8,7 @@ import { S, record, setShowExplain, showExplain, toggleSaved } from '../../core/
 import { clampPos, numClass, startPosition } from '../../core/study-sets.js';
 import { printable } from '../../core/print-list.js';
 import { esc, focusOn } from '../dom.js';
+import { screenChanged } from '../click-guard.js';
 import { explainBox } from '../explain-box.js';
 import { classRow } from '../frame.js';
 import { st } from '../state.js';
@@ -236,6 +237,7 @@ function render(rs) {
   }
   const classes = gridClasses(rs);
   const place = focusPlace();
+  screenChanged();
   if (live && live.rs === rs && live.root.parentNode === st.app && st.app.childElementCount === 2) {
     const btns = live.btns;
     for (let k = 0; k < classes.length; k++) {

@@ -3,7 +3,7 @@
 // short while after a change (a new screen, or a screen drawn again in place), the first click,
 // when it lands inside the box of the control last clicked, does nothing, unless that spot still
 // holds the same control, unchanged: its tag, id, text and box.
-import { STRAY_MS } from '../dom.js';
+import { STRAY_MS } from './dom.js';
 
 /** How long after a change the old control's spot stays dead, in ms. */
 export const HOLD_MS = STRAY_MS;
@@ -50,8 +50,20 @@ export function installClickGuard() {
   installed = true;
 }
 
-/** Marks a change of what shows: the spot of the control last clicked goes dead for HOLD_MS. */
+/** True until the end of the task that armed the guard (one change may draw in several steps). */
+let justArmed = false;
+
+/**
+ * Marks a change of what shows: the spot of the control last clicked goes dead for HOLD_MS. A
+ * later change with no click in between (in another task) lifts it: what it guarded is gone.
+ */
 export function screenChanged() {
-  if (last) held = { ...last, until: Date.now() + HOLD_MS };
+  if (last) {
+    held = { ...last, until: Date.now() + HOLD_MS };
+    justArmed = true;
+    queueMicrotask(() => {
+      justArmed = false;
+    });
+  } else if (!justArmed) held = null;
   last = null;
 }
