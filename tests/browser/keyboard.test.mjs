@@ -63,7 +63,10 @@ async function focusIs(page, sel, step) {
   const f = await focusInfo(page);
   assert.ok(!f.body, `${step}: focus on <body>`);
   assert.ok(!f.under, `${step}: focus under the open dialog (${f.tag}#${f.id} ${f.text})`);
-  if (sel) assert.ok(await page.evaluate((s) => document.activeElement.matches(s), sel), `${step}: focus on ${f.tag}#${f.id} "${f.text}", not ${sel}`);
+  if (sel) {
+    const on = await page.evaluate((s) => document.activeElement.matches(s), sel);
+    assert.ok(on, `${step}: focus on ${f.tag}#${f.id} "${f.text}", not ${sel}`);
+  }
   return f;
 }
 
@@ -427,7 +430,8 @@ test('double clicks: "Đăng nhập" only checks, "KẾT THÚC" leaves the confi
 test('exam numbers: one canonical number in the address and the results; what the room lacks is refused', async () => {
   const BAD = 'Đề số không hợp lệ: chọn đề từ 1 đến 20 hoặc đề ngẫu nhiên.';
   // Results under spellings the list never shows do not count as passed exams.
-  const store = { ...STORE, exams: { 'B|now|01': { score: 30, total: 30, pass: true, t: T0 }, 'B|now|21': { score: 30, total: 30, pass: true, t: T0 } } };
+  const full = { score: 30, total: 30, pass: true, t: T0 };
+  const store = { ...STORE, exams: { 'B|now|01': full, 'B|now|21': full } };
   await withPage(openAt('#/home', store), async (t) => {
     const { page } = t;
     assert.ok((await text(page, 'a[href="#/exams"]')).includes('Đã đạt 0/20 đề'));

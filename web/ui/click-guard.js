@@ -21,7 +21,8 @@ const inside = (b, x, y) => x >= b.left && x <= b.right && y >= b.top && y <= b.
 /** What a control looks like to the pointer: tag, id, text and rounded box. */
 function sigOf(el) {
   const b = el.getBoundingClientRect();
-  return [el.tagName, el.id, el.textContent, Math.round(b.left), Math.round(b.top), Math.round(b.width), Math.round(b.height)].join('|');
+  const box = [b.left, b.top, b.width, b.height].map(Math.round);
+  return [el.tagName, el.id, el.textContent, ...box].join('|');
 }
 
 function controlAt(ev) {

@@ -93,7 +93,8 @@ export function focusScreen(root) {
   if (closing) refocus();
   const a = document.activeElement;
   if (modalOpen() || (a && a !== document.body && a !== root)) return;
-  focusOn(root.querySelector('[data-focus]') || root.querySelector('h1, [role=heading][aria-level="1"]') || root);
+  const heading = root.querySelector('h1, [role=heading][aria-level="1"]');
+  focusOn(root.querySelector('[data-focus]') || heading || root);
 }
 
 /**

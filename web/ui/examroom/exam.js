@@ -162,7 +162,7 @@ function screenHtml(e) {
       esc(text) +
       '</div>';
   });
-  const keys = fin ? '←/→ chuyển câu' : '1–' + Math.max(1, q.answers.length) + ' chọn đáp án, ←/→ chuyển câu';
+  const keys = (fin ? '' : '1–' + Math.max(1, q.answers.length) + ' chọn đáp án, ') + '←/→ chuyển câu';
   // Under the result box the screen behind is out of reach.
   const behind = fin && !rv ? ' inert' : '';
   const phone = PHONE_DISPLAY ? '<br>ĐT: ' + esc(PHONE_DISPLAY) : '';

@@ -308,7 +308,10 @@ function restoreFocus(place) {
   if (a && a !== document.body && st.app.contains(a)) return;
   const el = st.app.querySelector(place);
   if (el && !el.disabled) focusOn(el);
-  else focusOn(st.app.querySelector('.feedback') || st.app.querySelector('.qcard') || st.app.querySelector('h1'));
+  else {
+    const q = (sel) => st.app.querySelector(sel);
+    focusOn(q('.feedback') || q('.qcard') || q('h1'));
+  }
 }
 
 /** The columns of the number grid as laid out: the buttons in its first row. */
