@@ -217,7 +217,7 @@ test('answers are recorded once each, in ascending id order, on top of study ans
   const recorded = Object.entries(S.ans).sort((a, b) => a[1].t - b[1].t).map(([id]) => Number(id));
   assert.deepEqual(recorded, [ids[3], ...ids.slice(-3)]);
   const last = wrongOf(QBY[ids[3]]);
-  assert.deepEqual(S.ans[ids[3]], { n: 2, w: 1, last, ok: false, t: times[1] });
+  assert.deepEqual(S.ans[ids[3]], { n: 2, w: 1, last, ok: false, t: times[1], d: S.dev, by: { [S.dev]: [2, 1] } });
   assert.equal(Object.keys(S.ans).length, 4);
   assert.deepEqual(counts(e), { score: 0, wrong: 4, unanswered: 4 });
 });
