@@ -5,7 +5,8 @@
 // lists and answers of past exams, and fields the app does not write.
 import { fromBase64url, toBase64url } from './base64url.js';
 import { Model, family } from './range-coder.js';
-import { APP, FORMAT, ID_MAX } from './transfer.js';
+import { ID_MAX, isDev } from './records.js';
+import { APP, FORMAT } from './transfer.js';
 
 /** The content version this app writes; version 1 (one count per question) is still read. */
 export const VERSION = 2;
@@ -301,8 +302,11 @@ function walk2(io, src, correct, head) {
   }
   const D = io.upto(M.head, devs.length, 4096);
   for (let k = 0; k < D; k++) devs[k] = device(io, M.dev, devs[k]);
+  // This device: its place in the table, else the id itself when the content has one.
   const at = io.upto(M.head, w ? devs.indexOf(p.dev) + 1 : 0, D);
-  progress.dev = at ? devs[at - 1] : device(io, M.dev, w ? p.dev : '');
+  if (at) progress.dev = devs[at - 1];
+  else if (io.bit(M.head.at('dev'), w && isDev(p.dev) ? 1 : 0)) progress.dev = device(io, M.dev, w && p.dev);
+  else delete progress.dev;
 
   // Answers and plan entries, one slot per question id 1..slots.
   let slots = 0;

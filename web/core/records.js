@@ -94,8 +94,9 @@ export function soundRecord(r, dev) {
   return { n, w, last: r.last, ok: r.ok, t: r.t, d, by };
 }
 
-/** Whether the scores of a result are possible: whole numbers, 0 ≤ score ≤ total. */
-export const scoresOk = (r) => isObj(r) && isInt(r.score, 0) && isInt(r.total, 0) && r.score <= r.total;
+/** Whether a result's scores are whole numbers that cannot be: negative, or the score above the total. */
+export const impossibleScores = (r) =>
+  isObj(r) && isInt(r.score) && isInt(r.total) && (r.score < 0 || r.total < 0 || r.score > r.total);
 
 /** What is wrong with a fixed-exam result (or the result part of a history entry), or ''. */
 export function resultFault(r) {

@@ -9,12 +9,12 @@ import {
   cleanSaved,
   deviceOf,
   entryFault,
+  impossibleScores,
   isDev,
   isIdKey,
   isResultKey,
   recordFault,
   resultFault,
-  scoresOk,
 } from './records.js';
 
 export { ID_MAX };
@@ -93,7 +93,7 @@ const FIELD_CHECKS = {
     if (!isObj(v)) return 'không phải một bảng';
     for (const k of Object.keys(v)) {
       if (!isResultKey(k)) return 'khóa "' + k + '" không hợp lệ';
-      const r = scoresOk(v[k]) ? resultFault(v[k]) : '';
+      const r = impossibleScores(v[k]) ? '' : resultFault(v[k]);
       if (r) return '"' + k + '": ' + r;
     }
     return '';
@@ -101,7 +101,7 @@ const FIELD_CHECKS = {
   history(v) {
     if (!Array.isArray(v)) return 'không phải một danh sách';
     for (let i = 0; i < v.length; i++) {
-      const r = scoresOk(v[i]) ? entryFault(v[i]) : '';
+      const r = impossibleScores(v[i]) ? '' : entryFault(v[i]);
       if (r) return 'mục ' + (i + 1) + ': ' + r;
     }
     return '';
