@@ -249,9 +249,10 @@ test('finishExam leaves the stores alone and hands back what they file', () => {
   e.sel[a] = QBY[a].correct;
   e.sel[b] = wrongOf(QBY[b]);
   const before = JSON.stringify(S);
+  const stored = storage.data.get(KEY);
   const fin = finishExam(e, false, { now });
   assert.equal(JSON.stringify(S), before);
-  assert.equal(storage.data.get(KEY), undefined, 'nothing saved');
+  assert.equal(storage.data.get(KEY), stored, 'nothing saved');
   assert.deepEqual(fin.answers.map((x) => [x.q.id, x.choice, x.ok]), [[b, wrongOf(QBY[b]), false], [a, QBY[a].correct, true]]);
   assert.equal(fin.key, 'B|now|6');
   assert.deepEqual(fin.entry.sel, e.ids.map((id) => e.sel[id] || 0));
