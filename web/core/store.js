@@ -10,8 +10,6 @@ import {
   cleanSaved,
   isDev,
   newDevice,
-  recordFault,
-  soundRecord,
 } from './records.js';
 import { openStored, writeStored } from './storage.js';
 
@@ -126,18 +124,19 @@ export function save() {
 export function tally(q, choice) {
   const ok = choice === q.correct;
   const old = S.ans[q.id];
-  const by = old && !recordFault(old) ? soundRecord(old, S.dev).by : {};
-  const [n0, w0] = by[S.dev] || [0, 0];
-  by[S.dev] = [n0 + 1, w0 + (ok ? 0 : 1)];
+  // Records are sound (cleaned on load, kept so by every writer); one without counts per device
+  // would be this device's.
+  const src = !old ? {} : old.by || { [S.dev]: [old.n, old.w] };
+  const mine = src[S.dev];
+  let by = { ...src, [S.dev]: [(mine ? mine[0] : 0) + 1, (mine ? mine[1] : 0) + (ok ? 0 : 1)] };
+  if (!mine) by = Object.fromEntries(Object.keys(by).sort().map((k) => [k, by[k]]));
   let n = 0;
   let w = 0;
-  const sorted = {};
-  for (const k of Object.keys(by).sort()) {
-    sorted[k] = by[k];
+  for (const k in by) {
     n += by[k][0];
     w += by[k][1];
   }
-  S.ans[q.id] = { n, w, last: choice, ok, t: clock(), d: S.dev, by: sorted };
+  S.ans[q.id] = { n, w, last: choice, ok, t: clock(), d: S.dev, by };
   return ok;
 }
 
