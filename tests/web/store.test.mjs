@@ -131,6 +131,31 @@ test('record counts each answer under this device; other devices keep their coun
   assert.deepEqual(JSON.parse(st.data.get(KEY)).ans[10], S.ans[10]);
 });
 
+// A store as the versions before counts per device wrote it: every field, records without `by`,
+// history entries with and without question lists.
+const EARLIER = JSON.stringify({
+  cls: 'C1', mode: 'y27', theme: 'dark',
+  ans: { 1: { n: 3, w: 1, last: 2, ok: true, t: 1797588000000 }, 600: { n: 1, w: 1, last: 4, ok: false, t: 1797580000000 } },
+  saved: [600, 1],
+  exams: { 'C1|y27|3': { score: 30, total: 35, pass: true, t: 1797500000000 } },
+  history: [
+    { cls: 'C1', mode: 'y27', n: '3', score: 30, total: 35, pass: true, lietWrong: false, lietBlank: false, t: 1797500000000, ids: [1, 600], sel: [2, 0] },
+    { cls: 'C1', mode: 'y27', n: 'r', score: 20, total: 35, pass: false, lietWrong: true, t: 1797400000000 },
+  ],
+  sbd: '000777', name: 'Trần Thị Bình', lastDe: '3', expl: false,
+});
+
+test('a store of an earlier version loads whole, its answers as this device\'s, and saves back the same', () => {
+  const st = memStorage({ [KEY]: EARLIER });
+  const s = initStore({ storage: st });
+  const old = JSON.parse(EARLIER);
+  for (const k of Object.keys(old)) if (k !== 'ans') assert.deepEqual(s[k], old[k], k);
+  for (const [id, r] of Object.entries(old.ans)) assert.deepEqual(s.ans[id], { ...r, d: s.dev, by: { [s.dev]: [r.n, r.w] } });
+  // Loading what was saved gives the same store.
+  const saved = st.data.get(KEY);
+  assert.deepEqual(initStore({ storage: st }), JSON.parse(saved));
+});
+
 test('a stored __proto__ key changes no prototype', () => {
   const s = load('{"__proto__":{"polluted":1},"ans":{"__proto__":{"ok":true}},"cls":"A"}');
   assert.equal(Object.getPrototypeOf(s), Object.prototype);

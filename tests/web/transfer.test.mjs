@@ -9,6 +9,7 @@ import {
   exportText,
   summary,
 } from '../../web/core/transfer.js';
+import { mergeInto } from '../../web/core/merge.js';
 import { fullStore } from './full-store.mjs';
 
 const T = Date.UTC(2026, 11, 20, 3, 4, 5, 678);
@@ -242,4 +243,10 @@ test('a format 1 file: its counts are one device named by its export time', () =
   const other = checkText(FORMAT_1.replace('10:00:00.000Z', '10:00:01.000Z'));
   assert.notDeepEqual(Object.keys(other.progress.ans[1].by), [d]);
   assert.deepEqual(c.plan.q[1], { b: 1, l: '2026-12-18', u: '2026-12-18' });
+  // Merged twice into a page that answered question 1 too: its attempts are counted once.
+  const page = { cls: 'B', mode: 'now', theme: '', dev: DEV, ans: { 1: rec() }, saved: [], exams: {}, history: [] };
+  const once = { ...page, ...mergeInto(page, plan(), c.progress, c.plan).progress };
+  const twice = { ...once, ...mergeInto(once, plan(), checkText(FORMAT_1).progress, c.plan).progress };
+  assert.deepEqual(twice.ans, once.ans);
+  assert.equal(once.ans[1].n, 5);
 });
