@@ -5,7 +5,7 @@
 // lists and answers of past exams, and fields the app does not write.
 import { fromBase64url, toBase64url } from './base64url.js';
 import { Model, family } from './range-coder.js';
-import { ID_MAX, isDev } from './records.js';
+import { ID_MAX, isDev, sec } from './records.js';
 import { APP, FORMAT } from './transfer.js';
 
 /** The content version this app writes; version 1 (one count per question) is still read. */
@@ -13,7 +13,6 @@ export const VERSION = 2;
 
 const DAY = 86400000;
 const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
-const sec = (t) => Math.floor(t / 1000);
 
 /** Local day number of a time in milliseconds. */
 function dayOfTime(t) {
@@ -44,8 +43,8 @@ function answerCode(r, correct) {
 }
 
 /**
- * The content of the first version (one count per question, no take-up day), read after its
- * version number with the model `head`; writing it is kept for the tests of old codes.
+ * The content of the first version (one count per question, no take-up day), after its version
+ * number written with the model `head`.
  */
 function walk1(io, src, correct, head) {
   const w = !!src;
