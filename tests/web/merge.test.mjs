@@ -140,8 +140,10 @@ test('merging loses nothing of either side, and merging the same file again chan
   assert.deepEqual(self.plan, a.plan);
 });
 
-// Random stores over a small bank and three devices. As the app makes them, every answered
-// question has a plan entry; questions may have an entry without an answer.
+// Random stores over a small bank and three devices. Every answered question has a plan entry,
+// as every answer since the plan came in makes one; questions may have an entry without an
+// answer. (Where an answer older than the plan, without an entry, wins a merge, the take-up day
+// of a third store merged later can depend on the order of the merges.)
 const DEVS = [A, B, C];
 const dayOf = fc.integer({ min: 1, max: 9 }).map(day);
 const arbRecord = fc

@@ -109,9 +109,9 @@ function cmpEntry(a, b) {
 /**
  * The plan entries of two sides merged by the answers `am` and `af` of the question on each side
  * (undefined: none): the entry of the side whose answer won, so plan and answers agree (equal
- * answers: the entry that orders later). A side without an entry has none to give: when its
- * answer wins, the question has no entry either. When both sides took the question up, `f` is
- * the earlier day.
+ * answers: the entry that orders later). A side without an entry (answers older than the plan)
+ * has none to give: when its answer wins, the question has no entry either, and the other side's
+ * take-up day is not kept. When both sides took the question up, `f` is the earlier day.
  */
 function mergeEntry(em, ef, am, af) {
   const a = am && af ? cmpAnswer(am, af) : am ? 1 : af ? -1 : 0;
