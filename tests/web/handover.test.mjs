@@ -20,8 +20,8 @@ const CODE_MAX = 2900;
 const localDay = (t) => new Date(t).toDateString();
 
 /**
- * What the code keeps of a file: answer times to their local day, exam times to the second,
- * no question lists of past exams.
+ * What the code keeps of a file: answer times to their local day (those of the newest day to the
+ * second), exam times to the second, no question lists of past exams.
  */
 function assertSameContent(got, want) {
   const g = checkObject(got);
@@ -30,10 +30,13 @@ function assertSameContent(got, want) {
   const p = g.progress;
   for (const k of ['cls', 'mode', 'theme', 'dev', 'saved']) assert.deepEqual(p[k], w.progress[k], k);
   assert.deepEqual(Object.keys(p.ans).sort(), Object.keys(w.progress.ans).sort());
+  const ts = Object.values(w.progress.ans).map((r) => r.t);
+  const newestDay = ts.length ? localDay(Math.max(...ts)) : '';
   for (const [id, r] of Object.entries(w.progress.ans)) {
     const { t, ...rest } = p.ans[id];
     assert.deepEqual({ ...rest, t: 0 }, { ...r, t: 0 }, 'answer ' + id);
-    assert.equal(localDay(t), localDay(r.t), 'day of answer ' + id);
+    if (localDay(r.t) === newestDay) assert.equal(t, Math.floor(r.t / 1000) * 1000, 'second of answer ' + id);
+    else assert.equal(localDay(t), localDay(r.t), 'day of answer ' + id);
   }
   const sec = (h) => ({ ...h, t: Math.floor(h.t / 1000) * 1000 });
   const bare = ({ ids, sel, ...h }) => sec(h);
@@ -195,4 +198,18 @@ test('a page given a code offers the same new questions as the page the code cam
   const merged = mergeInto(store, later, c.progress, c.plan).plan;
   for (const [id, e] of Object.entries(plan.q)) if (e.f) assert.equal(merged.q[id].f, e.f, 'take-up day ' + id);
   assert.equal(c.progress.dev, DEVICES[0]);
+});
+
+test('answered on two devices the same day, 16 s apart: through codes the newer answer wins on both', async () => {
+  const key = () => 3;
+  const page = (dev, r) => ({ cls: 'B', mode: 'now', theme: '', dev, ans: { 1: r, 2: { n: 1, w: 0, last: 3, ok: true, t: T - 86400000 * 3, d: dev, by: { [dev]: [1, 0] } } }, saved: [], exams: {}, history: [] });
+  const a = page('AAAAAAAA', { n: 1, w: 1, last: 2, ok: false, t: T, d: 'AAAAAAAA', by: { AAAAAAAA: [1, 1] } });
+  const c = page('CCCCCCCC', { n: 1, w: 0, last: 3, ok: true, t: T + 16000, d: 'CCCCCCCC', by: { CCCCCCCC: [1, 0] } });
+  const through = async (s) => checkObject((await decodeCode(await encodeCode(exportObject(s, null, T + 60000), key), key)).file).progress;
+  const intoA = mergeInto(a, { v: 1, exam: '', q: {} }, await through(c), null).progress.ans;
+  const intoC = mergeInto(c, { v: 1, exam: '', q: {} }, await through(a), null).progress.ans;
+  for (const ans of [intoA, intoC]) {
+    assert.deepEqual([ans[1].ok, ans[1].last, ans[1].d, ans[1].n], [true, 3, 'CCCCCCCC', 2]);
+    assert.equal(Math.floor(ans[1].t / 1000), Math.floor((T + 16000) / 1000));
+  }
 });

@@ -1,7 +1,7 @@
 // The hand-over code's content: the walk over a progress file's fields that writes them as small
 // numbers through the range coder, or reads them back, with the same calls either way.
 // What the content drops against the file: the time of day of each answer (its local day is
-// kept), the milliseconds of exam times (entries and results match to the second), the question
+// kept; answers of the newest day keep their second), the milliseconds of answer and exam times (entries and results match to the second), the question
 // lists and answers of past exams, and fields the app does not write.
 import { fromBase64url, toBase64url } from './base64url.js';
 import { Model, family } from './range-coder.js';
@@ -20,10 +20,10 @@ function dayOfTime(t) {
   return Math.round(Date.UTC(d.getFullYear(), d.getMonth(), d.getDate()) / DAY);
 }
 
-/** Local noon of a day number, in milliseconds. */
-function timeOfDay(day) {
+/** Local noon (or `hour`) of a day number, in milliseconds. */
+function timeOfDay(day, hour = 12) {
   const u = new Date(day * DAY);
-  return new Date(u.getUTCFullYear(), u.getUTCMonth(), u.getUTCDate(), 12).getTime();
+  return new Date(u.getUTCFullYear(), u.getUTCMonth(), u.getUTCDate(), hour).getTime();
 }
 
 const dayOfText = (s) =>
@@ -265,6 +265,7 @@ function walk2(io, src, correct, head) {
     code: new Model(),
     same: new Model(),
     day: new Model(),
+    sec: new Model(),
     box: family(),
     l: new Model(),
     u: family(),
@@ -326,7 +327,9 @@ function walk2(io, src, correct, head) {
   const hasPlan = io.bit(M.head.at('plan'), plan ? 1 : 0);
   const outPlan = hasPlan ? { v: 1, exam: io.text(M.text, w && plan.exam), q: {} } : null;
   let prevDay = day0;
-  // The take-up day before, and per day the device that answered last on it.
+  // The second of the newest day's answer before, the take-up day before, and per day the
+  // device that answered last on it.
+  let prevSec = 12 * 3600;
   let prevF = day0;
   const dayDev = new Map();
   for (let id = 1; id <= slots; id++) {
@@ -341,6 +344,15 @@ function walk2(io, src, correct, head) {
       if (io.bit(M.same.at(0), r ? (rd === prevDay ? 1 : 0) : 0)) day = prevDay;
       else day = day0 - io.upto(M.day, r ? day0 - rd : 0, day0 + 1);
       prevDay = day;
+      // Answers of the newest day keep their second, so that a merge the same day tells which
+      // answer came last: apart from the one before on that day.
+      let t = timeOfDay(day);
+      if (day === day0) {
+        const midnight = timeOfDay(day0, 0);
+        const s = io.w ? Math.floor((r.t - midnight) / 1000) : 0;
+        prevSec += signed(io, M.sec, s - prevSec);
+        t = midnight + prevSec * 1000;
+      }
       // The device of the newest answer: the one that answered last that day, or by its place.
       const seen = dayDev.get(day);
       const want = r ? devs.indexOf(r.d) : 0;
@@ -371,7 +383,7 @@ function walk2(io, src, correct, head) {
       for (const k of Object.keys(by).sort()) sorted[k] = by[k];
       const last = code === 0 ? correct(id) : code > 4 ? code - 4 : code;
       // Times before 1970 do not exist: the local day of time 0 may begin before it.
-      progress.ans[id] = { n, w: wrong, last, ok, t: Math.max(0, timeOfDay(day)), d: devs[di], by: sorted };
+      progress.ans[id] = { n, w: wrong, last, ok, t: Math.max(0, t), d: devs[di], by: sorted };
     }
     if (!hasPlan) continue;
     const e = w && own(plan.q, id) ? plan.q[id] : null;
