@@ -2,7 +2,6 @@
 // anything changes. No DOM, no storage: the store and the plan are passed in.
 import { cleanPlan } from './plan.js';
 import {
-  ID_MAX,
   cleanAns,
   cleanExams,
   cleanHistory,
@@ -17,7 +16,6 @@ import {
   resultFault,
 } from './records.js';
 
-export { ID_MAX };
 export const APP = 'vexaro';
 /** The format written; format 1 (one count per question) is still read. */
 export const FORMAT = 2;
