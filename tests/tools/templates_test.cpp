@@ -36,49 +36,47 @@ void expectInOrder(const std::string& text, const std::vector<std::string>& part
 
 TEST(Templates, PageHeadAndBodyInOrder) {
     const std::string html = page(makeBrand("Lê Hà", "0912345678"));
-    expectInOrder(
-        html, {
-                  "<html lang=\"vi\" translate=\"no\">",
-                  "<meta charset=\"utf-8\">",
-                  "content=\"width=device-width, initial-scale=1, viewport-fit=cover\"",
-                  "<title>Vexaro – Lê Hà</title>",
-                  "<meta name=\"description\"",
-                  "<meta name=\"theme-color\" content=\"#0b5cab\">",
-                  "<link rel=\"manifest\" href=\"manifest.webmanifest\">",
-                  "<link rel=\"icon\" href=\"icons/icon-192.png\">",
-                  "<link rel=\"apple-touch-icon\" href=\"icons/icon-192.png\">",
-                  "<meta name=\"apple-mobile-web-app-capable\" content=\"yes\">",
-                  "<meta name=\"mobile-web-app-capable\" content=\"yes\">",
-                  "data-theme",
-                  "<script async fetchpriority=\"high\" id=\"qdata\" "
-                  "src=\"data/questions.js\"></script>",
-                  "<link rel=\"stylesheet\" href=\"style.css\">",
-                  "<script defer blocking=\"render\" src=\"app.js\"></script>",
-                  "</head>",
-                  "<header class=\"topbar\">",
-                  "<a class=\"brand\" href=\"#/home\">",
-                  "<span class=\"logo avatar\" title=\"Lê Hà\" role=\"img\" aria-label=\"Lê Hà\">",
-                  "<b>Vexaro</b>",
-                  "Bộ câu hỏi Cục CSGT – Bộ Công an",
-                  "<div class=\"top-actions\">",
-                  "id=\"clsPill\"",
-                  "<b id=\"clsPillName\"></b>",
-                  "id=\"themeBtn\"",
-                  "<main id=\"app\" tabindex=\"-1\"></main>",
-                  "<footer id=\"footer\" class=\"footer\">",
-                  "<div class=\"author\"><span class=\"avatar av-sm\" aria-hidden=\"true\"></span>",
-                  "Tác giả: <b>Lê Hà</b> · Điện thoại liên hệ: "
-                  "<a href=\"tel:0912345678\"><b>0912.345.678</b></a>",
-                  "Dữ liệu: Bộ 600 câu hỏi",
-                  "</footer>",
-                  "<div id=\"modal\" class=\"modal hidden\" role=\"dialog\" "
-                  "aria-modal=\"true\"></div>",
-                  "</body>",
-              });
+    expectInOrder(html, {
+                            "<html lang=\"vi\" translate=\"no\">",
+                            "<meta charset=\"utf-8\">",
+                            "content=\"width=device-width, initial-scale=1, viewport-fit=cover\"",
+                            "<title>Vexaro – Lê Hà</title>",
+                            "<meta name=\"description\"",
+                            "<meta name=\"theme-color\" content=\"#0b5cab\">",
+                            "<link rel=\"manifest\" href=\"manifest.webmanifest\">",
+                            "<link rel=\"icon\" href=\"icons/icon-192.png\">",
+                            "<link rel=\"apple-touch-icon\" href=\"icons/icon-192.png\">",
+                            "<meta name=\"apple-mobile-web-app-capable\" content=\"yes\">",
+                            "<meta name=\"mobile-web-app-capable\" content=\"yes\">",
+                            "data-theme",
+                            "<script async fetchpriority=\"high\" id=\"qdata\" "
+                            "src=\"data/questions.js\"></script>",
+                            "<link rel=\"stylesheet\" href=\"style.css\">",
+                            "<script defer blocking=\"render\" src=\"app.js\"></script>",
+                            "</head>",
+                            "<header class=\"topbar\">",
+                            "<a class=\"brand\" href=\"#/home\">",
+                            "<span class=\"logo avatar\" title=\"Lê Hà\" role=\"img\" aria-label=\"Lê Hà\">",
+                            "<b>Vexaro</b>",
+                            "Bộ câu hỏi Cục CSGT – Bộ Công an",
+                            "<div class=\"top-actions\">",
+                            "id=\"clsPill\"",
+                            "<b id=\"clsPillName\"></b>",
+                            "id=\"themeBtn\"",
+                            "<main id=\"app\" tabindex=\"-1\"></main>",
+                            "<footer id=\"footer\" class=\"footer\">",
+                            "<div class=\"author\"><span class=\"avatar av-sm\" aria-hidden=\"true\"></span>",
+                            "Tác giả: <b>Lê Hà</b> · Điện thoại liên hệ: "
+                            "<a href=\"tel:0912345678\"><b>0912.345.678</b></a>",
+                            "Dữ liệu: Bộ 600 câu hỏi",
+                            "</footer>",
+                            "<div id=\"modal\" class=\"modal hidden\" role=\"dialog\" "
+                            "aria-modal=\"true\"></div>",
+                            "</body>",
+                        });
     // The data script, asked for first, runs whenever it arrives; the application script runs
     // before the first paint, once the page is parsed, and is the only other script with a source.
-    EXPECT_EQ(html.find(" defer"),
-              html.find("<script defer blocking=\"render\" src=\"app.js\"") + 7);
+    EXPECT_EQ(html.find(" defer"), html.find("<script defer blocking=\"render\" src=\"app.js\"") + 7);
     EXPECT_EQ(html.find(" defer", html.find(" defer") + 1), std::string::npos);
     EXPECT_EQ(html.find("<script src="), std::string::npos);
     const size_t async = html.find(" async");
