@@ -74,6 +74,7 @@ TOOLS_SHARED_SRC := $(wildcard tools/common/*) tools/CMakeLists.txt
 TOOLS_USES_explaingen := bankgen
 TOOLS_CMAKE = flock $(TOOLS_BUILD)/.lock cmake --build $(TOOLS_BUILD) -j $(JOBS)
 TOOLS_PROGRESS := sed -un \
+  -e 's|^\[ *[0-9]*%\] Building CXX object CMakeFiles/[^/]*\.dir/.*/\(tests/tools/[^/]*\)\.o$$|  CXX     \1|p' \
   -e 's|^\[ *[0-9]*%\] Building CXX object CMakeFiles/[^/]*\.dir/\(.*\)\.o$$|  CXX     tools/\1|p' \
   -e 's|^\[ *[0-9]*%\] Linking CXX executable \(.*\)$$|  LINK    build/tools/\1|p'
 # $(call tools_build,TARGETS,LOG)
