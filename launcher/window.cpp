@@ -50,7 +50,9 @@ std::string messageDataUrl(const std::string& message) {
         "<!doctype html><html lang=\"vi\"><meta charset=\"utf-8\"><title>Vexaro</title>"
         "<body style=\"font:17px/1.5 sans-serif;max-width:38em;margin:3em auto;padding:0 "
         "1em\"><h1 style=\"font-size:1.3em\">Vexaro không mở được</h1><p>";
-    for (const char c : message) {
+    const size_t end =
+        !message.empty() && message.back() == '\n' ? message.size() - 1 : message.size();
+    for (const char c : message.substr(0, end)) {
         switch (c) {
             case '&':
                 html += "&amp;";

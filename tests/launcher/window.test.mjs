@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -45,25 +46,27 @@ after(async () => {
 });
 
 /** The launcher with the real Chromium behind a wrapper that opens its debugging port. */
-async function startWithChromium() {
+async function startWithChromium({ pageUrl = `http://127.0.0.1:${PORT}/?v=${TOKEN}`, free = true } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-chromium-'));
   fs.writeFileSync(
     path.join(dir, 'chromium'),
     `#!/bin/sh\nexec ${chromiumPath()} "$@" --remote-debugging-port=0 --disable-gpu\n`,
     { mode: 0o755 },
   );
-  const l = await startLauncher({ bin, port: PORT, env: { PATH: `${dir}:/usr/bin:/bin`, DISPLAY: display } });
+  const l = await startLauncher({
+    bin, port: PORT, free, env: { PATH: `${dir}:/usr/bin:/bin`, DISPLAY: display },
+  });
   running.push(l);
   const profile = path.join(l.home, 'data', 'Vexaro');
   const portFile = path.join(profile, 'DevToolsActivePort');
   assert.ok(await until(() => fs.existsSync(portFile), 30000), 'Chromium opened its window');
   const devtools = fs.readFileSync(portFile, 'utf8').split('\n')[0];
   const browser = await chromium.connectOverCDP(`http://127.0.0.1:${devtools}`);
-  const appUrl = `http://127.0.0.1:${PORT}/?v=${TOKEN}`;
   let page;
+  const matches = typeof pageUrl === 'string' ? (u) => u === pageUrl : (u) => pageUrl.test(u);
   assert.ok(
-    await until(() => (page = browser.contexts().flatMap((c) => c.pages()).find((p) => p.url() === appUrl)), 20000),
-    'the app window shows the app URL',
+    await until(() => (page = browser.contexts().flatMap((c) => c.pages()).find((p) => matches(p.url()))), 20000),
+    `the app window shows ${pageUrl}`,
   );
   await page.waitForLoadState('load');
   return { l, browser, page, dir };
@@ -106,4 +109,23 @@ test('the launcher ends a few seconds after its window closes (figure printed)',
   const ms = Date.now() - t0;
   console.log(`lifetime: the launcher ended ${(ms / 1000).toFixed(1)} s after its window closed`);
   assert.ok(ms >= 2900, `not before the first pause: ${ms} ms`);
+});
+
+test('with another program on the port, the app window shows the message, not its page', async () => {
+  await freePort(PORT);
+  const holder = http.createServer((req, res) => res.end('<title>Welcome to nginx!</title>'));
+  await new Promise((resolve) => holder.listen(PORT, '127.0.0.1', resolve));
+  try {
+    const { l, browser, page } = await startWithChromium({ pageUrl: /^data:text\/html/, free: false });
+    const text = await page.textContent('body');
+    assert.match(text, new RegExp(`cổng ${PORT}`));
+    assert.match(text, /“Welcome to nginx!”/);
+    assert.match(text, /Hãy tắt chương trình đó/);
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'vi');
+    assert.equal(await exited(l.proc, 5000), 3);
+    await browser.close().catch(() => {});
+    await l.stop();
+  } finally {
+    await new Promise((resolve) => holder.close(resolve));
+  }
 });
