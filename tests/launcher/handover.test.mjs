@@ -1,4 +1,5 @@
-// Two builds take the port over from each other; a second start of one build is a guest.
+// Two builds take the port over from each other; a second start of one build is a guest; a
+// foreign program on the port is told to quit once at most and never shown in a window.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
