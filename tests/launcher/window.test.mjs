@@ -72,7 +72,7 @@ async function startWithChromium({ pageUrl = `http://127.0.0.1:${PORT}/?v=${TOKE
   return { l, browser, page, dir };
 }
 
-test('the app window speaks Vietnamese: its first language is vi (the page needs no translation), dates read dd/mm/yyyy', async () => {
+test('the app window speaks Vietnamese: first language vi, dates read dd/mm/yyyy', async () => {
   const { l, browser, page } = await startWithChromium();
   const langs = await page.evaluate(() => navigator.languages);
   assert.equal(langs[0].split('-')[0], 'vi', langs.join(','));
