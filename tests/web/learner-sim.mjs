@@ -1,12 +1,10 @@
 // Simulated learners for the calibration check: hidden per-question probabilities, study days
 // through the app's own recording (store and plan), then mock exams through the exam session,
-// each with the chance predicted just before it and the readiness score beside it.
+// each with the chance the session predicted before its start and the readiness score beside it.
 import { Q, QBY, bankQs, initBank, isLiet } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
-import { estimate } from '../../web/core/estimate.js';
 import { rng, shuffle } from '../../web/core/generator.js';
-import { classHistory, readiness, recentPassed } from '../../web/core/pages-figures.js';
-import { randomChance } from '../../web/core/pass-chance.js';
+import { classHistory, readiness, recentPassed } from '../../web/core/figures.js';
 import { P, initPlan, recordPlan } from '../../web/core/plan.js';
 import { DUE_AFTER, TOP_BOX } from '../../web/core/plan-rules.js';
 import { finishExam, startExam } from '../../web/core/session.js';
@@ -33,7 +31,7 @@ const wrongOf = (q) => (q.correct === 1 ? 2 : 1);
 
 /**
  * Runs `learners` simulated learners with seed `seed`, each sitting `exams` random exams; returns
- * one row per exam: { pred, ready, pass, cls }.
+ * one row per exam with a prediction: { pred, ready, pass, cls }.
  */
 export function simulate({ learners = 2000, exams = 5, seed = 'calibration' } = {}) {
   initBank(fixtureBank());
@@ -81,8 +79,6 @@ export function simulate({ learners = 2000, exams = 5, seed = 'calibration' } = 
 
     for (let x = 0; x < exams; x++) {
       t = START + (days + x) * DAY_MS;
-      const est = estimate(Q, S.ans, P.q, t);
-      const pred = randomChance(c, mode, est.p);
       const ready =
         readiness(progressOf(bank), progressOf(lietList), recentPassed(classHistory(S.history, k))) / 100;
       const e = startExam('r', { c, mode, now, random: r });
@@ -91,7 +87,10 @@ export function simulate({ learners = 2000, exams = 5, seed = 'calibration' } = 
         e.sel[id] = r() < truth.get(id) ? q.correct : wrongOf(q);
       }
       finishExam(e, false, { now });
-      out.push({ pred, ready, pass: e.result.pass, cls: k });
+      // The chance the session took before the start, as the history keeps it.
+      const { pred, pass } = S.history[0];
+      // Below the answered questions a chance takes, none is predicted and none is counted.
+      if (pred !== undefined) out.push({ pred, ready, pass, cls: k });
     }
   }
   return out;

@@ -6,7 +6,8 @@ import { buildExam, examNumber } from './generator.js';
 import { HISTORY_MAX } from './merge.js';
 import { resultKey } from './results.js';
 import { S, save, tally } from './store.js';
-import { planToday, savePlan, tallyPlan } from './plan.js';
+import { P, planToday, savePlan, tallyPlan } from './plan.js';
+import { predictedChance } from './forecast.js';
 
 /** Whether exam number text `n` can start an exam: 'r' or a whole number ≥ 1. */
 const startable = (n) => typeof n === 'string' && examNumber(n) !== null;
@@ -22,7 +23,10 @@ export function startExam(n, { c, mode, now = Date.now, random = Math.random } =
   const ids = buildExam(row, m, n === 'r' ? 'r' : Number(n), { now, random });
   if (ids.length === 0) return null;
   const { t, pass } = spec(row, m);
+  // The chance predicted before the start, kept with the outcome once the exam is finished.
+  const pred = predictedChance(row, m, n, { ans: S.ans, planQ: P.q, now: now() });
   return {
+    ...(pred === null ? {} : { pred }),
     cls: row.k,
     mode: m,
     n,
@@ -97,7 +101,9 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
   // The questions and answers (0: blank) go with the entry, so the exam can be opened again.
   const qids = e.ids.slice();
   const sel = qids.map((id) => chosen(e, id) ?? 0);
-  S.history.unshift({ cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, lietBlank, t, ids: qids, sel });
+  const entry = { cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, lietBlank, t, ids: qids, sel };
+  if (typeof e.pred === 'number') entry.pred = e.pred;
+  S.history.unshift(entry);
   if (S.history.length > HISTORY_MAX) S.history.length = HISTORY_MAX;
   save();
   savePlan();
