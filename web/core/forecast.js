@@ -115,7 +115,8 @@ export const chanceKey = (k, mode) => k + '|' + mode;
  * oldest first, x by order, y by the chance; [] without values.
  */
 export function chanceLine(days, { width, height }) {
-  const list = Object.keys(days || {})
+  const ok = days !== null && typeof days === 'object' && !Array.isArray(days);
+  const list = Object.keys(ok ? days : {})
     .filter((d) => typeof days[d] === 'number')
     .sort()
     .map((d) => [d, days[d]]);
