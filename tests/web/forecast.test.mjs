@@ -11,11 +11,12 @@ import {
   forecast,
   percent,
   predicted,
+  predictor,
 } from '../../web/core/forecast.js';
 import { fixedChance, randomChance } from '../../web/core/pass-chance.js';
-import { CHANCE_DAYS, P, initPlan, noteChance } from '../../web/core/plan.js';
+import { CHANCE_DAYS, P, filePlanAnswers, initPlan, noteChance } from '../../web/core/plan.js';
 import { finishExam, startExam } from '../../web/core/session.js';
-import { S, initStore, record } from '../../web/core/store.js';
+import { S, fileExam, initStore, record } from '../../web/core/store.js';
 import { fixtureBank } from './fixture-bank.mjs';
 import { clock, memStorage } from './helpers.mjs';
 
@@ -54,10 +55,13 @@ test('the session keeps the chance predicted at its start and the history files 
     // Before the start: the first exam's answers count for the second.
     const p = estimate(Q, S.ans, P.q, now.t).p;
     const want = n === 'r' ? randomChance(CLS.B, 'y27', p) : fixedChance(CLS.B, 'y27', 7, p);
-    const e = startExam(n, { c: CLS.B, mode: 'y27', now });
+    const e = startExam(n, { c: CLS.B, mode: 'y27', now, predict: predictor(S.ans, P.q, now.t) });
     assert.equal(e.pred, want, n);
     for (const id of e.ids) e.sel[id] = QBY[id].correct;
-    finishExam(e, false, { now });
+    const fin = finishExam(e, false, { now });
+    assert.equal(fin.entry.pred, want);
+    fileExam(fin);
+    filePlanAnswers(fin.answers);
     assert.equal(S.history[0].pred, want);
     assert.equal(JSON.parse(storage.data.get('vexaro_v1')).history[0].pred, want);
   }

@@ -5,10 +5,11 @@ import { Q, QBY, bankQs, initBank, isLiet } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
 import { rng, shuffle } from '../../web/core/generator.js';
 import { classHistory, readiness, recentPassed } from '../../web/core/figures.js';
-import { P, initPlan, recordPlan } from '../../web/core/plan.js';
+import { P, filePlanAnswers, initPlan, recordPlan } from '../../web/core/plan.js';
+import { predictor } from '../../web/core/forecast.js';
 import { DUE_AFTER, TOP_BOX } from '../../web/core/plan-rules.js';
 import { finishExam, startExam } from '../../web/core/session.js';
-import { S, initStore, progressOf, record } from '../../web/core/store.js';
+import { S, fileExam, initStore, progressOf, record } from '../../web/core/store.js';
 import { fixtureBank } from './fixture-bank.mjs';
 
 const DAY_MS = 86400000;
@@ -81,12 +82,15 @@ export function simulate({ learners = 2000, exams = 5, seed = 'calibration' } = 
       t = START + (days + x) * DAY_MS;
       const ready =
         readiness(progressOf(bank), progressOf(lietList), recentPassed(classHistory(S.history, k))) / 100;
-      const e = startExam('r', { c, mode, now, random: r });
+      // As the exam room starts and files an exam.
+      const e = startExam('r', { c, mode, now, random: r, predict: predictor(S.ans, P.q, t) });
       for (const id of e.ids) {
         const q = QBY[id];
         e.sel[id] = r() < truth.get(id) ? q.correct : wrongOf(q);
       }
-      finishExam(e, false, { now });
+      const fin = finishExam(e, false, { now });
+      fileExam(fin);
+      filePlanAnswers(fin.answers);
       // The chance the session took before the start, as the history keeps it.
       const { pred, pass } = S.history[0];
       // Below the answered questions a chance takes, none is predicted and none is counted.

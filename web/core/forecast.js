@@ -39,6 +39,11 @@ export function predictedChance(c, mode, n, { ans, planQ, now }) {
   return n === 'r' ? f.random(c, mode) : f.fixed(c, mode, Number(n));
 }
 
+/** The `predict` of an exam start: the chance of exam `n` over these records at time `now`. */
+export function predictor(ans, planQ, now) {
+  return (c, mode, n) => predictedChance(c, mode, n, { ans, planQ, now });
+}
+
 /** A chance as whole percent: "62%"; below 1% and above 99% only when it is 0 or 1. */
 export function percent(p) {
   const v = p <= 0 ? 0 : p >= 1 ? 100 : Math.min(99, Math.max(1, Math.round(p * 100)));

@@ -1,32 +1,28 @@
-// Exam sessions: starting one from the class tables and the generator, finishing and scoring it,
-// and filing the outcome in the progress store.
+// Exam sessions: starting one from the class tables and the generator, finishing and scoring it.
+// The outcome is handed back for the stores to file (`fileExam`, `filePlanAnswers`).
 import { QBY, isLiet } from './bank.js';
 import { clsOf, rowOf, spec } from './classes.js';
 import { buildExam, examNumber } from './generator.js';
-import { HISTORY_MAX } from './merge.js';
 import { resultKey } from './results.js';
-import { S, save, tally } from './store.js';
-import { P, planToday, savePlan, tallyPlan } from './plan.js';
-import { predictedChance } from './forecast.js';
 
 /** Whether exam number text `n` can start an exam: 'r' or a whole number ≥ 1. */
 const startable = (n) => typeof n === 'string' && examNumber(n) !== null;
 
 /**
  * A new running session for exam `n` ('r' or the number as text) of class `c` (a row or a key)
- * in structure `mode`, or null when no exam can be built for it.
+ * in structure `mode`, or null when no exam can be built for it. `predict(row, mode, n)`, when
+ * given, is the chance of passing it predicted now (or null); the session keeps it as `pred`.
  */
-export function startExam(n, { c, mode, now = Date.now, random = Math.random } = {}) {
+export function startExam(n, { c, mode, now = Date.now, random = Math.random, predict } = {}) {
   if (!startable(n)) return null;
   const row = rowOf(c);
   const m = mode;
   const ids = buildExam(row, m, n === 'r' ? 'r' : Number(n), { now, random });
   if (ids.length === 0) return null;
   const { t, pass } = spec(row, m);
-  // The chance predicted before the start, kept with the outcome once the exam is finished.
-  const pred = predictedChance(row, m, n, { ans: S.ans, planQ: P.q, now: now() });
+  const pred = predict ? predict(row, m, n) : null;
   return {
-    ...(pred === null ? {} : { pred }),
+    ...(typeof pred === 'number' ? { pred } : {}),
     cls: row.k,
     mode: m,
     n,
@@ -62,22 +58,27 @@ function chosen(e, id) {
 }
 
 /**
- * Finishes session `e`: scores it, applies the pass rule, records the given answers and files
- * the result and history entry. Returns false, doing nothing, when `e` is missing or finished.
+ * Finishes session `e`: scores it and applies the pass rule (`e.result`). Returns what the stores
+ * file: `entry`, the history entry with the questions and answers (0: blank); `answers`, the
+ * given answers `{ q, choice, ok }` in ascending id order; `key`, the results-map key (null for a
+ * random exam). Returns null, doing nothing, when `e` is missing or finished.
  */
 export function finishExam(e, timeout, { now = Date.now } = {}) {
-  if (!e || e.done) return false;
+  if (!e || e.done) return null;
   e.done = true;
   const c = clsOf(e.cls);
   let score = 0;
   let lietWrong = false;
   let lietBlank = false;
   let lietId = null;
-  const ids = [...e.ids].sort((a, b) => a - b);
-  const today = planToday();
-  for (const id of ids) {
+  const qids = e.ids.slice();
+  const sel = new Array(qids.length);
+  const answers = [];
+  for (let k = 0; k < qids.length; k++) {
+    const id = qids[k];
     const q = QBY[id];
     const choice = chosen(e, id);
+    sel[k] = choice ?? 0;
     const ok = q !== undefined && choice !== undefined && choice === q.correct;
     if (ok) score++;
     if (q === undefined) continue;
@@ -86,28 +87,19 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
       if (!ok) lietWrong = true;
       lietBlank = choice === undefined;
     }
-    if (choice !== undefined) {
-      tally(q, choice);
-      tallyPlan(id, ok, today);
-    }
+    if (choice !== undefined) answers.push({ q, choice, ok });
   }
+  answers.sort((x, y) => x.q.id - y.q.id);
   const pass = score >= e.pass && !lietWrong;
   const t = now();
   const left = (e.end - t) / 1000;
   const used = Math.max(0, Math.min(e.total, Math.floor(e.total - left + 0.5)));
-  const total = e.ids.length;
+  const total = qids.length;
   e.result = { score, total, pass, lietWrong, lietBlank, lietId, timeout: Boolean(timeout), used };
-  if (e.n !== 'r') S.exams[resultKey(e.cls, e.mode, e.n)] = { score, total, pass, t };
-  // The questions and answers (0: blank) go with the entry, so the exam can be opened again.
-  const qids = e.ids.slice();
-  const sel = qids.map((id) => chosen(e, id) ?? 0);
   const entry = { cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, lietBlank, t, ids: qids, sel };
+  // The chance predicted at the start goes with the outcome.
   if (typeof e.pred === 'number') entry.pred = e.pred;
-  S.history.unshift(entry);
-  if (S.history.length > HISTORY_MAX) S.history.length = HISTORY_MAX;
-  save();
-  savePlan();
-  return true;
+  return { entry, answers, key: e.n === 'r' ? null : resultKey(e.cls, e.mode, e.n) };
 }
 
 /** Correct, wrong and unanswered counts of session `e` for the result dialog. */
