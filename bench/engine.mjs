@@ -14,6 +14,7 @@ import { finishExam, startExam } from '../web/core/session.js';
 import { P, filePlanAnswers, initPlan, recordPlan } from '../web/core/plan.js';
 import { estimate } from '../web/core/estimate.js';
 import { fixedChance, randomChance } from '../web/core/pass-chance.js';
+import { boostSet } from '../web/core/boost.js';
 import { todayPlan } from '../web/core/plan-rules.js';
 import { S, fileExam, initStore, record } from '../web/core/store.js';
 import { fixtureBank } from '../tests/web/fixture-bank.mjs';
@@ -96,3 +97,6 @@ measure('estimate and pass chance DE/y27 random, 600 questions', () =>
   randomChance(DE, 'y27', estimate(Q, S.ans, P.q, planNow).p),
 );
 measure('pass chance DE/y27 fixed exam', (_, i) => fixedChance(DE, 'y27', (i % 20) + 1, est.p));
+measure('boost set DE/y27, 600 questions', () =>
+  boostSet(Q, S.ans, P.q, { c: DE, mode: 'y27', now: planNow, today: '2026-12-10' }),
+);

@@ -1,9 +1,9 @@
 // The boost set: the questions of a class whose estimate, brought to "learnt", raises the chance
 // of passing its random exam most, and the chance that leads to. No DOM, no store access.
 import { QBY } from './bank.js';
-import { estimate, questionEstimate, withLearnt } from './estimate.js';
+import { estimate, questionEstimate, toLearnt, withLearnt } from './estimate.js';
 import { atLeast, convolve, randomChance, randomExam } from './pass-chance.js';
-import { isLearnt } from './plan-rules.js';
+import { LEARNT_BOX } from './plan-rules.js';
 
 export const BOOST_SIZE = 10;
 
@@ -58,14 +58,23 @@ export function boostSet(all, ans, planQ, { c, mode, now, today, size = BOOST_SI
   const est = estimate(all, ans, planQ, now);
   const ex = randomExam(c, mode, est.p);
   const correct = (id) => (QBY[id] ? QBY[id].correct : undefined);
+  // The steps to "learnt" depend on the box and on whether it moved today only.
+  const stepsMemo = new Map();
+  const stepsOf = (e) => {
+    const b = e && Number.isInteger(e.b) ? e.b : 0;
+    const key = b * 2 + (e && e.u && e.u >= today ? 1 : 0);
+    if (!stepsMemo.has(key)) stepsMemo.set(key, toLearnt(e, today).steps);
+    return stepsMemo.get(key);
+  };
   const learntP = (id) => {
-    if (own(planQ, id) && isLearnt(planQ[id])) return est.p.get(id);
-    const one = withLearnt(own(ans, id) ? { [id]: ans[id] } : {}, own(planQ, id) ? { [id]: planQ[id] } : {}, [id], {
-      now,
-      today,
-      correct,
-    });
-    return questionEstimate(one.ans, one.planQ, id, est.chapter.get(QBY[id].chapter), now);
+    const e = own(planQ, id) ? planQ[id] : undefined;
+    const steps = stepsOf(e);
+    if (steps === 0) return est.p.get(id);
+    const r = own(ans, id) ? ans[id] : null;
+    const n = (r && Number.isFinite(r.n) ? r.n : 0) + steps;
+    const w = r && Number.isFinite(r.w) ? r.w : 0;
+    const rec = { [id]: { n, w, ok: true, t: now } };
+    return questionEstimate(rec, { [id]: { b: LEARNT_BOX } }, id, est.chapter.get(QBY[id].chapter), now);
   };
   const ids = gains(ex, est, learntP)
     .slice(0, size)

@@ -119,15 +119,24 @@ export function withLearnt(ans, planQ, ids, { now, today, correct }) {
   const a = { ...ans };
   const q = { ...planQ };
   for (const id of ids) {
-    let e = own(q, id) ? q[id] : undefined;
-    const rec = own(a, id) && isObj(a[id]) ? a[id] : null;
-    let steps = 0;
-    while (!isLearnt(e) && steps <= TOP_BOX) e = stepEntry(e, true, addDays(today, steps++));
+    const { steps, entry } = toLearnt(own(q, id) ? q[id] : undefined, today);
     if (steps === 0) continue;
+    const rec = own(a, id) && isObj(a[id]) ? a[id] : null;
     const n = (rec && Number.isFinite(rec.n) ? rec.n : 0) + steps;
     const w = rec && Number.isFinite(rec.w) ? rec.w : 0;
     a[id] = { ...(rec || {}), n, w, last: correct(id), ok: true, t: now };
-    q[id] = e;
+    q[id] = entry;
   }
   return { ans: a, planQ: q };
+}
+
+/**
+ * The right answers from plan entry `e` to "learnt", one box step a day from `today`, and the
+ * entry they leave: { steps, entry } (steps 0 for a question learnt already).
+ */
+export function toLearnt(e, today) {
+  let entry = e;
+  let steps = 0;
+  while (!isLearnt(entry) && steps <= TOP_BOX) entry = stepEntry(entry, true, addDays(today, steps++));
+  return { steps, entry };
 }

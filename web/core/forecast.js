@@ -22,7 +22,12 @@ export function answeredIn(c, ans) {
 export function forecast(ans, planQ, now) {
   let est = null;
   const p = () => (est = est || estimate(Q, ans, planQ, now)).p;
-  const enough = (c) => answeredIn(c, ans) >= MIN_ANSWERED;
+  const counted = new Map();
+  const enough = (c) => {
+    const row = rowOf(c);
+    if (!counted.has(row.k)) counted.set(row.k, answeredIn(row, ans));
+    return counted.get(row.k) >= MIN_ANSWERED;
+  };
   return {
     enough,
     random: (c, mode) => (enough(c) ? randomChance(c, mode, p()) : null),
