@@ -33,6 +33,7 @@ function gains(ex, est, learntP) {
     if (d > 0) out.push({ id, gain: (d * rest) / ex.liet.length });
   }
   ex.groups.forEach((g, gi) => {
+    if (g.k === 0) return;
     let others = Float64Array.of(1);
     ex.groups.forEach((h, hi) => {
       if (hi !== gi) others = convolve(others, h.dist);
