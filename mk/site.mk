@@ -26,7 +26,7 @@ ICONS := $(SITE)/icons/icon-192.png $(SITE)/icons/icon-512.png
 PORTRAIT := branding/portrait.jpg
 BANK_JSON := $(wildcard $(VEXARO_BANK)/questions.json)
 BANK_IMGS := $(sort $(wildcard $(VEXARO_BANK)/img/*.webp))
-CONTENT := $(sort $(wildcard content/explain/*))
+CONTENT := $(sort $(wildcard content/explain/*)) content/spelling.json
 
 # $(call track,NAME,TEXT): the file $(SITE_GEN)/NAME holds TEXT and is rewritten only when TEXT
 # changes, so that rules can depend on settings and on the set of files in a folder.
@@ -127,7 +127,8 @@ $(SITE)/data/questions.js: $(BANK_DEPS) $(SITE_GEN)/bank-$(notdir $(SITE)).list 
 
 # The explanations and tips (explaingen checks them against the bank before it writes).
 $(SITE)/data/explain.js: $(CONTENT) $(SITE_GEN)/content.list $(BANK_DEPS) $(EXPLAINGEN)
-	$(call say,EXPLAIN,$@)$(EXPLAINGEN) --content content/explain --bank "$(VEXARO_BANK)" --out $(SITE)
+	$(call say,EXPLAIN,$@)$(EXPLAINGEN) --content content/explain --bank "$(VEXARO_BANK)" --out $(SITE) \
+	  --spelling content/spelling.json
 
 # The offline worker, last: its list and cache name come from every other file of the tree,
 # so files that no rule here makes are removed first (bankgen keeps img/ to the bank's list).
