@@ -7,7 +7,8 @@ import { findPast, pastSession } from '../../core/past-exams.js';
 import { examNo } from '../../core/results.js';
 import { finishExam, giveAnswer, startExam } from '../../core/session.js';
 import { S, fileExam } from '../../core/store.js';
-import { filePlanAnswers } from '../../core/plan.js';
+import { P, filePlanAnswers } from '../../core/plan.js';
+import { predictor } from '../../core/forecast.js';
 import { closeModal } from '../dom.js';
 import { classRow } from '../frame.js';
 import { href, pageOf } from '../routes.js';
@@ -68,7 +69,8 @@ export function dropFinished() {
 function beginExam(n) {
   const no = examNo(n);
   if (no === null) return false;
-  const e = startExam(no, { c: classRow(), mode: S.mode });
+  const predict = predictor(S.ans, P.q, Date.now());
+  const e = startExam(no, { c: classRow(), mode: S.mode, predict });
   if (!e || !e.ids || !e.ids.length) return false;
   session = e;
   return true;
