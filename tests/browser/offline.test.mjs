@@ -531,10 +531,13 @@ test('hosted: Chromium offers to install; the offer waits for the guide page', L
     await ctx.close();
     await site.close();
   });
-  // Count the browser's own install offers, whether the page held them back, and prompts.
+  // Count the browser's own install offers, whether the page held them back, whether a page
+  // was already drawn when the offer came, and prompts.
   await ctx.addInitScript(() => {
     window.__offers = [];
+    window.__drawnAtOffer = [];
     addEventListener('beforeinstallprompt', (e) => {
+      window.__drawnAtOffer.push(!!document.querySelector('#app h1'));
       setTimeout(() => window.__offers.push(e.defaultPrevented));
     });
     window.__prompts = 0;
@@ -556,13 +559,16 @@ test('hosted: Chromium offers to install; the offer waits for the guide page', L
   const cdp = await ctx.newCDPSession(page);
   assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
 
-  // Opened on the guide page, which renders before the offer arrives: no button until the
-  // page is drawn again.
+  // Opened on the guide page. The offer and the page's first drawing come in either order: a
+  // page drawn before the offer shows no button until it is drawn again, one drawn after it
+  // shows the button at once.
   await page.goto('about:blank');
   await page.goto(site.url + '?v=' + TOKEN + '#/about');
   await offers(1);
+  await page.waitForSelector('#app h1');
   assert.deepEqual(await page.evaluate(() => window.__offers), [true], 'the offer is held back');
-  assert.equal(await button(), 0);
+  const [drawnFirst] = await page.evaluate(() => window.__drawnAtOffer);
+  assert.equal(await button(), drawnFirst ? 0 : 1, drawnFirst ? 'drawn before the offer' : 'drawn after the offer');
   await go('#/home');
   await go('#/about');
   assert.equal(await page.locator('#app #install').innerText(), 'Cài ứng dụng ngay');
