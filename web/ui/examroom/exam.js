@@ -4,6 +4,7 @@
 import { AUTHOR, PHONE_DISPLAY } from '../../brand.js';
 import { QBY, imgSrc, isLiet } from '../../core/bank.js';
 import { CLS } from '../../core/classes.js';
+import { timeLeft } from '../../core/session.js';
 import { S } from '../../core/store.js';
 import { $, closeModal, esc, modal, modalOpen } from '../dom.js';
 import { explainBox } from '../explain-box.js';
@@ -98,7 +99,7 @@ function screenHtml(e) {
   const id = e.ids[e.i];
   const q = QBY[id] || { text: '', answers: [] };
   const now = Date.now();
-  const left = Math.max(0, (e.end - now) / 1000);
+  const left = timeLeft(e, now);
   const pct = pctLeft(barLeft(e, now), e.total);
 
   let tag;
