@@ -120,9 +120,10 @@ export function route() {
   if (name !== 'exam') leaveRoom();
   // Scrolled before the page draws, so that what the page itself brings into view stays there.
   if (!(page.keepParam && p[page.keepParam])) window.scrollTo(0, 0);
-  // The page's code is loaded when it is first shown; the address may have moved on meanwhile.
-  const m = st.dataIn ? moduleOf(name, () => (location.hash || href.room()) === hash && route()) : null;
-  if (!m) {
+  // The page's code is loaded when it is first shown, alongside the question data; the address
+  // may have moved on once it is in.
+  const m = moduleOf(name, () => st.dataIn && (location.hash || href.room()) === hash && route());
+  if (!st.dataIn || !m) {
     // The reserved frame: an empty main area holding the room of a page, marked busy (nothing
     // of the page before stays to be used while the code of this one comes).
     if (st.dataIn) st.app.replaceChildren();
