@@ -4,8 +4,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { clean, graphOf, report } from '../../tools/modgraph.mjs';
 
-const PAGES = ['ui/home.js', 'ui/review.js', 'ui/search.js', 'ui/stats.js', 'ui/about.js',
-  'ui/exams.js', 'ui/examroom/room.js', 'ui/tips.js'];
+const PAGES = ['ui/pages/home.js', 'ui/pages/study.js', 'ui/pages/search.js', 'ui/pages/stats.js',
+  'ui/pages/about.js', 'ui/pages/exams.js', 'ui/examroom/room.js', 'ui/pages/tips.js',
+  'ui/pages/print.js'];
 
 test('the web import graph has no cycle and keeps the core to itself', () => {
   const g = graphOf();

@@ -3,14 +3,14 @@
 import { S } from '../core/store.js';
 import { params } from './params.js';
 import { st } from './state.js';
-import { viewHome } from './home.js';
-import { refreshReview, viewReview } from './review.js';
-import { refreshSearch, viewSearch } from './search.js';
-import { viewStats } from './stats.js';
-import { viewAbout } from './about.js';
-import { viewExams } from './exams.js';
-import { viewTips } from './tips.js';
-import { viewPrint } from './print.js';
+import { viewHome } from './pages/home.js';
+import { refreshReview, viewReview } from './pages/study.js';
+import { refreshSearch, viewSearch } from './pages/search.js';
+import { viewStats } from './pages/stats.js';
+import { viewAbout } from './pages/about.js';
+import { viewExams } from './pages/exams.js';
+import { viewTips } from './pages/tips.js';
+import { viewPrint } from './pages/print.js';
 import { importCode } from './import-flow.js';
 import {
   dropFinished,

@@ -1,14 +1,14 @@
 // The statistics page's "Chuyển tiến độ" section: export to a file, import from a file, the
 // hand-over code with its QR code, and taking a pasted code in.
-import { PUBLIC_URL } from '../brand.js';
-import { codeFromText, encodeCode, qrText } from '../core/handover.js';
-import { P } from '../core/plan.js';
-import { S } from '../core/store.js';
-import { checkObject, exportName, exportObject, exportText } from '../core/transfer.js';
-import { copyText } from './clipboard.js';
-import { $, closeModal, esc, modal } from './dom.js';
-import { correctOf, importCode, importFile, planStored } from './import-flow.js';
-import { qrSvg } from './qr.js';
+import { PUBLIC_URL } from '../../brand.js';
+import { codeFromText, encodeCode, qrText } from '../../core/handover.js';
+import { P } from '../../core/plan.js';
+import { S } from '../../core/store.js';
+import { checkObject, exportName, exportObject, exportText } from '../../core/transfer.js';
+import { copyText } from '../clipboard.js';
+import { $, closeModal, esc, modal } from '../dom.js';
+import { correctOf, importCode, importFile, planStored } from '../import-flow.js';
+import { qrSvg } from '../qr.js';
 
 /** The section's markup. */
 export function transferCard() {

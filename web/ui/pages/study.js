@@ -1,17 +1,17 @@
 // Study mode: one question at a time over a study set, with the number grid and the jump box.
-import { isLiet, imgSrc } from '../core/bank.js';
-import { clsOf } from '../core/classes.js';
-import { explainReady } from '../core/explain.js';
-import { findPast, pastSetTime } from '../core/past-exams.js';
-import { planToday, recordPlan } from '../core/plan.js';
-import { S, record, setShowExplain, showExplain, toggleSaved } from '../core/store.js';
-import { clampPos, numClass, startPosition } from '../core/study-sets.js';
-import { printable } from '../core/print-list.js';
-import { esc } from './dom.js';
-import { explainBox } from './explain-box.js';
-import { cls } from './frame.js';
-import { st } from './state.js';
-import { isTipSet, qById, routeSet, setList, setName } from './study.js';
+import { isLiet, imgSrc } from '../../core/bank.js';
+import { clsOf } from '../../core/classes.js';
+import { explainReady } from '../../core/explain.js';
+import { findPast, pastSetTime } from '../../core/past-exams.js';
+import { planToday, recordPlan } from '../../core/plan.js';
+import { S, record, setShowExplain, showExplain, toggleSaved } from '../../core/store.js';
+import { clampPos, numClass, startPosition } from '../../core/study-sets.js';
+import { printable } from '../../core/print-list.js';
+import { esc } from '../dom.js';
+import { explainBox } from '../explain-box.js';
+import { cls } from '../frame.js';
+import { st } from '../state.js';
+import { isTipSet, qById, routeSet, setList, setName } from '../class-sets.js';
 
 const NARROW = 820;
 

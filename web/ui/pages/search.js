@@ -1,10 +1,10 @@
 // Search page: questions of the whole bank by number or by words, accents and case ignored.
-import { Q, imgSrc } from '../core/bank.js';
-import { explainReady, explanationOf, foldedExplanationOf } from '../core/explain.js';
-import { SHOW_MAX, searchBank } from '../core/pages-search.js';
-import { esc } from './dom.js';
-import { st } from './state.js';
-import { qById } from './study.js';
+import { Q, imgSrc } from '../../core/bank.js';
+import { explainReady, explanationOf, foldedExplanationOf } from '../../core/explain.js';
+import { SHOW_MAX, searchBank } from '../../core/search.js';
+import { esc } from '../dom.js';
+import { st } from '../state.js';
+import { qById } from '../class-sets.js';
 
 // "Tìm cả trong giải thích", for the life of the page.
 let inExplain = false;

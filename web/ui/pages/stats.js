@@ -1,8 +1,8 @@
 // Statistics page: progress of the current class, readiness score, exam history and the reset.
-import { bankQs, isLiet } from '../core/bank.js';
-import { findPast } from '../core/past-exams.js';
-import { resetPlan } from '../core/plan.js';
-import { S, progressOf, resetProgress } from '../core/store.js';
+import { bankQs, isLiet } from '../../core/bank.js';
+import { findPast } from '../../core/past-exams.js';
+import { resetPlan } from '../../core/plan.js';
+import { S, progressOf, resetProgress } from '../../core/store.js';
 import {
   classHistory,
   examName,
@@ -10,13 +10,13 @@ import {
   readiness,
   recentPassed,
   resultBadge,
-} from '../core/pages-figures.js';
-import { confirmBox, esc } from './dom.js';
-import { cls } from './frame.js';
-import { st } from './state.js';
+} from '../../core/figures.js';
+import { confirmBox, esc } from '../dom.js';
+import { cls } from '../frame.js';
+import { st } from '../state.js';
 import { chapterCard, chartCard } from './stats-plan.js';
-import { qById } from './study.js';
-import { transferCard, wireTransfer } from './transfer.js';
+import { qById } from '../class-sets.js';
+import { transferCard, wireTransfer } from './stats-transfer.js';
 
 const HISTORY_ROWS = 30;
 

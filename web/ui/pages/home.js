@@ -1,16 +1,16 @@
 // Home dashboard: the class with its exam figures, the structure switch, tiles and chapter cards.
-import { Q, CHAPTERS, bankQs, isLiet, roman } from '../core/bank.js';
-import { spec } from '../core/classes.js';
-import { tipCounts } from '../core/explain.js';
-import { S, progressOf } from '../core/store.js';
-import { setQuestions } from '../core/study-sets.js';
-import { passedCount, pct } from '../core/pages-figures.js';
-import { esc } from './dom.js';
+import { Q, CHAPTERS, bankQs, isLiet, roman } from '../../core/bank.js';
+import { spec } from '../../core/classes.js';
+import { tipCounts } from '../../core/explain.js';
+import { S, progressOf } from '../../core/store.js';
+import { setQuestions } from '../../core/study-sets.js';
+import { passedCount, pct } from '../../core/figures.js';
+import { esc } from '../dom.js';
 import { planCard, wirePlanCard } from './home-plan.js';
-import { cls, pickClass } from './frame.js';
-import { st } from './state.js';
-import { structureSwitch, wireStructureSwitch } from './structure-switch.js';
-import { studyCtx } from './study.js';
+import { cls, pickClass } from '../frame.js';
+import { st } from '../state.js';
+import { structureSwitch, wireStructureSwitch } from '../structure-switch.js';
+import { studyCtx } from '../class-sets.js';
 
 function bar(ok, total) {
   return '<div class="bar"><i style="width:' + pct(ok, total) + '%"></i></div>';

@@ -1,13 +1,13 @@
 // The statistics page's plan sections: the chart of exam scores over time (an inline SVG) and
 // the learnt questions per chapter with the weakest chapter.
-import { CHAPTERS, roman } from '../core/bank.js';
-import { spec } from '../core/classes.js';
-import { P } from '../core/plan.js';
-import { chapterLearnt, scoreChart, weakestChapter } from '../core/plan-figures.js';
-import { examName, pct } from '../core/pages-figures.js';
-import { S } from '../core/store.js';
-import { esc } from './dom.js';
-import { st } from './state.js';
+import { CHAPTERS, roman } from '../../core/bank.js';
+import { spec } from '../../core/classes.js';
+import { P } from '../../core/plan.js';
+import { chapterLearnt, scoreChart, weakestChapter } from '../../core/plan-figures.js';
+import { examName, pct } from '../../core/figures.js';
+import { S } from '../../core/store.js';
+import { esc } from '../dom.js';
+import { st } from '../state.js';
 
 const HEIGHT = 230;
 

@@ -1,11 +1,11 @@
 // Guide page: exam structure of every class, sources, install help and the author card.
-import { CLASSES, spec, distFor } from '../core/classes.js';
-import { tipCounts } from '../core/explain.js';
-import { bankSizeText, compositionText, specText } from '../core/pages-figures.js';
-import { AUTHOR, PHONE_DISPLAY, PHONE_TEL } from '../brand.js';
-import { underLauncher } from '../core/host.js';
-import { esc } from './dom.js';
-import { st } from './state.js';
+import { CLASSES, spec, distFor } from '../../core/classes.js';
+import { tipCounts } from '../../core/explain.js';
+import { bankSizeText, compositionText, specText } from '../../core/figures.js';
+import { AUTHOR, PHONE_DISPLAY, PHONE_TEL } from '../../brand.js';
+import { underLauncher } from '../../core/host.js';
+import { esc } from '../dom.js';
+import { st } from '../state.js';
 
 function structureRows() {
   let h = '';

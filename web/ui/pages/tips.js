@@ -1,8 +1,8 @@
 // The memory tips page: the tips by chapter, each a link to the study set of its questions.
-import { CHAPTERS, roman } from '../core/chapters.js';
-import { tipsByChapter } from '../core/explain.js';
-import { esc } from './dom.js';
-import { st } from './state.js';
+import { CHAPTERS, roman } from '../../core/chapters.js';
+import { tipsByChapter } from '../../core/explain.js';
+import { esc } from '../dom.js';
+import { st } from '../state.js';
 
 /** The study-mode address of tip `n`. */
 function tipHref(n) {

@@ -1,16 +1,16 @@
 // Printable pages: the study lists (critical, wrong and saved questions of the current class)
 // and a finished exam's result on one page. On screen a bar offers "In" and the way back; in
 // print only the content shows.
-import { imgSrc, isLiet } from '../core/bank.js';
-import { clsOf } from '../core/classes.js';
-import { explanationOf } from '../core/explain.js';
-import { printable, wrongOf } from '../core/print-list.js';
-import { S } from '../core/store.js';
-import { esc } from './dom.js';
-import { displayName, examLabel, fmtTime, sbdShown } from './examroom/helpers.js';
-import { cls } from './frame.js';
-import { st } from './state.js';
-import { qById, setList, setName } from './study.js';
+import { imgSrc, isLiet } from '../../core/bank.js';
+import { clsOf } from '../../core/classes.js';
+import { explanationOf } from '../../core/explain.js';
+import { printable, wrongOf } from '../../core/print-list.js';
+import { S } from '../../core/store.js';
+import { esc } from '../dom.js';
+import { displayName, examLabel, fmtTime, sbdShown } from '../examroom/helpers.js';
+import { cls } from '../frame.js';
+import { st } from '../state.js';
+import { qById, setList, setName } from '../class-sets.js';
 
 /** One compact item: number, text, small illustration, the options with the correct one marked. */
 function item(q, c) {

@@ -1,12 +1,12 @@
 // The exam list: figures of the current class and structure, 20 fixed exams and a random one.
-import { bankReady } from '../core/bank.js';
-import { NUM_EXAMS, spec } from '../core/classes.js';
-import { resultKey } from '../core/results.js';
-import { S } from '../core/store.js';
-import { $, esc } from './dom.js';
-import { cls, pickClass } from './frame.js';
-import { st } from './state.js';
-import { structureSwitch, wireStructureSwitch } from './structure-switch.js';
+import { bankReady } from '../../core/bank.js';
+import { NUM_EXAMS, spec } from '../../core/classes.js';
+import { resultKey } from '../../core/results.js';
+import { S } from '../../core/store.js';
+import { $, esc } from '../dom.js';
+import { cls, pickClass } from '../frame.js';
+import { st } from '../state.js';
+import { structureSwitch, wireStructureSwitch } from '../structure-switch.js';
 
 function cell(c, i) {
   const r = S.exams[resultKey(c.k, S.mode, i)];

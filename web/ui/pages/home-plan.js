@@ -1,9 +1,9 @@
 // The home page's learning-plan card: what is learnt, today's review tile and the exam date.
-import { isLiet } from '../core/bank.js';
-import { P, planToday, setExamDay } from '../core/plan.js';
-import { daysLeft, isDay, todayPlan } from '../core/plan-rules.js';
-import { pct } from '../core/pages-figures.js';
-import { esc } from './dom.js';
+import { isLiet } from '../../core/bank.js';
+import { P, planToday, setExamDay } from '../../core/plan.js';
+import { daysLeft, isDay, todayPlan } from '../../core/plan-rules.js';
+import { pct } from '../../core/figures.js';
+import { esc } from '../dom.js';
 
 /** Set when an exam date in the past was just cleared: the card says so once. */
 let clearedNote = false;
