@@ -7,7 +7,7 @@ import { hardQuestions } from '../core/roster.js';
 import { roster } from '../core/roster-store.js';
 import { setHeading, setQuestions } from '../core/study-sets.js';
 import { S } from '../core/store.js';
-import { cls } from './frame.js';
+import { classRow } from './frame.js';
 
 /** The record of question `id`, or undefined. */
 export function qById(id) {
@@ -25,7 +25,7 @@ function localStore() {
 
 /** What the study sets are built from, for the current class. */
 export function studyCtx() {
-  const c = cls();
+  const c = classRow();
   return {
     all: Q,
     bank: bankQs(c),
@@ -69,5 +69,5 @@ export function setName(set) {
     const t = tipAt(set.slice(TIP.length));
     return t ? t.title : 'Mẹo ghi nhớ';
   }
-  return setHeading(set, cls().k, CHAPTERS, S.history);
+  return setHeading(set, classRow().k, CHAPTERS, S.history);
 }

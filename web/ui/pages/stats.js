@@ -12,11 +12,12 @@ import {
   resultBadge,
 } from '../../core/figures.js';
 import { confirmBox, esc } from '../dom.js';
-import { cls } from '../frame.js';
+import { classRow } from '../frame.js';
 import { st } from '../state.js';
 import { chapterCard, chartCard } from './stats-plan.js';
 import { qById } from '../class-sets.js';
 import { transferCard, wireTransfer } from './stats-transfer.js';
+import { href } from '../routes.js';
 
 const HISTORY_ROWS = 30;
 
@@ -30,7 +31,7 @@ function fmtDate(t) {
 function examCell(e) {
   const name = esc(examName(e.n));
   if (!findPast([e], e.t, qById)) return name;
-  return '<a href="#/past?h=' + e.t + '" title="Xem lại bài thi này">' + name + '</a>';
+  return '<a href="' + esc(href.past(e.t)) + '" title="Xem lại bài thi này">' + name + '</a>';
 }
 
 function historyCard(hist) {
@@ -62,7 +63,7 @@ function historyCard(hist) {
 
 /** Renders the statistics page of the current class. */
 export function viewStats() {
-  const c = cls();
+  const c = classRow();
   const bank = bankQs(c);
   const p = progressOf(bank);
   const lp = progressOf(bank.filter((q) => isLiet(q, c)));
@@ -71,7 +72,7 @@ export function viewStats() {
   const passed = hist.filter((e) => e.pass).length;
 
   st.app.innerHTML =
-    '<div class="row phead"><a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>Thống kê hạng ' +
+    '<div class="row phead"><a class="btn sm ghost" href="' + href.home() + '">← Trang chủ</a><h1>Thống kê hạng ' +
     esc(c.k) +
     '</h1></div><div class="grid g3 stats">' +
     '<div class="card stat"><span class="muted small">Mức sẵn sàng</span><span class="num">' +
