@@ -20,12 +20,16 @@ export function deviceOf(c) {
 }
 
 /**
- * Adds `items` ([{ kind: 'file'|'code', label, text }]) to `roster` in place. Returns one line per
- * item: { label, ok, replaced?, error? }.
+ * Adds `items` ([{ kind: 'file'|'code', label, text }], or { label, error } for one refused
+ * before reading) to `roster` in place. Returns one line per item: { label, ok, replaced?, error? }.
  */
 export async function intake(roster, items, { all, correct, chanceOf = null, now = Date.now() }) {
   const out = [];
   for (const it of items) {
+    if (it.error) {
+      out.push({ label: it.label, ok: false, error: it.error });
+      continue;
+    }
     const c = await readProgress(it.kind, it.text, correct);
     if (!c.ok) {
       out.push({ label: it.label, ok: false, error: c.error });

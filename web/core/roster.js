@@ -4,7 +4,7 @@
 import { CHAPTERS } from './chapters.js';
 import { inBank, isLiet } from './bank.js';
 import { clsOf } from './classes.js';
-import { classHistory, readiness, recentPassed } from './pages-figures.js';
+import { classHistory, readiness, recentPassed } from './figures.js';
 import { chapterLearnt, weakestChapter } from './plan-figures.js';
 import { isLearnt } from './plan-rules.js';
 

@@ -12,6 +12,7 @@ import { viewAbout } from './pages/about.js';
 import { viewExams } from './pages/exams.js';
 import { viewTips } from './pages/tips.js';
 import { viewPrint } from './pages/print.js';
+import { viewRoster } from './pages/roster.js';
 import { importCode } from './import-flow.js';
 import {
   dropFinished,
@@ -61,6 +62,7 @@ const VIEWS = {
       importCode(p.c || '', () => viewStats());
     },
   },
+  roster: { view: () => viewRoster() },
   room: { view: () => viewExam({ n: defaultExam() }) },
 };
 
