@@ -14,7 +14,7 @@ import {
   sortedLearners,
 } from '../../web/core/roster.js';
 import { BOM, readCsv, rosterCsv, tableRows } from '../../web/core/roster-csv.js';
-import { deviceOf, intake, pastedCodes } from '../../web/core/roster-intake.js';
+import { intake, learnerDevice, pastedCodes } from '../../web/core/roster-intake.js';
 import { exportObject, exportText } from '../../web/core/transfer.js';
 import { smallBank } from './small-bank.mjs';
 
@@ -150,8 +150,9 @@ test('intake: files and codes through the import checks; bad ones listed with th
   assert.ok(lines[3].error);
   assert.equal(r.learners.length, 2);
   assert.deepEqual(pastedCodes(' a \r\n\n b\n'), ['a', 'b']);
-  // Content without a device id stands for one device per export time.
-  assert.equal(deviceOf({ exported: 'x' }), deviceOf({ exported: 'x' }));
-  assert.notEqual(deviceOf({ exported: 'x' }), deviceOf({ exported: 'y' }));
-  assert.equal(deviceOf({ dev: 'abc', exported: 'x' }), 'abc');
+  // A format 1 file names no device: its export time stands in, the same for the same file.
+  const f1 = { progress: {}, exported: '2026-12-20T00:00:00.000Z' };
+  assert.equal(learnerDevice(f1), learnerDevice({ ...f1 }));
+  assert.notEqual(learnerDevice(f1), learnerDevice({ ...f1, exported: '2026-12-21T00:00:00.000Z' }));
+  assert.equal(learnerDevice({ progress: { dev: 'abcdEFGH' }, exported: 'x' }), 'abcdEFGH');
 });

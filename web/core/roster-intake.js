@@ -1,6 +1,7 @@
 // Taking many learners into the class at once: each file or code through the import's checks,
 // the bad ones listed with their reason, the rest added.
 import { readProgress } from './progress-read.js';
+import { deviceOf, isDev } from './records.js';
 import { addLearner, learnerFigures } from './roster.js';
 
 /** The hand-over codes in a pasted text: one per line, as codes or as import addresses. */
@@ -11,12 +12,9 @@ export function pastedCodes(text) {
     .filter((l) => l !== '');
 }
 
-/** A stand-in device id for content that names none: a short hash of its export time. */
-export function deviceOf(c) {
-  if (typeof c.dev === 'string' && c.dev) return c.dev;
-  let h = 0x811c9dc5;
-  for (const ch of String(c.exported)) h = Math.imul(h ^ ch.charCodeAt(0), 0x01000193) >>> 0;
-  return 'f1-' + h.toString(36);
+/** The device of checked content: the file's own id, or the stand-in of a format 1 file. */
+export function learnerDevice(c) {
+  return isDev(c.progress.dev) ? c.progress.dev : deviceOf(c.exported);
 }
 
 /**
@@ -35,7 +33,7 @@ export async function intake(roster, items, { all, correct, chanceOf = null, now
       out.push({ label: it.label, ok: false, error: c.error });
       continue;
     }
-    const f = learnerFigures({ ...c, dev: deviceOf(c) }, all, { chanceOf, now });
+    const f = learnerFigures({ ...c, dev: learnerDevice(c) }, all, { chanceOf, now });
     const r = addLearner(roster, f);
     out.push({ label: it.label, ...r });
   }
