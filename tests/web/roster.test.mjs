@@ -55,12 +55,14 @@ test('a learner: answered, learnt, wrong now, critical wrong now, exams of the c
   const a = learnerFigures(checked({ cls: 'A1' }), ALL);
   assert.equal(a.total, ALL.filter((r) => r.a).length);
   assert.deepEqual([a.exams, a.passed], [1, 1]);
-  // A chance from the estimate wins over the readiness score; null means "too little data".
-  assert.deepEqual(
-    [learnerFigures(checked(), ALL, { chanceOf: () => 61.6 }).chance, learnerFigures(checked(), ALL, { chanceOf: () => null }).chance],
-    [62, null],
-  );
-  assert.equal(learnerFigures(checked(), ALL, { chanceOf: () => 61.6 }).chanceKind, 'pass');
+  // A chance from the estimate wins over the readiness score, which stands in while the
+  // estimate has too little data (null).
+  const kind = (chanceOf) => {
+    const x = learnerFigures(checked(), ALL, { chanceOf });
+    return [x.chance, x.chanceKind];
+  };
+  assert.deepEqual(kind(() => 61.6), [62, 'pass']);
+  assert.deepEqual(kind(() => null), [f.chance, 'ready']);
 });
 
 test('adding learners: the same device and name again replaces, an older file is refused, another name is another learner', () => {

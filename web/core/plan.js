@@ -131,3 +131,26 @@ export function resetPlan() {
   P.q = {};
   savePlan();
 }
+
+/** Days of chance values kept per class and structure. */
+export const CHANCE_DAYS = 120;
+
+/**
+ * Keeps `value` (a probability, to three places) as the day's chance of passing under `key`
+ * ("B|now") in the plan's optional `chance` map, the newest CHANCE_DAYS days per key; saves only
+ * when the stored value changes.
+ */
+export function noteChance(key, day, value) {
+  const v = Math.round(value * 1000) / 1000;
+  const all = P.chance !== null && typeof P.chance === 'object' && !Array.isArray(P.chance) ? P.chance : {};
+  const days = all[key] !== null && typeof all[key] === 'object' && !Array.isArray(all[key]) ? all[key] : {};
+  if (days[day] === v) return;
+  const kept = Object.keys(days)
+    .filter((d) => d !== day && typeof days[d] === 'number')
+    .sort()
+    .slice(-(CHANCE_DAYS - 1));
+  const next = Object.fromEntries(kept.map((d) => [d, days[d]]));
+  next[day] = v;
+  P.chance = { ...all, [key]: next };
+  savePlan();
+}

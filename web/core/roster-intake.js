@@ -1,5 +1,6 @@
 // Taking many learners into the class at once: each file or code through the import's checks,
 // the bad ones listed with their reason, the rest added.
+import { forecast, wholePercent } from './forecast.js';
 import { readProgress } from './progress-read.js';
 import { deviceOf, isDev } from './records.js';
 import { addLearner, learnerFigures } from './roster.js';
@@ -18,10 +19,19 @@ export function learnerDevice(c) {
 }
 
 /**
+ * The chance of passing a random exam of the learner's class in the learner's structure, in whole
+ * percent, or null while too few questions are answered to say.
+ */
+export function learnerChance(progress, plan, row, now) {
+  const p = forecast(progress.ans, plan && plan.q ? plan.q : {}, now).random(row, progress.mode);
+  return p === null ? null : wholePercent(p);
+}
+
+/**
  * Adds `items` ([{ kind: 'file'|'code', label, text }], or { label, error } for one refused
  * before reading) to `roster` in place. Returns one line per item: { label, ok, replaced?, error? }.
  */
-export async function intake(roster, items, { all, correct, chanceOf = null, now = Date.now() }) {
+export async function intake(roster, items, { all, correct, chanceOf = learnerChance, now = Date.now() }) {
   const out = [];
   for (const it of items) {
     if (it.error) {

@@ -68,8 +68,9 @@ export function parseRoster(text) {
 
 /**
  * The figures of one learner from checked content `c` ({ progress, plan, exported, dev }) over
- * the whole bank `all`. `chanceOf(progress, plan, row)` gives the chance of passing in percent
- * (or null when there is too little data to say); without it the readiness score stands in.
+ * the whole bank `all`. `chanceOf(progress, plan, row, now)` gives the chance of passing in
+ * percent, or null while there is too little data to say; then, and without it, the readiness
+ * score stands in.
  */
 export function learnerFigures(c, all, { chanceOf = null, now = Date.now() } = {}) {
   const p = c.progress;
@@ -99,9 +100,9 @@ export function learnerFigures(c, all, { chanceOf = null, now = Date.now() } = {
     }
   }
   const hist = classHistory(p.history, row.k);
-  let chance = chanceOf ? chanceOf(p, c.plan, row, now) : undefined;
+  let chance = chanceOf ? chanceOf(p, c.plan, row, now) : null;
   let chanceKind = 'pass';
-  if (chance === undefined) {
+  if (chance === null) {
     chance = readiness({ ok, total: bank.length }, { ok: lietOk, total: lietTotal }, recentPassed(hist));
     chanceKind = 'ready';
   }
@@ -121,7 +122,7 @@ export function learnerFigures(c, all, { chanceOf = null, now = Date.now() } = {
     lietWrong,
     exams: hist.length,
     passed: hist.filter((h) => h.pass).length,
-    chance: chance === null ? null : Math.round(chance),
+    chance: Math.round(chance),
     chanceKind,
     last,
     weak: weak ? weak.id : 0,

@@ -14,10 +14,11 @@ export function chapterOfSet(set) {
  * The questions of a study set, in id order; "today" has its due questions first and then its
  * new ones, each part critical questions first; "class" (a teacher's class's hard questions) the
  * most often wrong first.
- * ctx: { all, bank, liet(q), ans, saved, byId(id), plan, today, history, classHard() } — the
- * whole bank, the class's bank, the class's critical test, the answer records, the saved ids,
- * the id lookup, the learning plan, today's local date text, the exam history and the ids of the
- * teacher's class's hard questions.
+ * ctx: { all, bank, liet(q), ans, saved, byId(id), plan, today, history, boost(), classHard() } —
+ * the whole bank, the class's bank, the class's critical test, the answer records, the saved ids,
+ * the id lookup, the learning plan, today's local date text, the exam history, the ids of the
+ * boost set and those of the teacher's class's hard questions (each asked for only when that set
+ * is).
  */
 export function setQuestions(set, ctx) {
   switch (set) {
@@ -38,6 +39,10 @@ export function setQuestions(set, ctx) {
       });
     case 'new':
       return ctx.bank.filter((q) => !ctx.ans[q.id]);
+    case 'boost': {
+      const ids = new Set(ctx.boost ? ctx.boost() : []);
+      return ctx.bank.filter((q) => ids.has(q.id));
+    }
     case 'class':
       // The class's hard questions, most often wrong first.
       return (ctx.classHard ? ctx.classHard() : []).map((id) => ctx.byId(id)).filter(Boolean);
@@ -86,6 +91,8 @@ export function setHeading(set, clsKey, chapters, history = []) {
       return 'Câu đã lưu';
     case 'new':
       return 'Câu chưa làm';
+    case 'boost':
+      return 'Tăng khả năng đỗ';
     case 'class':
       return 'Câu khó của lớp';
   }
