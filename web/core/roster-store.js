@@ -29,7 +29,8 @@ export function saveRoster() {
 /** Renames learner `i` (the name typed for a file that had none). */
 export function renameLearner(i, name) {
   if (!R.learners[i]) return;
-  R.learners[i].name = String(name).trim();
+  // Records are replaced, never changed in place (a saved record is frozen).
+  R.learners[i] = { ...R.learners[i], name: String(name).trim() };
   saveRoster();
 }
 
