@@ -34,7 +34,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     }
 #endif
     const std::string url = appUrl(kPort, kVersionToken);
-    static LoopbackEndpoint endpoint(kPort, platform);
+    static LoopbackEndpoint endpoint(kPort, platform, platform);
     const bool serving = listen(endpoint, platform, kVersionToken);
     static const Routes routes(embeddedTree(), kVersionToken, kPort);
     if (serving) endpoint.serve(routes, kServeThreads);

@@ -11,6 +11,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PKGS=(
   make g++ cmake pkg-config ca-certificates
   libgtest-dev libboost1.81-dev nlohmann-json3-dev libssl-dev clang-format
+  zlib1g-dev libbrotli-dev libz-mingw-w64-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   chromium fonts-liberation fonts-liberation2 fonts-noto-color-emoji nginx wrk strace librsvg2-bin imagemagick
   dpkg-dev lintian desktop-file-utils appstream

@@ -92,7 +92,7 @@ TEST(Get, SilentPeerGivesEmptyText) {
 TEST(Get, TheEndpointGivesASilentPeerTwoSeconds) {
     Peer peer("", false);
     PosixPlatform platform;
-    LoopbackEndpoint endpoint(peer.port(), platform);
+    LoopbackEndpoint endpoint(peer.port(), platform, platform);
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(endpoint.get("/__ver"), "");
     const auto waited = std::chrono::steady_clock::now() - t0;
