@@ -111,6 +111,16 @@ RequestReader::RequestReader() {
 size_t RequestReader::feed(const char* data, size_t n) {
     if (state_ != ReadState::NeedMore) return 0;
     if (!is_header_done()) {
+        // A control byte can never belong to a head: refuse it now rather than wait for an
+        // end of the head that will not come.
+        for (size_t i = scanned_; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7f) {
+                state_ = ReadState::BadRequest;
+                return 0;
+            }
+        }
+        scanned_ = n;
         // Beast knows 1.0 and 1.1 only: a later 1.x is read as 1.1, other majors get 505.
         const std::string_view d(data, n);
         const size_t eol = d.find('\n');
@@ -135,6 +145,7 @@ size_t RequestReader::feed(const char* data, size_t n) {
     }
     error_code ec;
     const size_t used = put(boost::asio::const_buffer(data, n), ec);
+    if (used > 0) scanned_ = 0;
     if (ec == http::error::need_more) {
         // The caller's buffer holds kHeadLimit bytes: a line that does not fit will never end.
         if (n >= kHeadLimit && !is_header_done()) {

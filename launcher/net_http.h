@@ -30,7 +30,8 @@ enum class ReadState {
 // Content-Length or chunked framing has an empty body, and one whose Transfer-Encoding does not
 // end in chunked is refused. An absolute-form target is routed by its path and its authority
 // stands for the Host header; "*" is taken for OPTIONS only. HTTP/1.2 to 1.9 are read as 1.1.
-// A line of the body's framing (chunk line, trailer) that does not fit kHeadLimit is refused.
+// A line of the body's framing (chunk line, trailer) that does not fit kHeadLimit is refused,
+// and so is a head with a control byte, as soon as it arrives.
 class RequestReader : private boost::beast::http::basic_parser<true> {
   public:
     RequestReader();
@@ -72,6 +73,7 @@ class RequestReader : private boost::beast::http::basic_parser<true> {
     bool head_ = false;
     bool absolute_ = false;
     std::string scratch_;  // the head with its version read as 1.1
+    size_t scanned_ = 0;   // bytes of the unfinished head already checked for control bytes
     bool expectContinue_ = false;
     bool transferEncoding_ = false;
     std::string codings_;  // Transfer-Encoding values, joined

@@ -78,6 +78,10 @@ TEST(RequestReader, AnyMethodTokenAndFraming) {
          ReadState::Done},
         {"PUT /a HTTP/1.1\r\n" + kHost + "Content-Length: 5\r\n\r\nhel", ReadState::NeedMore},
         {"G\x01T /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::BadRequest},
+        // A control byte in a head that has not ended: refused without waiting for its end.
+        {"GET /a HTTP/1.1\r\n" + kHost + "X: a" + std::string(1, '\0') + "b", ReadState::BadRequest},
+        {"GET /a HTTP/1.1\r\nX: \x7f", ReadState::BadRequest},
+        {"GET /a HTTP/1.1\r\nX: \tcafé", ReadState::NeedMore},
         {" /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::BadRequest},
         {"GET /a\r\n" + kHost + "\r\n", ReadState::BadRequest},
         {"GET /a HTTP/1.x\r\n" + kHost + "\r\n", ReadState::BadRequest},
