@@ -266,13 +266,17 @@ test('a flood past the connection cap closes the longest waiting, not one answer
     return parseAnswer(buf)?.status;
   };
   const first = await flood(PORT, { idle: 900 });
+  let evicted = 0;
+  for (const s of first.sockets) {
+    s.on('close', () => evicted++);
+    s.resume();
+  }
   assert.equal(await ask(), 200);
   // Answered after the first 900: 300 more must close the oldest of those, not it.
   const second = await flood(PORT, { idle: 300 });
   try {
-    await sleep(500);
-    const alive = (f) => f.sockets.filter((s) => !s.destroyed && s.readyState === 'open').length;
-    assert.ok(alive(first) < 900, 'nothing was evicted: the flood did not pass the cap');
+    await until(() => evicted > 0, 3000);
+    assert.ok(evicted > 0, 'nothing was evicted: the flood did not pass the cap');
     assert.equal(closed, false, 'the connection answered a moment ago was closed');
     assert.equal(await ask(), 200, 'it is still answered');
   } finally {
