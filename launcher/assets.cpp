@@ -7,7 +7,10 @@
 namespace vexaro {
 
 AssetTree::AssetTree(const AssetEntry* entries, size_t count, const unsigned char* blob)
-    : entries_(entries), count_(count), blob_(blob), inflated_(std::make_unique<Inflated[]>(count)) {}
+    : entries_(entries),
+      count_(count),
+      blob_(blob),
+      inflated_(std::make_unique<Inflated[]>(count)) {}
 
 bool AssetTree::find(std::string_view path, Asset& out) const {
     const AssetEntry* end = entries_ + count_;

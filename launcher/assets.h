@@ -13,10 +13,10 @@ namespace vexaro {
 constexpr size_t kFromGzip = static_cast<size_t>(-1);
 
 struct AssetEntry {
-    const char* path;  // under the root, without a leading slash
-    const char* type;  // the Content-Type value
-    size_t offset;     // into the blob, or kFromGzip
-    size_t size;       // of the plain bytes
+    const char* path;                 // under the root, without a leading slash
+    const char* type;                 // the Content-Type value
+    size_t offset;                    // into the blob, or kFromGzip
+    size_t size;                      // of the plain bytes
     size_t gzipOffset, gzipSize;      // size 0: no gzip form
     size_t brotliOffset, brotliSize;  // size 0: no Brotli form
 };

@@ -173,8 +173,8 @@ void RequestReader::on_request_impl(verb method, string_view, string_view target
                                     error_code& ec) {
     head_ = method == verb::head;
     // Beast knows the registered methods by their exact, upper-case names.
-    req_.method = method == verb::get    ? Method::Get
-                  : method == verb::head ? Method::Head
+    req_.method = method == verb::get       ? Method::Get
+                  : method == verb::head    ? Method::Head
                   : method == verb::unknown ? Method::Unknown
                                             : Method::Other;
     version_ = version;
@@ -228,9 +228,9 @@ void RequestReader::on_field_impl(field name, string_view name_string, string_vi
             req_.acceptEncoding.append(value.data(), value.size());
             break;
         case field::expect:
-            expectContinue_ = iequals(trim(std::string_view(value.data(), value.size())),
-                                      "100-continue") &&
-                              version_ == 11;
+            expectContinue_ =
+                iequals(trim(std::string_view(value.data(), value.size())), "100-continue") &&
+                version_ == 11;
             break;
         case field::transfer_encoding:
             transferEncoding_ = true;
@@ -248,8 +248,7 @@ void RequestReader::on_field_impl(field name, string_view name_string, string_vi
             req_.conditional = true;
             break;
         default:
-            if (iequals(std::string_view(name_string.data(), name_string.size()),
-                        kControlHeader)) {
+            if (iequals(std::string_view(name_string.data(), name_string.size()), kControlHeader)) {
                 req_.hasControl = true;
             }
             break;

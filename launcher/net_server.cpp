@@ -392,9 +392,8 @@ void LoopbackEndpoint::serve(const Routes& routes, int threads) {
     if (impl.loops.empty()) return;
     const size_t n = static_cast<size_t>(std::max(1, threads));
     const size_t limit = impl.net.descriptorLimit(kMaxConnections + kSpareDescriptors);
-    const size_t cap = std::min(kMaxConnections, limit > kSpareDescriptors + 16
-                                                     ? limit - kSpareDescriptors
-                                                     : size_t{16});
+    const size_t cap = std::min(
+        kMaxConnections, limit > kSpareDescriptors + 16 ? limit - kSpareDescriptors : size_t{16});
     while (impl.loops.size() < n) impl.loops.push_back(std::make_unique<Loop>());
     // Every loop a listener of its own in the group; else the first accepts for all.
     bool group = impl.group;

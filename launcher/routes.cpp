@@ -113,8 +113,8 @@ Answer Routes::answer(const Request& req) const {
     const bool control = req.path == "/__ver" || req.path == "/__quit";
     // A web page's requests carry these headers; another launcher's never do, and it always
     // sends kControlHeader, which a page cannot send across origins.
-    if (control && (req.hasOrigin || req.hasSecFetchSite || req.hasSecFetchMode ||
-                    !req.hasControl)) {
+    if (control &&
+        (req.hasOrigin || req.hasSecFetchSite || req.hasSecFetchMode || !req.hasControl)) {
         return plain(403, "Forbidden\n");
     }
     // The control routes answer any method; the others serve GET and HEAD only.

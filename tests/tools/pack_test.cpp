@@ -51,7 +51,8 @@ std::string unbrotli(const std::string& in) {
     std::string out(1 << 20, '\0');
     size_t size = out.size();
     if (BrotliDecoderDecompress(in.size(), reinterpret_cast<const uint8_t*>(in.data()), &size,
-                                reinterpret_cast<uint8_t*>(out.data())) != BROTLI_DECODER_RESULT_SUCCESS) {
+                                reinterpret_cast<uint8_t*>(out.data())) !=
+        BROTLI_DECODER_RESULT_SUCCESS) {
         return "(broken)";
     }
     out.resize(size);
@@ -93,9 +94,11 @@ TEST(ContentTypes, TheProjectsTableNamesEveryTypeTheTreeUses) {
 }
 
 TEST(ContentTypes, AMalformedTableIsAnError) {
-    for (const char* bad : {"", "{}", R"({"default": "x", "types": [{"ext": "js"}]})",
-                            R"({"default": "x", "types": [{"ext": "", "type": "t", "charset": true, "compress": true}]})",
-                            R"({"default": "x", "types": [
+    for (
+        const char* bad :
+        {"", "{}", R"({"default": "x", "types": [{"ext": "js"}]})",
+         R"({"default": "x", "types": [{"ext": "", "type": "t", "charset": true, "compress": true}]})",
+         R"({"default": "x", "types": [
                                 {"ext": "js", "type": "a", "charset": true, "compress": true},
                                 {"ext": "JS", "type": "b", "charset": true, "compress": true}]})"}) {
         EXPECT_THROW(parseContentTypes(bad), ToolError) << bad;

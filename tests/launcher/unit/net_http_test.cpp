@@ -50,14 +50,18 @@ TEST(RequestReader, AnyMethodTokenAndFraming) {
         {"OPTIONS * HTTP/1.1\r\n" + kHost + "\r\n", ReadState::Done},
         {"GET * HTTP/1.1\r\n" + kHost + "\r\n", ReadState::BadRequest},
         // Framing that does not end in chunked would let a second request ride in the body.
-        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: xchunked\r\n\r\n", ReadState::BadRequest},
+        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: xchunked\r\n\r\n",
+         ReadState::BadRequest},
         {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: chunked, identity\r\n\r\n",
          ReadState::BadRequest},
-        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: identity\r\n\r\n", ReadState::BadRequest},
+        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: identity\r\n\r\n",
+         ReadState::BadRequest},
         {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: gzip\r\n\r\n", ReadState::BadRequest},
-        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+        {"POST /a HTTP/1.1\r\n" + kHost +
+             "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
          ReadState::Done},
-        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: CHUNKED\r\n\r\n0\r\n\r\n", ReadState::Done},
+        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: CHUNKED\r\n\r\n0\r\n\r\n",
+         ReadState::Done},
         // A body-phase line that cannot fit the buffer: a chunk extension, a chunk size of
         // zeros, a trailer.
         {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: chunked\r\n\r\n3;" +
@@ -66,8 +70,8 @@ TEST(RequestReader, AnyMethodTokenAndFraming) {
         {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: chunked\r\n\r\n" +
              std::string(20000, '0'),
          ReadState::BadRequest},
-        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: chunked\r\n\r\n0\r\nX-T: " +
-             std::string(20000, 't'),
+        {"POST /a HTTP/1.1\r\n" + kHost +
+             "Transfer-Encoding: chunked\r\n\r\n0\r\nX-T: " + std::string(20000, 't'),
          ReadState::BadRequest},
         {"BREW /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::Done},
         // No Content-Length and no chunked framing: an empty body, answered at once.
@@ -79,7 +83,8 @@ TEST(RequestReader, AnyMethodTokenAndFraming) {
         {"PUT /a HTTP/1.1\r\n" + kHost + "Content-Length: 5\r\n\r\nhel", ReadState::NeedMore},
         {"G\x01T /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::BadRequest},
         // A control byte in a head that has not ended: refused without waiting for its end.
-        {"GET /a HTTP/1.1\r\n" + kHost + "X: a" + std::string(1, '\0') + "b", ReadState::BadRequest},
+        {"GET /a HTTP/1.1\r\n" + kHost + "X: a" + std::string(1, '\0') + "b",
+         ReadState::BadRequest},
         {"GET /a HTTP/1.1\r\nX: \x7f", ReadState::BadRequest},
         {"GET /a HTTP/1.1\r\nX: \tcafé", ReadState::NeedMore},
         {" /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::BadRequest},
@@ -98,8 +103,8 @@ TEST(RequestReader, AnyMethodTokenAndFraming) {
          ReadState::BodyTooLarge},
         {"GET /" + std::string(20000, 'a') + " HTTP/1.1\r\n" + kHost + "\r\n",
          ReadState::UriTooLong},
-        {"GET /" + std::string(16000, 'a') + " HTTP/1.1\r\n" + kHost + "X: " +
-             std::string(1000, 'b') + "\r\n\r\n",
+        {"GET /" + std::string(16000, 'a') + " HTTP/1.1\r\n" + kHost +
+             "X: " + std::string(1000, 'b') + "\r\n\r\n",
          ReadState::HeadTooLarge},
         {"GET / HTTP/1.1\r\n" + kHost + "X: " + std::string(20000, 'b') + "\r\n\r\n",
          ReadState::HeadTooLarge},
@@ -230,9 +235,9 @@ TEST(RequestReader, ExpectContinueWhileTheBodyIsToCome) {
 
 TEST(RequestReader, MethodsAsTheRoutesTellThemApart) {
     const std::pair<const char*, Method> cases[] = {
-        {"GET", Method::Get},        {"HEAD", Method::Head},     {"POST", Method::Other},
-        {"DELETE", Method::Other},   {"TRACE", Method::Other},   {"OPTIONS", Method::Other},
-        {"get", Method::Unknown},    {"FOO", Method::Unknown},   {"BREW", Method::Unknown},
+        {"GET", Method::Get},      {"HEAD", Method::Head},   {"POST", Method::Other},
+        {"DELETE", Method::Other}, {"TRACE", Method::Other}, {"OPTIONS", Method::Other},
+        {"get", Method::Unknown},  {"FOO", Method::Unknown}, {"BREW", Method::Unknown},
     };
     for (const auto& [m, want] : cases) {
         const Read r = readOne(std::string(m) + " / HTTP/1.1\r\n" + kHost + "\r\n");

@@ -1,7 +1,6 @@
 #include "routes.h"
 
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include "fakes.h"
