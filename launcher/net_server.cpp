@@ -62,6 +62,7 @@ class Loop {
     Server* server = nullptr;  // set before serving begins
     size_t cap = 16;           // this loop's share of the connection cap
     std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> retry;  // the next accept, when out of descriptors
     // Seconds since serving began, advanced by the sweep; deadlines are counted in it.
     long long tick = 0;
 
@@ -96,7 +97,6 @@ class Server {
     std::vector<std::unique_ptr<Loop>>& loops_;
     const bool group_;
     size_t next_ = 0;  // touched by the accepting loop only
-    std::optional<asio::steady_timer> retry_;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -329,8 +329,8 @@ void Server::accept(Loop& from) {
             // Out of descriptors: close the longest waiting connection of this loop, or wait a
             // little when there is none.
             if (!from.evictOldest()) {
-                retry_.emplace(from.io, std::chrono::milliseconds(10));
-                retry_->async_wait([this, &from](error_code) { accept(from); });
+                from.retry.emplace(from.io, std::chrono::milliseconds(10));
+                from.retry->async_wait([this, &from](error_code) { accept(from); });
                 return;
             }
         }
