@@ -183,7 +183,7 @@ export async function serving(ctx, launcher) {
   const kaN = await answersPerConnection(NGINX_PORT, '/');
   notes.push(`Requests answered on one keep-alive connection before the server closed it (of 20 tried): launcher ${kaL}, nginx ${kaN}.`);
   const cores = PIN.server ? PIN.server.split(',').length : os.cpus().length;
-  const full = Object.fromEntries(Object.entries(res).map(([n, w]) => [n, Object.fromEntries(Object.entries(w).map(([k, v]) => [k, { full: v.c16 }]))]));
+  const full = Object.fromEntries(Object.entries(res).map(([n, w]) => [n, Object.fromEntries(Object.entries(w).map(([k, v]) => [k, { full: v.c16, one: v.one }]))]));
   notes.push(gapNote([targets[0], targets.at(-1)], full, sys, { serving: ctx.SERVING_THREADS, total: threads }, cores));
 
   await floods(ctx, launcher, nginx);
