@@ -1,7 +1,8 @@
 // Median times of the exam engine for the largest class and structure (DE, y27) over the
 // shipped data file (or the stand-in bank when it is absent): one exam build, fixed and random,
-// one finish with every question answered over a store and a plan that hold all 600 questions,
-// and today's set over the 600 questions of class B with every box in use.
+// one finish with every question answered (scored and filed in both stores) over a store and a
+// plan that hold all 600 questions, and today's set over the 600 questions of class B with every
+// box in use.
 // Prints one JSON line per figure.
 import { existsSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
@@ -10,9 +11,9 @@ import { Q, bankQs, initBank } from '../web/core/bank.js';
 import { CLS } from '../web/core/classes.js';
 import { buildExam } from '../web/core/generator.js';
 import { finishExam, startExam } from '../web/core/session.js';
-import { initPlan, recordPlan } from '../web/core/plan.js';
+import { filePlanAnswers, initPlan, recordPlan } from '../web/core/plan.js';
 import { todayPlan } from '../web/core/plan-rules.js';
-import { initStore, record } from '../web/core/store.js';
+import { fileExam, initStore, record } from '../web/core/store.js';
 import { fixtureBank } from '../tests/web/fixture-bank.mjs';
 
 const RUNS = Number(process.env.VEXARO_BENCH_RUNS) || 2000;
@@ -58,7 +59,12 @@ initPlan({ storage });
 for (const q of Q) recordPlan(q.id, record(q, 1));
 measure(
   'finishExam DE/y27 all answered',
-  (e) => finishExam(e, false),
+  (e) => {
+    // Scoring and filing, both stores saved: what the exam room does on "Kết thúc".
+    const fin = finishExam(e, false);
+    fileExam(fin);
+    filePlanAnswers(fin.answers);
+  },
   (i) => {
     const e = startExam(String((i % 20) + 1), { c: DE, mode: 'y27' });
     for (const id of e.ids) e.sel[id] = 1;

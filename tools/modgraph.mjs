@@ -1,8 +1,11 @@
 #!/usr/bin/env node
 // The import graph of the web app: every module under web/ with the modules it imports, then
-// the cycles, the imports that leave web/core from inside it, and the importers of main.js.
+// the rules it keeps: no cycle, nothing in web/core imports from outside it, nobody imports
+// main.js, only the router imports the page views (the modules it takes a `view…` from), no
+// address literal ("#/…") outside the route table, and no write to the progress store `S`
+// outside its own module.
 //   node tools/modgraph.mjs [web-folder]      prints the report; exits 1 when a rule is broken
-// Used by tests/web/modgraph.test.mjs, which keeps the graph acyclic.
+// Used by tests/web/modgraph.test.mjs.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -22,23 +25,83 @@ function listModules(dir, base = dir) {
 // Static imports and re-exports: `import ... from '...'`, `import '...'`, `export ... from '...'`.
 const IMPORT_RE = /(?:^|[;\n])\s*(?:import|export)\s+(?:[^'"`;]*?\s+from\s+)?['"]([^'"]+)['"]/g;
 
-function importsOf(text) {
-  const code = text.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"])\/\/[^\n]*/g, '$1');
+/** The text of a module without its comments. */
+function codeOf(text) {
+  return text.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"\\])\/\/[^\n]*/g, '$1');
+}
+
+function importsOf(code) {
   const out = [];
   for (const m of code.matchAll(IMPORT_RE)) out.push(m[1]);
   return out;
 }
 
-/** { modules: {name: [imports]}, cycles: [[a, b, ..., a]], coreOut: [[from, to]], mainImporters: [] } */
+// Named imports: `import { a, b as c } from '...'`.
+const NAMED_RE = /(?:^|[;\n])\s*import\s*\{([^}]*)\}\s*from\s*['"]([^'"]+)['"]/g;
+
+function namedImportsOf(code) {
+  const out = [];
+  for (const m of code.matchAll(NAMED_RE)) {
+    const names = m[1].split(',').map((n) => n.trim().split(/\s+as\s+/)[0]).filter(Boolean);
+    out.push({ from: m[2], names });
+  }
+  return out;
+}
+
+/** The module that owns the addresses, and the one that owns the progress store. */
+export const ROUTES_MODULE = 'ui/routes.js';
+export const STORE_MODULE = 'core/store.js';
+
+// A string or template literal that starts an address of the app.
+const ADDRESS_RE = /['"`]#\//;
+// A write to the store: an assignment or update of a field (at any depth), a delete, a call of a
+// mutating array method on a field, `Object.assign(S, …)`.
+const STORE_WRITE_RE = new RegExp(
+  [
+    String.raw`\bS(?:\.[\w$]+|\[[^\]]*\])+\s*(?:[-+*/%&|^]|\*\*|<<|>>>?|&&|\|\||\?\?)?=(?!=)`,
+    String.raw`(?:\+\+|--)\s*S(?:\.[\w$]+|\[[^\]]*\])+`,
+    String.raw`\bS(?:\.[\w$]+|\[[^\]]*\])+\s*(?:\+\+|--)`,
+    String.raw`\bdelete\s+S[.\[]`,
+    String.raw`\bS(?:\.[\w$]+|\[[^\]]*\])+\.(?:push|pop|shift|unshift|splice|sort|reverse|fill|copyWithin)\s*\(`,
+    String.raw`\bObject\.assign\(\s*S\b`,
+  ].join('|'),
+);
+
+/** [module, line number, line] of each line of `code` that matches `re`. */
+function linesMatching(n, code, re) {
+  const out = [];
+  code.split('\n').forEach((line, i) => {
+    if (re.test(line)) out.push([n, i + 1, line.trim()]);
+  });
+  return out;
+}
+
+/**
+ * { modules: {name: [imports]}, cycles: [[a, b, ...]], coreOut: [[from, to]], mainImporters: [],
+ *   missing: [[from, to]], pages: [], pageImporters: [[from, page]],
+ *   addresses: [[module, line, text]], storeWrites: [[module, line, text]] }
+ */
 export function graphOf(webDir = path.join(ROOT, 'web')) {
   const names = listModules(webDir);
   const modules = {};
+  const resolve = (n, s) => path.posix.normalize(path.posix.join(path.posix.dirname(n), s));
+  const addresses = [];
+  const storeWrites = [];
+  const pages = new Set();
   for (const n of names) {
-    const text = fs.readFileSync(path.join(webDir, n), 'utf8');
-    const deps = importsOf(text)
+    const code = codeOf(fs.readFileSync(path.join(webDir, n), 'utf8'));
+    const deps = importsOf(code)
       .filter((s) => s.startsWith('.'))
-      .map((s) => path.posix.normalize(path.posix.join(path.posix.dirname(n), s)));
+      .map((s) => resolve(n, s));
     modules[n] = [...new Set(deps)].sort();
+    if (n !== ROUTES_MODULE) addresses.push(...linesMatching(n, code, ADDRESS_RE));
+    const named = namedImportsOf(code).filter((i) => i.from.startsWith('.'));
+    if (n !== STORE_MODULE && named.some((i) => resolve(n, i.from) === STORE_MODULE && i.names.includes('S'))) {
+      storeWrites.push(...linesMatching(n, code, STORE_WRITE_RE));
+    }
+    if (n === 'ui/router.js') {
+      for (const i of named) if (i.names.some((x) => /^view[A-Z]/.test(x))) pages.add(resolve(n, i.from));
+    }
   }
   // Cycles: the strongly connected components of more than one module (or a self-import).
   let index = 0;
@@ -80,7 +143,22 @@ export function graphOf(webDir = path.join(ROOT, 'web')) {
       if (!(d in modules)) missing.push([n, d]);
     }
   }
-  return { modules, cycles: sccs, coreOut, mainImporters, missing };
+  const pageImporters = [];
+  for (const [n, deps] of Object.entries(modules)) {
+    if (n === 'ui/router.js') continue;
+    for (const d of deps) if (pages.has(d)) pageImporters.push([n, d]);
+  }
+  return {
+    modules,
+    cycles: sccs,
+    coreOut,
+    mainImporters,
+    missing,
+    pages: [...pages].sort(),
+    pageImporters,
+    addresses,
+    storeWrites,
+  };
 }
 
 export function report(g) {
@@ -96,6 +174,13 @@ export function report(g) {
   for (const [a, b] of g.coreOut) lines.push(`  ${a} -> ${b}`);
   lines.push(`importers of main.js: ${g.mainImporters.length}`);
   for (const a of g.mainImporters) lines.push(`  ${a}`);
+  lines.push(`page views (imported by ui/router.js): ${g.pages.join(', ')}`);
+  lines.push(`other importers of page views: ${g.pageImporters.length}`);
+  for (const [a, b] of g.pageImporters) lines.push(`  ${a} -> ${b}`);
+  lines.push(`addresses outside ${ROUTES_MODULE}: ${g.addresses.length}`);
+  for (const [m, l, t] of g.addresses) lines.push(`  ${m}:${l}: ${t}`);
+  lines.push(`writes to S outside ${STORE_MODULE}: ${g.storeWrites.length}`);
+  for (const [m, l, t] of g.storeWrites) lines.push(`  ${m}:${l}: ${t}`);
   if (g.missing.length) {
     lines.push(`imports of missing modules: ${g.missing.length}`);
     for (const [a, b] of g.missing) lines.push(`  ${a} -> ${b}`);
@@ -104,7 +189,16 @@ export function report(g) {
 }
 
 export function clean(g) {
-  return !g.cycles.length && !g.coreOut.length && !g.mainImporters.length && !g.missing.length;
+  return (
+    !g.cycles.length &&
+    !g.coreOut.length &&
+    !g.mainImporters.length &&
+    !g.missing.length &&
+    g.pages.length > 0 &&
+    !g.pageImporters.length &&
+    !g.addresses.length &&
+    !g.storeWrites.length
+  );
 }
 
 if (import.meta.url === pathToFileURL(process.argv[1] || '').href) {

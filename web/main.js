@@ -6,7 +6,7 @@ import { initPlan } from './core/plan.js';
 import { initStore } from './core/store.js';
 import { closeModal, dialogKey } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
-import { examUnfinishedOnScreen, refreshExplained, roomSession, route } from './ui/router.js';
+import { examUnfinishedOnScreen, redrawKeepingScroll, refreshExplained, roomSession, route } from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
 import { applyWorkerPolicy } from './ui/offline.js';
@@ -52,7 +52,7 @@ window.addEventListener('beforeunload', (e) => {
     e.returnValue = '';
   }
 });
-watchOtherPages(route);
+watchOtherPages(redrawKeepingScroll);
 
 // 5. First page: the page itself once the question data is in, the reserved frame until then.
 applyTheme();

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { authorCard } from '../../web/ui/about.js';
+import { authorCard } from '../../web/ui/pages/about.js';
 
 test('guide author card: the phone link only with a number, its href used as given', () => {
   const cases = [

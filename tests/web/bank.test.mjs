@@ -15,7 +15,7 @@ import {
   roman,
 } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
-import { currentClass, currentMode } from '../../web/core/current.js';
+import { currentClass, currentStructure } from '../../web/core/current.js';
 import { initStore } from '../../web/core/store.js';
 import { memStorage } from './helpers.mjs';
 import { smallBank } from './small-bank.mjs';
@@ -109,7 +109,7 @@ test('the current class and structure come from the store, through core/current.
   for (const [text, c, mode, size] of cases) {
     initStore({ storage: text === null ? null : memStorage({ vexaro_v1: text }) });
     assert.equal(currentClass(), c, String(text));
-    assert.equal(currentMode(), mode, String(text));
+    assert.equal(currentStructure(), mode, String(text));
     assert.equal(bankQs(currentClass()).length, size, String(text));
   }
 });

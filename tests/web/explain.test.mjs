@@ -11,7 +11,7 @@ import {
   tipsByChapter,
   tipsOf,
 } from '../../web/core/explain.js';
-import { searchBank } from '../../web/core/pages-search.js';
+import { searchBank } from '../../web/core/search.js';
 
 const TIPS = [
   { title: 'Về số thấp', text: 'Xuống dốc dài về số thấp.', ids: [9, 3, 3, 700], ch: 3, mark: 'số thấp' },

@@ -4,7 +4,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { norm } from '../../web/core/fold.js';
-import { searchBank, SHOW_MAX } from '../../web/core/pages-search.js';
+import { searchBank, SHOW_MAX } from '../../web/core/search.js';
 
 test('norm drops case, tone marks, circumflex, breve, horn and the stroke of đ', () => {
   const cases = [

@@ -31,7 +31,7 @@ test('score chart: oldest first from left to right, height by share, one line pe
   const e = (score, total, pass, mode = 'now') => ({ score, total, pass, mode, t: 1 });
   const passOf = (m) => (m === 'y27' ? { n: 50, pass: 45 } : { n: 25, pass: 23 });
   const hist = [e(25, 25, true), e(45, 50, true, 'y27'), e(0, 25, false), e('x', 25, false)];
-  const m = scoreChart(hist, { width: 400, height: 230, passOf, currentMode: 'now' });
+  const m = scoreChart(hist, { width: 400, height: 230, passOf, currentStructure: 'now' });
   const { box } = m;
   assert.deepEqual(m.points.map((p) => p.x), [0, 1, 2, 3].map((k) => box.left + (k * (box.right - box.left)) / 3));
   const px = (v) => Math.round(v * 1000) / 1000;
@@ -41,13 +41,13 @@ test('score chart: oldest first from left to right, height by share, one line pe
   assert.deepEqual(m.lines.map((l) => l.marks), [['23/25'], ['45/50']]);
   assert.ok(m.lines[0].y < m.lines[1].y);
 
-  const one = scoreChart([e(20, 25, false)], { width: 400, height: 230, passOf, currentMode: 'y27' });
+  const one = scoreChart([e(20, 25, false)], { width: 400, height: 230, passOf, currentStructure: 'y27' });
   assert.equal(one.points[0].x, (one.box.left + one.box.right) / 2);
   assert.deepEqual(one.lines.map((l) => l.marks), [['23/25']], 'the structure of the exams shown');
-  const none = scoreChart([], { width: 400, height: 230, passOf, currentMode: 'y27' });
+  const none = scoreChart([], { width: 400, height: 230, passOf, currentStructure: 'y27' });
   assert.deepEqual([none.points, none.lines.map((l) => l.marks)], [[], [['45/50']]]);
   const same = scoreChart([e(1, 2, true), e(1, 2, true, 'y27')], {
-    width: 400, height: 230, currentMode: 'now', passOf: (md) => (md === 'y27' ? { n: 50, pass: 45 } : { n: 30, pass: 27 }),
+    width: 400, height: 230, currentStructure: 'now', passOf: (md) => (md === 'y27' ? { n: 50, pass: 45 } : { n: 30, pass: 27 }),
   });
   assert.deepEqual(same.lines.map((l) => l.marks), [['27/30', '45/50']]);
 });

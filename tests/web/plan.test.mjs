@@ -6,6 +6,7 @@ import {
   P,
   PLAN_KEY,
   adoptPlan,
+  filePlanAnswers,
   cleanPlan,
   initPlan,
   planDefaults,
@@ -15,7 +16,7 @@ import {
   setExamDay,
 } from '../../web/core/plan.js';
 import { finishExam, startExam } from '../../web/core/session.js';
-import { initStore } from '../../web/core/store.js';
+import { fileExam, initStore } from '../../web/core/store.js';
 import { fixtureBank } from './fixture-bank.mjs';
 import { clock, memStorage } from './helpers.mjs';
 
@@ -130,7 +131,9 @@ test('a finished exam moves the boxes of its answered questions and keeps its qu
   const [a, b, c] = e.ids;
   e.sel[a] = QBY[a].correct;
   e.sel[b] = QBY[b].correct === 1 ? 2 : 1;
-  finishExam(e, false, { now });
+  const fin = finishExam(e, false, { now });
+  fileExam(fin);
+  filePlanAnswers(fin.answers);
   assert.equal(P.q[a].b, 2);
   assert.equal(P.q[b].b, 1);
   assert.equal(P.q[c], undefined, 'a blank answer leaves the plan alone');

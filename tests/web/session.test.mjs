@@ -5,7 +5,7 @@ import { CLS } from '../../web/core/classes.js';
 import { buildExam, rng } from '../../web/core/generator.js';
 import { resultKey } from '../../web/core/results.js';
 import { counts, finishExam, giveAnswer, pastDeadline, startExam } from '../../web/core/session.js';
-import { KEY, S, initStore, record } from '../../web/core/store.js';
+import { KEY, S, fileExam, initStore, record } from '../../web/core/store.js';
 import { clock, memStorage } from './helpers.mjs';
 import { SMALL, smallBank } from './small-bank.mjs';
 
@@ -19,6 +19,13 @@ beforeEach(() => {
 });
 
 const wrongOf = (q) => (q.correct === 1 ? 2 : 1);
+
+/** Finishes `e` and files the outcome in the store, as the exam room does. */
+function finish(e, timeout, opts) {
+  const fin = finishExam(e, timeout, opts);
+  if (fin) fileExam(fin);
+  return fin;
+}
 
 /** Answers `right` ordinary questions correctly, the rest wrongly; `liet`: 'ok', 'bad', 'none'. */
 function answer(e, right, liet) {
@@ -80,7 +87,7 @@ test('pass rule: score against the pass mark, critical question decisive', () =>
   for (const [k, right, liet, score, pass, lietWrong, lietBlank] of cases) {
     const e = startExam('3', { c: SMALL[k], mode: 'now', now });
     answer(e, right, liet);
-    assert.equal(finishExam(e, false, { now }), true);
+    assert.ok(finish(e, false, { now }));
     const where = `${k} ${right} ${liet}`;
     assert.deepEqual(
       [e.result.score, e.result.pass, e.result.lietWrong, e.result.lietBlank, e.result.total],
@@ -110,7 +117,7 @@ test('answers are taken up to the deadline only, never after the finish', () => 
     assert.equal(giveAnswer(e, id, ans, { now: at }), taken, `${after} ms`);
   }
   assert.deepEqual(e.sel, { [a]: 1, [b]: 2 });
-  finishExam(e, true, { now: () => start + 1200_000 });
+  finish(e, true, { now: () => start + 1200_000 });
   assert.equal(giveAnswer(e, c, 1, { now: () => start }), false);
   assert.equal(pastDeadline(e, start + 9e6), false, 'a finished exam has no deadline left');
   assert.deepEqual(e.sel, { [a]: 1, [b]: 2 });
@@ -119,7 +126,7 @@ test('answers are taken up to the deadline only, never after the finish', () => 
 test('nothing answered: score 0, critical wrong, no statistics, entries still written', () => {
   S.ans = { 5: { n: 1, w: 0, last: 1, ok: true, t: 1 } };
   const e = startExam('2', { c: SMALL.B, mode: 'now', now });
-  finishExam(e, true, { now });
+  finish(e, true, { now });
   assert.deepEqual(
     { ...e.result, lietId: null },
     { score: 0, total: 8, pass: false, lietWrong: true, lietBlank: true, lietId: null, timeout: true, used: 0 },
@@ -136,20 +143,20 @@ test('nothing answered: score 0, critical wrong, no statistics, entries still wr
 test('results map: keyed by class, structure and number; the last result stays', () => {
   const e1 = startExam('7', { c: SMALL.B, mode: 'now', now });
   answer(e1, 7, 'ok');
-  finishExam(e1, false, { now });
+  finish(e1, false, { now });
   assert.equal(S.exams['B|now|7'].pass, true);
   now.t += 1000;
   const e2 = startExam('7', { c: SMALL.B, mode: 'now', now });
   answer(e2, 3, 'ok');
-  finishExam(e2, false, { now });
+  finish(e2, false, { now });
   assert.deepEqual(S.exams['B|now|7'], { score: 4, total: 8, pass: false, t: now.t });
 
   const r = startExam('r', { c: SMALL.B, mode: 'now', now, random: rng('q') });
-  finishExam(r, false, { now });
+  finish(r, false, { now });
   const e21 = startExam('21', { c: SMALL.B, mode: 'now', now });
-  finishExam(e21, false, { now });
+  finish(e21, false, { now });
   const c = startExam('1', { c: CLS.C1, mode: 'y27', now });
-  finishExam(c, false, { now });
+  finish(c, false, { now });
   assert.deepEqual(Object.keys(S.exams).sort(), ['B|now|21', 'B|now|7', 'C1|y27|1']);
   assert.deepEqual(S.history.map((h) => `${h.cls}|${h.mode}|${h.n}`),
     ['C1|y27|1', 'B|now|21', 'B|now|r', 'B|now|7', 'B|now|7']);
@@ -163,22 +170,22 @@ test('results map: keyed by class, structure and number; the last result stays',
 test('history: newest first, at most 100 over all classes', () => {
   S.history = Array.from({ length: 100 }, (_, i) => ({ cls: 'A', n: String(i) }));
   const e = startExam('1', { c: CLS.D, mode: 'now', now });
-  finishExam(e, false, { now });
+  finish(e, false, { now });
   assert.equal(S.history.length, 100);
   assert.equal(S.history[0].cls, 'D');
   assert.deepEqual([S.history[1].n, S.history[99].n], ['0', '98']);
 });
 
 test('finishing twice, or nothing, does nothing', () => {
-  assert.equal(finishExam(null, false, { now }), false);
-  assert.equal(finishExam(undefined, true), false);
+  assert.equal(finishExam(null, false, { now }), null);
+  assert.equal(finishExam(undefined, true), null);
   const e = startExam('1', { c: SMALL.B, mode: 'now', now });
   answer(e, 7, 'ok');
-  assert.equal(finishExam(e, false, { now }), true);
+  assert.ok(finish(e, false, { now }));
   const before = JSON.stringify(S);
   const result = e.result;
   now.t += 5000;
-  assert.equal(finishExam(e, true, { now }), false);
+  assert.equal(finishExam(e, true, { now }), null);
   assert.equal(JSON.stringify(S), before);
   assert.equal(e.result, result);
 });
@@ -197,7 +204,7 @@ test('used: seconds taken, rounded half up, capped at the duration', () => {
     now.t = start;
     const e = startExam('1', { c: CLS.B, mode: 'now', now });
     assert.equal(e.total, 1200);
-    finishExam(e, timeout, { now: () => start + after });
+    finish(e, timeout, { now: () => start + after });
     assert.deepEqual([e.result.used, e.result.timeout], [used, timeout], `after ${after} ms`);
   }
 });
@@ -213,7 +220,7 @@ test('answers are recorded once each, in ascending id order, on top of study ans
   let t = now.t;
   initStore({ storage, now: () => (times.push(t), t++) });
   record(QBY[ids[3]], QBY[ids[3]].correct);
-  finishExam(e, false, { now });
+  finish(e, false, { now });
   const recorded = Object.entries(S.ans).sort((a, b) => a[1].t - b[1].t).map(([id]) => Number(id));
   assert.deepEqual(recorded, [ids[3], ...ids.slice(-3)]);
   const last = wrongOf(QBY[ids[3]]);
@@ -231,9 +238,30 @@ test('critical questions are judged by the session class, not the current one', 
   assert.ok(e.ids.some((id) => isLiet(QBY[id], CLS.B) && !liet.includes(id)));
   for (const id of e.ids) if (id !== liet[0]) e.sel[id] = wrongOf(QBY[id]);
   e.sel[liet[0]] = QBY[liet[0]].correct;
-  finishExam(e, false, { now });
+  finish(e, false, { now });
   assert.deepEqual([e.result.lietId, e.result.lietWrong], [liet[0], false]);
   assert.equal(S.history[0].cls, 'A1');
+});
+
+test('finishExam leaves the stores alone and hands back what they file', () => {
+  const e = startExam('6', { c: SMALL.B, mode: 'now', now });
+  const [a, b] = [...e.ids].sort((x, y) => y - x);
+  e.sel[a] = QBY[a].correct;
+  e.sel[b] = wrongOf(QBY[b]);
+  const before = JSON.stringify(S);
+  const fin = finishExam(e, false, { now });
+  assert.equal(JSON.stringify(S), before);
+  assert.equal(storage.data.get(KEY), undefined, 'nothing saved');
+  assert.deepEqual(fin.answers.map((x) => [x.q.id, x.choice, x.ok]), [[b, wrongOf(QBY[b]), false], [a, QBY[a].correct, true]]);
+  assert.equal(fin.key, 'B|now|6');
+  assert.deepEqual(fin.entry.sel, e.ids.map((id) => e.sel[id] || 0));
+  const r = startExam('r', { c: SMALL.B, mode: 'now', now, random: rng('k') });
+  assert.equal(finishExam(r, false, { now }).key, null, 'a random exam has no result key');
+  fileExam(fin);
+  assert.equal(S.history[0], fin.entry);
+  assert.deepEqual(S.exams['B|now|6'], { score: 1, total: 8, pass: false, t: now.t });
+  assert.deepEqual([S.ans[a].ok, S.ans[b].ok], [true, false]);
+  assert.deepEqual(JSON.parse(storage.data.get(KEY)).history[0], fin.entry, 'saved');
 });
 
 test('counts of a running session', () => {

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { shareText } from '../../web/core/share.js';
 import { printable, wrongOf } from '../../web/core/print-list.js';
-import { codeFromText, qrText } from '../../web/core/handover.js';
+import { codeFromText } from '../../web/core/handover.js';
 
 test('the shared result text', () => {
   const cases = [
@@ -24,10 +24,7 @@ test('the wrong questions of a finished exam, in exam order, unanswered ones inc
   assert.deepEqual(['liet', 'wrong', 'saved', 'bank', 'all', 'ch1', 'new'].map(printable), [true, true, true, false, false, false, false]);
 });
 
-test('what the QR code holds, and the code in a pasted text or address', () => {
-  assert.equal(qrText('abc_-1', ''), 'abc_-1');
-  assert.equal(qrText('abc', 'https://h.example/app/'), 'https://h.example/app/#/import?c=abc');
-  assert.equal(qrText('abc', 'https://h.example/app/index.html?x=1'), 'https://h.example/app/index.html?x=1#/import?c=abc');
+test('the code in a pasted text or address', () => {
   for (const [text, code] of [
     ['  abc-_9 \n', 'abc-_9'],
     ['https://h.example/app/#/import?c=abc-_9', 'abc-_9'],

@@ -9,6 +9,6 @@ export function currentClass() {
 }
 
 /** The current exam structure, as stored ('now' or 'y27'). */
-export function currentMode() {
+export function currentStructure() {
   return S.mode;
 }

@@ -452,14 +452,6 @@ export async function decodeCode(text, correct) {
   }
 }
 
-/** The route a hosted copy opens with a code: the import preview. */
-export const IMPORT_ROUTE = '#/import?c=';
-
-/** What the QR code holds: the hosted copy's address with the code in its fragment, or the code alone. */
-export function qrText(code, publicUrl) {
-  return publicUrl ? publicUrl.replace(/#.*$/, '') + IMPORT_ROUTE + code : code;
-}
-
 /** The code in a pasted text: the text itself, or the "c" value of a pasted import address. */
 export function codeFromText(text) {
   const t = String(text).trim();

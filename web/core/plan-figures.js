@@ -43,12 +43,12 @@ export function weakestChapter(rows) {
 
 /**
  * The chart of exam scores over time. `hist`: history entries newest first; `passOf(mode)`: the
- * pass mark and question count { pass, n } of the class for a structure; `currentMode`: the
+ * pass mark and question count { pass, n } of the class for a structure; `currentStructure`: the
  * structure whose pass line is shown when no exam was taken in it. Returns the plot box, one
  * point per exam (oldest first) at x by order and y by the share of right answers, and one pass
  * line per pass share among the structures shown, with the pass marks ("27/30") it stands for.
  */
-export function scoreChart(hist, { width, height, passOf, currentMode }) {
+export function scoreChart(hist, { width, height, passOf, currentStructure }) {
   const box = { left: 40, right: width - 14, top: 14, bottom: height - 30 };
   const w = box.right - box.left;
   const h = box.bottom - box.top;
@@ -65,7 +65,7 @@ export function scoreChart(hist, { width, height, passOf, currentMode }) {
     };
   });
   const modes = new Set(list.map((e) => e.mode));
-  if (!modes.size) modes.add(currentMode);
+  if (!modes.size) modes.add(currentStructure);
   const lines = [];
   for (const m of [...modes].sort()) {
     const p = passOf(m);

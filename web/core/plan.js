@@ -2,7 +2,7 @@
 // and the exam date, under a storage key of its own. Storage and clock are passed in by the
 // caller, as for the progress store.
 import { dayOf, isDay, stepEntry } from './plan-rules.js';
-import { openStored, writeStored } from './storage.js';
+import { hasStored, openStored, writeStored } from './storage.js';
 
 export const PLAN_KEY = 'vexaro_plan_v1';
 
@@ -101,6 +101,18 @@ export function tallyPlan(id, ok, today = planToday()) {
 export function recordPlan(id, ok) {
   tallyPlan(id, ok);
   savePlan();
+}
+
+/** Files the given answers of a finished exam (`{ q, ok }` each) into the plan and saves. */
+export function filePlanAnswers(answers) {
+  const today = planToday();
+  for (const a of answers) tallyPlan(a.q.id, a.ok, today);
+  savePlan();
+}
+
+/** Whether the plan is in storage on this device (another page may have saved it). */
+export function planStored() {
+  return hasStored(storage, PLAN_KEY);
 }
 
 /** Sets the exam date ('' clears it); a text that is no date clears it too. */

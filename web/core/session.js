@@ -1,12 +1,9 @@
-// Exam sessions: starting one from the class tables and the generator, finishing and scoring it,
-// and filing the outcome in the progress store.
+// Exam sessions: starting one from the class tables and the generator, finishing and scoring it.
+// The outcome is handed back for the stores to file (`fileExam`, `filePlanAnswers`).
 import { QBY, isLiet } from './bank.js';
 import { clsOf, rowOf, spec } from './classes.js';
 import { buildExam, examNumber } from './generator.js';
-import { HISTORY_MAX } from './merge.js';
 import { resultKey } from './results.js';
-import { S, save, tally } from './store.js';
-import { planToday, savePlan, tallyPlan } from './plan.js';
 
 /** Whether exam number text `n` can start an exam: 'r' or a whole number ≥ 1. */
 const startable = (n) => typeof n === 'string' && examNumber(n) !== null;
@@ -58,22 +55,27 @@ function chosen(e, id) {
 }
 
 /**
- * Finishes session `e`: scores it, applies the pass rule, records the given answers and files
- * the result and history entry. Returns false, doing nothing, when `e` is missing or finished.
+ * Finishes session `e`: scores it and applies the pass rule (`e.result`). Returns what the stores
+ * file: `entry`, the history entry with the questions and answers (0: blank); `answers`, the
+ * given answers `{ q, choice, ok }` in ascending id order; `key`, the results-map key (null for a
+ * random exam). Returns null, doing nothing, when `e` is missing or finished.
  */
 export function finishExam(e, timeout, { now = Date.now } = {}) {
-  if (!e || e.done) return false;
+  if (!e || e.done) return null;
   e.done = true;
   const c = clsOf(e.cls);
   let score = 0;
   let lietWrong = false;
   let lietBlank = false;
   let lietId = null;
-  const ids = [...e.ids].sort((a, b) => a - b);
-  const today = planToday();
-  for (const id of ids) {
+  const qids = e.ids.slice();
+  const sel = new Array(qids.length);
+  const answers = [];
+  for (let k = 0; k < qids.length; k++) {
+    const id = qids[k];
     const q = QBY[id];
     const choice = chosen(e, id);
+    sel[k] = choice ?? 0;
     const ok = q !== undefined && choice !== undefined && choice === q.correct;
     if (ok) score++;
     if (q === undefined) continue;
@@ -82,26 +84,17 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
       if (!ok) lietWrong = true;
       lietBlank = choice === undefined;
     }
-    if (choice !== undefined) {
-      tally(q, choice);
-      tallyPlan(id, ok, today);
-    }
+    if (choice !== undefined) answers.push({ q, choice, ok });
   }
+  answers.sort((x, y) => x.q.id - y.q.id);
   const pass = score >= e.pass && !lietWrong;
   const t = now();
   const left = (e.end - t) / 1000;
   const used = Math.max(0, Math.min(e.total, Math.floor(e.total - left + 0.5)));
-  const total = e.ids.length;
+  const total = qids.length;
   e.result = { score, total, pass, lietWrong, lietBlank, lietId, timeout: Boolean(timeout), used };
-  if (e.n !== 'r') S.exams[resultKey(e.cls, e.mode, e.n)] = { score, total, pass, t };
-  // The questions and answers (0: blank) go with the entry, so the exam can be opened again.
-  const qids = e.ids.slice();
-  const sel = qids.map((id) => chosen(e, id) ?? 0);
-  S.history.unshift({ cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, lietBlank, t, ids: qids, sel });
-  if (S.history.length > HISTORY_MAX) S.history.length = HISTORY_MAX;
-  save();
-  savePlan();
-  return true;
+  const entry = { cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, lietBlank, t, ids: qids, sel };
+  return { entry, answers, key: e.n === 'r' ? null : resultKey(e.cls, e.mode, e.n) };
 }
 
 /** Correct, wrong and unanswered counts of session `e` for the result dialog. */

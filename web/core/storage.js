@@ -1,6 +1,11 @@
 // Reading and writing one local-storage entry for the stores: a storage that cannot be read is
 // not written either, so data that could not be read is never overwritten; a failing write is
 // ignored and the state in memory stays authoritative.
+//
+// A store is an object of fields; a field that is an object or an array holds records (an
+// answer's statistics, a history entry, a plan box). The stores replace a record rather than
+// change it, so each record's JSON text is kept once written and the record frozen: a save
+// writes anew only the records that changed, and a change in place fails instead of going stale.
 
 /** { storage, text } of `key` in `st`; storage null (and text null) when `st` is missing or refuses. */
 export function openStored(st, key) {
@@ -12,12 +17,101 @@ export function openStored(st, key) {
   }
 }
 
+/** The JSON text of each record written. */
+const recordText = new WeakMap();
+
+function deepFreeze(v) {
+  if (typeof v !== 'object' || v === null || Object.isFrozen(v)) return;
+  Object.freeze(v);
+  for (const k of Object.keys(v)) deepFreeze(v[k]);
+}
+
+/** A record's JSON text (undefined where JSON.stringify gives none), kept for the next save. */
+function recordJson(r) {
+  if (typeof r !== 'object' || r === null) return JSON.stringify(r);
+  let text = recordText.get(r);
+  if (text === undefined) {
+    text = JSON.stringify(r);
+    if (text === undefined) return text;
+    deepFreeze(r);
+    recordText.set(r, text);
+  }
+  return text;
+}
+
+// A key that JSON writes as it stands, between quotes (ids, result keys).
+const PLAIN_KEY = /^[\w|.-]*$/;
+const keyJson = (k) => (PLAIN_KEY.test(k) ? '"' + k + '":' : JSON.stringify(k) + ':');
+
+/** Per field object: its keys (or indexes), records and their texts at the last save. */
+const lastField = new WeakMap();
+
+/**
+ * The JSON text of a field that holds records: the same text as JSON.stringify gives. A record
+ * still at the key it had at the last save reuses its piece of text without a look-up.
+ */
+function fieldJson(f) {
+  const arr = Array.isArray(f);
+  const keys = arr ? null : Object.keys(f);
+  const n = arr ? f.length : keys.length;
+  const old = lastField.get(f);
+  const recs = new Array(n);
+  const pieces = new Array(n);
+  let out = '';
+  let first = true;
+  for (let i = 0; i < n; i++) {
+    const k = arr ? i : keys[i];
+    const r = f[k];
+    recs[i] = r;
+    let piece;
+    if (old && i < old.recs.length && old.recs[i] === r && (arr || old.keys[i] === k) && typeof r === 'object') {
+      piece = old.pieces[i];
+    } else {
+      const t = recordJson(r);
+      piece = arr ? (t ?? 'null') : t === undefined ? undefined : keyJson(k) + t;
+    }
+    pieces[i] = piece;
+    if (piece === undefined) continue;
+    out += (first ? '' : ',') + piece;
+    first = false;
+  }
+  lastField.set(f, { keys, recs, pieces });
+  return arr ? '[' + out + ']' : '{' + out + '}';
+}
+
+const plain = (v) => typeof v === 'object' && v !== null && typeof v.toJSON !== 'function';
+
+/** The JSON text of a store, as JSON.stringify gives it, each unchanged record's text reused. */
+export function storeJson(value) {
+  if (!plain(value) || Array.isArray(value)) return JSON.stringify(value);
+  let out = '{';
+  let first = true;
+  for (const k of Object.keys(value)) {
+    const f = value[k];
+    const t = plain(f) ? fieldJson(f) : JSON.stringify(f);
+    if (t === undefined) continue;
+    out += (first ? '' : ',') + JSON.stringify(k) + ':' + t;
+    first = false;
+  }
+  return out + '}';
+}
+
 /** Writes `value` as JSON under `key` of `storage` (null: nothing is written). */
 export function writeStored(storage, key, value) {
   if (!storage) return;
   try {
-    storage.setItem(key, JSON.stringify(value));
+    storage.setItem(key, storeJson(value));
   } catch {
     // Storage full or refused.
+  }
+}
+
+/** Whether `key` has an entry in `storage` (null, or a storage that refuses: no). */
+export function hasStored(storage, key) {
+  if (!storage) return false;
+  try {
+    return storage.getItem(key) !== null;
+  } catch {
+    return false;
   }
 }

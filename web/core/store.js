@@ -1,6 +1,8 @@
 // The progress store: the learner's whole persistent state, kept in one object `S` and written
-// whole to local storage after every change. Storage and clock are passed in by the caller.
+// whole to local storage after every change. Storage and clock are passed in by the caller. The
+// writers below are the only code that changes `S`; everything else reads it.
 
+import { HISTORY_MAX } from './merge.js';
 import { openStored, writeStored } from './storage.js';
 
 export const KEY = 'vexaro_v1';
@@ -147,6 +149,58 @@ export function showExplain() {
 /** Stores the learner's choice of showing explanations and tips. */
 export function setShowExplain(on) {
   S.expl = !!on;
+  save();
+}
+
+/** Stores the chosen licence class (its key). */
+export function setClass(k) {
+  S.cls = String(k);
+  save();
+}
+
+/** Stores the chosen exam structure ("now" or "y27"). */
+export function setStructure(m) {
+  S.mode = String(m);
+  save();
+}
+
+/** Stores the colour theme ("dark", "light"; "" follows the system). */
+export function setTheme(t) {
+  S.theme = String(t);
+  save();
+}
+
+/** Stores the candidate of the login window: the number, and the name when one is given. */
+export function setCandidate({ sbd, name }) {
+  if (name !== undefined) S.name = String(name);
+  S.sbd = String(sbd);
+  save();
+}
+
+/** Stores the exam number last picked in the login window. */
+export function setLastExam(n) {
+  S.lastDe = String(n);
+  save();
+}
+
+/** Puts the progress fields of a merged or replaced import in place and saves. */
+export function takeProgress(progress) {
+  for (const k of Object.keys(progress)) {
+    if (k !== '__proto__') S[k] = progress[k];
+  }
+  save();
+}
+
+/**
+ * Files a finished exam (what `finishExam` returns): its given answers into the answer
+ * statistics, its result under `key` (none for a random exam), its entry at the head of the
+ * history, which keeps its newest entries only; then saves.
+ */
+export function fileExam({ entry, answers, key }) {
+  for (const a of answers) tally(a.q, a.choice);
+  if (key) S.exams[key] = { score: entry.score, total: entry.total, pass: entry.pass, t: entry.t };
+  S.history.unshift(entry);
+  if (S.history.length > HISTORY_MAX) S.history.length = HISTORY_MAX;
   save();
 }
 

@@ -1,6 +1,6 @@
 // Study sets, their headings, positions and number-button colours; no DOM, no store access.
 import { roman } from './chapters.js';
-import { examName } from './pages-figures.js';
+import { examName } from './figures.js';
 import { findPast, pastSetTime, pastWrong } from './past-exams.js';
 import { todayPlan } from './plan-rules.js';
 

@@ -2,11 +2,11 @@
 // colour theme. What is drawn again after a class change is passed in by the caller.
 import { CLASSES, clsOf } from '../core/classes.js';
 import { currentClass } from '../core/current.js';
-import { S, save } from '../core/store.js';
+import { S, setClass, setTheme } from '../core/store.js';
 import { $, esc, modal, closeModal, refocus } from './dom.js';
 
 /** The current licence class row (class B when the stored key names none). */
-export function cls() {
+export function classRow() {
   return currentClass();
 }
 
@@ -15,7 +15,7 @@ export function cls() {
  * draw the current page anew.
  */
 export function pickClass(redraw) {
-  const cur = cls();
+  const cur = classRow();
   let chips = '';
   for (const c of CLASSES) {
     const on = c.k === S.cls;
@@ -48,8 +48,7 @@ export function pickClass(redraw) {
     b.addEventListener('pointerdown', show);
     b.addEventListener('focus', show);
     b.addEventListener('click', () => {
-      S.cls = b.dataset.k;
-      save();
+      setClass(b.dataset.k);
       updatePill();
       closeModal();
       redraw();
@@ -76,7 +75,6 @@ export function applyTheme() {
 
 /** The theme button: flips the applied theme and stores the choice. */
 export function toggleTheme() {
-  S.theme = document.documentElement.getAttribute('data-theme') === 'dark' ? 'light' : 'dark';
-  save();
+  setTheme(document.documentElement.getAttribute('data-theme') === 'dark' ? 'light' : 'dark');
   applyTheme();
 }

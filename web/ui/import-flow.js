@@ -3,22 +3,14 @@
 import { QBY } from '../core/bank.js';
 import { decodeCode } from '../core/handover.js';
 import { mergeInto, replaceWith } from '../core/merge.js';
-import { PLAN_KEY, P, planDefaults, savePlan } from '../core/plan.js';
-import { S, save } from '../core/store.js';
+import { P, planDefaults, planStored, savePlan } from '../core/plan.js';
+import { S, takeProgress } from '../core/store.js';
 import { MAX_BYTES, checkObject, checkText, summary } from '../core/transfer.js';
 import { $, closeModal, esc, modal } from './dom.js';
 
 /** The correct answer number of question `id`, or undefined. */
 export const correctOf = (id) => (Object.prototype.hasOwnProperty.call(QBY, id) ? QBY[id].correct : undefined);
 
-/** Whether the plan store holds a plan on this device. */
-export function planStored() {
-  try {
-    return window.localStorage.getItem(PLAN_KEY) !== null;
-  } catch {
-    return false;
-  }
-}
 
 /** "20/12/2026 10:04" style local date and time of an ISO text. */
 function when(iso) {
@@ -49,8 +41,7 @@ export function refuse(kind, reason, onClose) {
 
 /** Writes merged or replaced progress and plan into the store and the plan store. */
 function apply(result, hadPlan) {
-  for (const k of Object.keys(result.progress)) S[k] = result.progress[k];
-  save();
+  takeProgress(result.progress);
   if (!hadPlan && !planStored()) return;
   for (const k of Object.keys(P)) delete P[k];
   Object.assign(P, result.plan);

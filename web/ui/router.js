@@ -1,16 +1,17 @@
-// The hash router: the one module that knows the pages. It draws the page of the current hash
+// The hash router: the one module that knows the page views. It draws the page of the current hash
 // and hands the pages what they need to draw themselves again (`route`).
 import { S } from '../core/store.js';
 import { params } from './params.js';
 import { st } from './state.js';
-import { viewHome } from './home.js';
-import { refreshReview, viewReview } from './review.js';
-import { refreshSearch, viewSearch } from './search.js';
-import { viewStats } from './stats.js';
-import { viewAbout } from './about.js';
-import { viewExams } from './exams.js';
-import { viewTips } from './tips.js';
-import { viewPrint } from './print.js';
+import { PAGES, examRoomHash, href, pageOf } from './routes.js';
+import { viewHome } from './pages/home.js';
+import { refreshStudy, viewStudy } from './pages/study.js';
+import { refreshSearch, viewSearch } from './pages/search.js';
+import { viewStats } from './pages/stats.js';
+import { viewAbout } from './pages/about.js';
+import { viewExams } from './pages/exams.js';
+import { viewTips } from './pages/tips.js';
+import { viewPrint } from './pages/print.js';
 import { importCode } from './import-flow.js';
 import {
   dropFinished,
@@ -33,43 +34,35 @@ function defaultExam() {
   return S.lastDe || '1';
 }
 
-const ROUTES = {
-  '#/home': () => viewHome(route),
-  '#/review': (p) => viewReview(p),
-  '#/search': (p) => viewSearch(p),
-  '#/stats': () => viewStats(),
-  '#/about': () => viewAbout(),
-  '#/exams': () => {
-    dropFinished();
-    viewExams(route);
+/** The view of each page of the route table; `refresh` redraws it in place for the explanations. */
+const VIEWS = {
+  home: { view: () => viewHome(route) },
+  study: { view: (p) => viewStudy(p), refresh: () => refreshStudy() },
+  search: { view: (p) => viewSearch(p), refresh: () => refreshSearch() },
+  stats: { view: () => viewStats() },
+  about: { view: () => viewAbout() },
+  exams: {
+    view: () => {
+      dropFinished();
+      viewExams(route);
+    },
   },
-  '#/exam': (p) => viewExam(p),
-  '#/result': () => viewResult(),
-  '#/past': (p) => viewPast(p),
-  '#/tips': () => viewTips(),
-  '#/print': (p) => viewPrint(p, roomSession()),
-  // A hand-over code in the address (a phone's camera opens it): the statistics page with the
-  // import preview over it; the code leaves the address as soon as the preview closes.
-  '#/import': (p) => {
-    history.replaceState(null, '', '#/stats');
-    viewStats();
-    importCode(p.c || '', () => viewStats());
+  exam: { view: (p) => viewExam(p) },
+  result: { view: () => viewResult() },
+  past: { view: (p) => viewPast(p) },
+  tips: { view: () => viewTips() },
+  print: { view: (p) => viewPrint(p, roomSession()) },
+  // The statistics page with the import preview over it; the code leaves the address as soon
+  // as the preview closes.
+  import: {
+    view: (p) => {
+      history.replaceState(null, '', href.stats());
+      viewStats();
+      importCode(p.c || '', () => viewStats());
+    },
   },
+  room: { view: () => viewExam({ n: defaultExam() }) },
 };
-
-/**
- * Whether `hash` shows the exam room: the exam routes ("#/exam", "#/exams") and the default
- * route, which enters the exam room for any address that names no page.
- */
-export function examRoomHash(hash) {
-  const path = (hash || '#/').split('?')[0];
-  return path.startsWith('#/exam') || !Object.prototype.hasOwnProperty.call(ROUTES, path);
-}
-
-/** Whether the page of `path` always draws in the exam room's own frame: an exam, the default. */
-function inRoomFrame(path) {
-  return path === '#/exam' || !Object.prototype.hasOwnProperty.call(ROUTES, path);
-}
 
 /** Whether leaving the page now would abandon a running exam on screen (the leave-page guard). */
 export function examUnfinishedOnScreen(hash) {
@@ -79,45 +72,45 @@ export function examUnfinishedOnScreen(hash) {
 /** Renders the page of the current hash. */
 export function route() {
   st.keyHandler = null;
-  const hash = location.hash || '#/';
-  const path = hash.split('?')[0];
+  const hash = location.hash || href.room();
+  const name = pageOf(hash);
+  const page = PAGES[name];
   const p = params(hash);
   // The exam room's own frame, without the study header and footer, set before anything is laid
   // out: the reserved frame of a room page already has it.
-  document.body.classList.toggle('exam-mode', inRoomFrame(path));
+  document.body.classList.toggle('exam-mode', !!page.roomFrame);
   document.body.classList.remove('print-page');
-  if (path !== '#/exam') leaveRoom();
+  if (name !== 'exam') leaveRoom();
   // Scrolled before the page draws, so that what the page itself brings into view stays there.
-  if (!(path === '#/review' && p.keep)) window.scrollTo(0, 0);
+  if (!(page.keepParam && p[page.keepParam])) window.scrollTo(0, 0);
   if (!st.dataIn) {
     // The reserved frame: an empty main area holding the room of a page, marked busy.
     st.app.setAttribute('aria-busy', 'true');
     return;
   }
   st.app.removeAttribute('aria-busy');
-  const page = Object.prototype.hasOwnProperty.call(ROUTES, path) ? ROUTES[path] : null;
-  if (page) page(p);
-  else viewExam({ n: defaultExam() });
+  VIEWS[name].view(p);
 }
 
-// Pages that only link to the tips: drawn again whole, at the same scroll position.
-const LINKS_TIPS = new Set(['#/home', '#/about', '#/tips']);
+/** Draws the page on screen again at the scroll position it had. */
+export function redrawKeepingScroll() {
+  const x = window.scrollX;
+  const y = window.scrollY;
+  route();
+  window.scrollTo(x, y);
+}
 
 /**
- * The explanations have arrived: the page on screen shows them if it has a place for them. Study
- * mode and the exam room's review draw their visit again, the search page gains its switch and
- * keeps what was typed, the home and guide pages gain their links to the tips.
+ * The explanations have arrived: the page on screen shows them if it has a place for them, as its
+ * `explained` trait says. Study mode and the exam room's review draw their visit again, the search
+ * page gains its switch and keeps what was typed, the home and guide pages gain their links to the
+ * tips.
  */
 export function refreshExplained() {
-  const hash = location.hash || '#/';
-  const path = hash.split('?')[0];
-  if (path === '#/review') refreshReview();
-  else if (path === '#/search') refreshSearch();
-  else if (path === '#/past' || path === '#/print') route();
-  else if (LINKS_TIPS.has(path)) {
-    const x = window.scrollX;
-    const y = window.scrollY;
-    route();
-    window.scrollTo(x, y);
-  } else if (path !== '#/exams' && examRoomHash(hash)) refreshReviewScreen();
+  const name = pageOf(location.hash);
+  const how = PAGES[name].explained;
+  if (how === 'own') VIEWS[name].refresh();
+  else if (how === 'route') route();
+  else if (how === 'keepScroll') redrawKeepingScroll();
+  else if (how === 'room') refreshReviewScreen();
 }

@@ -6,7 +6,7 @@ export const st = {
   /** The one keyboard handler slot: a function taking the key event, or null. */
   keyHandler: null,
   /** Study-mode visit state. */
-  reviewState: null,
+  studyState: null,
   /** Whether the question data has run (or failed): until then pages show the reserved frame. */
   dataIn: false,
   /** The browser's held install prompt event, or null. */

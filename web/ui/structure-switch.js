@@ -1,5 +1,5 @@
 // The structure switch of the home page and the exam list: "now" or "y27", stored on a click.
-import { S, save } from '../core/store.js';
+import { S, setStructure } from '../core/store.js';
 
 /** The switch's markup, with the stored structure marked. */
 export function structureSwitch() {
@@ -17,8 +17,7 @@ export function structureSwitch() {
 export function wireStructureSwitch(root, redraw) {
   for (const b of root.querySelectorAll('#mode button')) {
     b.onclick = () => {
-      S.mode = b.dataset.m;
-      save();
+      setStructure(b.dataset.m);
       redraw();
     };
   }

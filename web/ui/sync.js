@@ -3,24 +3,16 @@
 import { PLAN_KEY, adoptPlan } from '../core/plan.js';
 import { KEY, adoptStored } from '../core/store.js';
 import { modalOpen } from './dom.js';
+import { traitsOf } from './routes.js';
 
 /**
- * Pages that only show stored progress and hold nothing the learner is doing: drawn again
- * at once. Study mode, search and the exam room keep their screen (a position, a typed
- * text, a running exam or its result) and show the taken-over data at their next render.
+ * Whether the page on screen can be drawn again now without disturbing the learner: a page of
+ * stored progress only (`syncRedraw` in the route table). Study mode, search and the exam room keep
+ * their screen (a position, a typed text, a running exam or its result) and show the taken-over
+ * data at their next render.
  */
-const REDRAW = new Set(['#/home', '#/stats', '#/exams']);
-
-/** Whether the page on screen can be drawn again now without disturbing the learner. */
 export function canRedraw(hash, dialogOpen) {
-  return !dialogOpen && REDRAW.has(String(hash || '').split('?')[0]);
-}
-
-function redraw(route) {
-  const x = window.scrollX;
-  const y = window.scrollY;
-  route();
-  window.scrollTo(x, y);
+  return !dialogOpen && !!traitsOf(hash).syncRedraw;
 }
 
 /** What to take over for each stored entry: the progress store and the learning plan. */
@@ -28,13 +20,13 @@ const ADOPT = { [KEY]: adoptStored, [PLAN_KEY]: adoptPlan };
 
 /**
  * Listens for saves of the progress store and of the learning plan made by other pages of this
- * origin; `route()` draws the current page again.
+ * origin; `redraw()` draws the current page again where it was scrolled.
  */
-export function watchOtherPages(route) {
+export function watchOtherPages(redraw) {
   window.addEventListener('storage', (e) => {
     // A removed entry or a cleared storage is not a save: nothing to take over.
     if (!Object.prototype.hasOwnProperty.call(ADOPT, e.key) || e.newValue == null) return;
     ADOPT[e.key](e.newValue);
-    if (canRedraw(window.location.hash, modalOpen())) redraw(route);
+    if (canRedraw(window.location.hash, modalOpen())) redraw();
   });
 }

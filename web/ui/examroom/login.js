@@ -3,12 +3,13 @@
 import { AUTHOR, PHONE_DISPLAY } from '../../brand.js';
 import { CLASSES, NUM_EXAMS, isMoto, spec } from '../../core/classes.js';
 import { examNumber } from '../../core/generator.js';
-import { S, save } from '../../core/store.js';
+import { S, setCandidate, setClass, setLastExam } from '../../core/store.js';
 import { $, esc } from '../dom.js';
-import { cls, updatePill } from '../frame.js';
+import { classRow, updatePill } from '../frame.js';
 import { st } from '../state.js';
 import { displayName } from './helpers.js';
 import { SILHOUETTE } from './silhouette.js';
+import { href, pageOf } from '../routes.js';
 
 const MOTO_TITLE = 'Mô tô hạng A1, A, B1';
 const CAR_TITLE = 'Ô tô hạng B, C1, C, D1, D2, D, BE, C1E, CE, D1E, D2E, DE';
@@ -55,7 +56,7 @@ function html(n, c, f, checked) {
     '<div class="lg-desk"><div class="lg-win">' +
     '<div class="lg-title"><span role="heading" aria-level="1">Thi trắc nghiệm lý thuyết ' +
     (moto ? MOTO_TITLE : CAR_TITLE) +
-    ' trên máy vi tính</span><a class="lg-x" href="#/home" title="Đóng – về phần ôn tập">×</a></div>' +
+    ' trên máy vi tính</span><a class="lg-x" href="' + href.home() + '" title="Đóng – về phần ôn tập">×</a></div>' +
     '<div class="lg-banner"><span class="avatar lg-av"></span><div class="lg-bt">' +
     '<div class="lg-cap">PHẦN MỀM TỰ LUYỆN</div><div class="lg-prod">VEXARO</div>' +
     '<div class="lg-cred">' +
@@ -95,7 +96,7 @@ function html(n, c, f, checked) {
     (checked ? ' on' : '') +
     '" id="lgGo">' +
     (checked ? '<span class="lg-box"></span>Vào thi' : 'Đăng nhập') +
-    '</button><a class="lg-btn" href="#/home">Hủy bỏ</a></div>' +
+    '</button><a class="lg-btn" href="' + href.home() + '">Hủy bỏ</a></div>' +
     (examNumber(n) === null ? '<div class="lg-err" role="alert">' + BAD_NUMBER + '</div>' : '') +
     '<div class="lg-rand"><button class="lg-btn lg-big" id="lgRand">🎲 THI ĐỀ NGẪU NHIÊN</button>' +
     '<span>Rút ngẫu nhiên ' +
@@ -103,8 +104,9 @@ function html(n, c, f, checked) {
     ' câu đúng cấu trúc đề hạng ' +
     esc(c.k) +
     ', mỗi lần thi một đề khác.</span></div>' +
-    '<div class="lg-links"><a href="#/home">📘 Ôn tập 600 câu</a><a href="#/exams">📝 Danh sách 20 đề</a>' +
-    '<a href="#/review?set=liet">⚠ Câu điểm liệt</a><a href="#/stats">📊 Thống kê</a></div>' +
+    '<div class="lg-links"><a href="' + href.home() + '">📘 Ôn tập 600 câu</a><a href="' + href.exams() +
+    '">📝 Danh sách 20 đề</a><a href="' + href.study({ set: 'liet' }) + '">⚠ Câu điểm liệt</a><a href="' +
+    href.stats() + '">📊 Thống kê</a></div>' +
     '</div></div>' +
     '<div class="lg-note">Phần mềm tự luyện – không phải phần mềm sát hạch chính thức. Đề gồm ' +
     f.n +
@@ -117,9 +119,8 @@ function html(n, c, f, checked) {
 /** Stores the typed name (when its field shows) and candidate number; `fallback` for an empty one. */
 function keepCandidate(fallback) {
   const nameIn = $('#lgName', st.app);
-  if (nameIn) S.name = nameIn.value.trim();
   const sbd = $('#lgSbd', st.app).value.trim();
-  S.sbd = sbd || fallback;
+  setCandidate({ sbd: sbd || fallback, name: nameIn ? nameIn.value.trim() : undefined });
 }
 
 /**
@@ -129,7 +130,7 @@ function keepCandidate(fallback) {
  */
 export function drawLogin(n, login, room) {
   n = String(n);
-  const c = cls();
+  const c = classRow();
   const f = spec(c, S.mode);
   st.app.innerHTML = html(n, c, f, login.checked);
   const root = st.app;
@@ -137,7 +138,6 @@ export function drawLogin(n, login, room) {
 
   const check = () => {
     keepCandidate('1');
-    save();
     login.checked = true;
     again();
   };
@@ -151,26 +151,23 @@ export function drawLogin(n, login, room) {
   $('#lgChk', root).onclick = check;
   $('#lgGo', root).onclick = go;
   $('#lgCls', root).onchange = (ev) => {
-    S.cls = ev.target.value;
-    save();
+    setClass(ev.target.value);
     updatePill();
     login.checked = false;
     again();
   };
   $('#lgDe', root).onchange = (ev) => {
-    S.lastDe = ev.target.value;
-    save();
-    location.hash = '#/exam?n=' + ev.target.value;
+    setLastExam(ev.target.value);
+    location.hash = href.exam(ev.target.value);
   };
   $('#lgSbd', root).oninput = () => {
     login.checked = false;
   };
   $('#lgRand', root).onclick = () => {
     keepCandidate(S.sbd || '1');
-    save();
     login.checked = false;
     if (!room.begin('r')) return;
-    if ((location.hash || '').split('?')[0] !== '#/exam') location.hash = '#/exam?n=r';
+    if (pageOf(location.hash) !== 'exam') location.hash = href.exam('r');
     else room.view({ n: 'r' });
   };
   st.keyHandler = (ev) => {

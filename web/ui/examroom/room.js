@@ -5,12 +5,14 @@ import { QBY, isLiet } from '../../core/bank.js';
 import { clsOf, spec } from '../../core/classes.js';
 import { findPast, pastSession } from '../../core/past-exams.js';
 import { finishExam, giveAnswer, startExam } from '../../core/session.js';
-import { S } from '../../core/store.js';
+import { S, fileExam } from '../../core/store.js';
+import { filePlanAnswers } from '../../core/plan.js';
 import { closeModal } from '../dom.js';
-import { cls } from '../frame.js';
+import { classRow } from '../frame.js';
 import { installClickGuard, screenChanged } from './click-guard.js';
 import { drawExam, showTime } from './exam.js';
 import { drawLogin } from './login.js';
+import { href } from '../routes.js';
 
 /** The exam session in memory, or null. */
 let session = null;
@@ -61,7 +63,7 @@ export function dropFinished() {
  * left as it was) when the generator cannot serve that number or the exam would be empty.
  */
 function beginExam(n) {
-  const e = startExam(String(n), { c: cls(), mode: S.mode });
+  const e = startExam(String(n), { c: classRow(), mode: S.mode });
   if (!e || !e.ids || !e.ids.length) return false;
   session = e;
   return true;
@@ -71,7 +73,10 @@ function beginExam(n) {
 function endExam(timeout) {
   const e = session;
   stopTimer();
-  if (!e || !finishExam(e, timeout)) return;
+  const fin = finishExam(e, timeout);
+  if (!fin) return;
+  fileExam(fin);
+  filePlanAnswers(fin.answers);
   viewExam({ n: String(e.n) });
 }
 
@@ -129,7 +134,7 @@ const room = {
   /** "Kết thúc": the session goes and the exam list shows. */
   close() {
     session = null;
-    location.hash = '#/exams';
+    location.hash = href.exams();
   },
 };
 
@@ -142,7 +147,7 @@ export function viewExam(p) {
   if (
     !e ||
     String(e.n) !== n ||
-    e.cls !== cls().k ||
+    e.cls !== classRow().k ||
     e.mode !== S.mode ||
     !e.ids ||
     !e.ids.length
@@ -171,10 +176,10 @@ const pastRoom = {
   tick: () => undefined,
   again: () => undefined,
   close() {
-    location.hash = '#/stats';
+    location.hash = href.stats();
   },
   wrongSet(e) {
-    location.hash = '#/review?set=past&h=' + e.t;
+    location.hash = href.study({ set: 'past', h: e.t });
   },
 };
 
@@ -185,7 +190,7 @@ const pastRoom = {
 export function viewPast(p) {
   const h = findPast(S.history, p && p.h, byId);
   if (!h) {
-    location.replace('#/stats');
+    location.replace(href.stats());
     return;
   }
   if (!past || past.t !== h.t) {
@@ -205,5 +210,5 @@ export function refreshReviewScreen() {
 /** The result route: back to the finished exam, or to the exam list. */
 export function viewResult() {
   const e = session;
-  location.replace(e && e.done ? '#/exam?n=' + e.n : '#/exams');
+  location.replace(e && e.done ? href.exam(e.n) : href.exams());
 }

@@ -1,23 +1,24 @@
 // Study mode: one question at a time over a study set, with the number grid and the jump box.
-import { isLiet, imgSrc } from '../core/bank.js';
-import { clsOf } from '../core/classes.js';
-import { explainReady } from '../core/explain.js';
-import { findPast, pastSetTime } from '../core/past-exams.js';
-import { planToday, recordPlan } from '../core/plan.js';
-import { S, record, setShowExplain, showExplain, toggleSaved } from '../core/store.js';
-import { clampPos, numClass, startPosition } from '../core/study-sets.js';
-import { printable } from '../core/print-list.js';
-import { esc } from './dom.js';
-import { explainBox } from './explain-box.js';
-import { cls } from './frame.js';
-import { st } from './state.js';
-import { isTipSet, qById, routeSet, setList, setName } from './study.js';
+import { isLiet, imgSrc } from '../../core/bank.js';
+import { clsOf } from '../../core/classes.js';
+import { explainReady } from '../../core/explain.js';
+import { findPast, pastSetTime } from '../../core/past-exams.js';
+import { planToday, recordPlan } from '../../core/plan.js';
+import { S, record, setShowExplain, showExplain, toggleSaved } from '../../core/store.js';
+import { clampPos, numClass, startPosition } from '../../core/study-sets.js';
+import { printable } from '../../core/print-list.js';
+import { esc } from '../dom.js';
+import { explainBox } from '../explain-box.js';
+import { classRow } from '../frame.js';
+import { st } from '../state.js';
+import { isTipSet, qById, routeSet, setList, setName } from '../class-sets.js';
+import { href } from '../routes.js';
 
 const NARROW = 820;
 
 /** The HTML of a question card. */
 export function renderQuestion(q, { sel, reveal, lock, cls: ck } = {}) {
-  const c = ck ? clsOf(ck) : cls();
+  const c = ck ? clsOf(ck) : classRow();
   const saved = Array.isArray(S.saved) && S.saved.includes(q.id);
   let h =
     '<div class="card qcard"><div class="qhead"><span class="qno">Câu ' +
@@ -84,10 +85,10 @@ function todayDone(rs) {
 }
 
 function visit(set) {
-  const rs = st.reviewState;
+  const rs = st.studyState;
   const day = set === 'today' ? planToday() : '';
   if (rs && rs.set === set && rs.cls === S.cls && rs.day === day && !todayDone(rs)) return rs;
-  st.reviewState = {
+  st.studyState = {
     set,
     cls: S.cls,
     day,
@@ -97,7 +98,7 @@ function visit(set) {
     study: false,
     picked: {},
   };
-  return st.reviewState;
+  return st.studyState;
 }
 
 // Class names of the number buttons, in grid order.
@@ -130,8 +131,8 @@ function numGrid(rs, classes) {
  * Draws the study page on screen again for explanations that have just arrived; a tip's set
  * opened before them gets its questions now.
  */
-export function refreshReview() {
-  const rs = st.reviewState;
+export function refreshStudy() {
+  const rs = st.studyState;
   if (!rs) return;
   if (isTipSet(rs.set) && !rs.ids.length) {
     rs.ids = setList(rs.set).map((q) => q.id);
@@ -146,7 +147,7 @@ export function refreshReview() {
 let live = null;
 
 /** Renders study mode for route parameters p: set, i (1-based position), q (question id). */
-export function viewReview(p = {}) {
+export function viewStudy(p = {}) {
   const rs = visit(routeSet(p));
   rs.i = startPosition(rs.i, p.i, p.q, rs.ids);
   render(rs);
@@ -154,10 +155,10 @@ export function viewReview(p = {}) {
 
 function header(rs) {
   return (
-    '<a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>' +
+    '<a class="btn sm ghost" href="' + href.home() + '">← Trang chủ</a><h1>' +
     esc(setName(rs.set)) +
     '</h1>' +
-    (printable(rs.set) ? '<a class="btn sm ghost" id="prList" href="#/print?set=' + rs.set + '">In danh sách</a>' : '') +
+    (printable(rs.set) ? '<a class="btn sm ghost" id="prList" href="' + esc(href.print(rs.set)) + '">In danh sách</a>' : '') +
     '<span class="spacer"></span><label class="row study-sw"><input type="checkbox" id="study"' +
     (rs.study ? ' checked' : '') +
     '> Hiện sẵn đáp án</label>' +
@@ -210,10 +211,16 @@ function render(rs) {
       rs.set === 'today'
         ? '<div class="card empty"><h1>' +
           esc(setName(rs.set)) +
-          '</h1><p>Hôm nay đã ôn xong. Hẹn gặp lại ngày mai!</p><a class="btn pri" href="#/review?set=bank">Ôn toàn bộ ngân hàng câu</a> <a class="btn" href="#/home">Về trang chủ</a></div>'
+          '</h1><p>Hôm nay đã ôn xong. Hẹn gặp lại ngày mai!</p><a class="btn pri" href="' +
+          href.study({ set: 'bank' }) +
+          '">Ôn toàn bộ ngân hàng câu</a> <a class="btn" href="' +
+          href.home() +
+          '">Về trang chủ</a></div>'
         : '<div class="card empty"><h1>' +
           esc(setName(rs.set)) +
-          '</h1><p>Chưa có câu nào trong mục này.</p><a class="btn pri" href="#/home">Về trang chủ</a></div>';
+          '</h1><p>Chưa có câu nào trong mục này.</p><a class="btn pri" href="' +
+          href.home() +
+          '">Về trang chủ</a></div>';
     return;
   }
   const classes = gridClasses(rs);
@@ -324,7 +331,7 @@ function wire(rs, q) {
     const id = Number(v);
     const k = rs.ids.indexOf(id);
     if (k >= 0) go(rs, k);
-    else if (qById(id)) location.hash = '#/review?set=all&q=' + id;
+    else if (qById(id)) location.hash = href.study({ set: 'all', q: id });
   });
   st.keyHandler = (e) => {
     if (e.target && e.target.tagName === 'INPUT') return;

@@ -1,16 +1,17 @@
 // Home dashboard: the class with its exam figures, the structure switch, tiles and chapter cards.
-import { Q, CHAPTERS, bankQs, isLiet, roman } from '../core/bank.js';
-import { spec } from '../core/classes.js';
-import { tipCounts } from '../core/explain.js';
-import { S, progressOf } from '../core/store.js';
-import { setQuestions } from '../core/study-sets.js';
-import { passedCount, pct } from '../core/pages-figures.js';
-import { esc } from './dom.js';
+import { Q, CHAPTERS, bankQs, isLiet, roman } from '../../core/bank.js';
+import { spec } from '../../core/classes.js';
+import { tipCounts } from '../../core/explain.js';
+import { S, progressOf } from '../../core/store.js';
+import { setQuestions } from '../../core/study-sets.js';
+import { passedCount, pct } from '../../core/figures.js';
+import { esc } from '../dom.js';
 import { planCard, wirePlanCard } from './home-plan.js';
-import { cls, pickClass } from './frame.js';
-import { st } from './state.js';
-import { structureSwitch, wireStructureSwitch } from './structure-switch.js';
-import { studyCtx } from './study.js';
+import { classRow, pickClass } from '../frame.js';
+import { st } from '../state.js';
+import { structureSwitch, wireStructureSwitch } from '../structure-switch.js';
+import { studyCtx } from '../class-sets.js';
+import { href } from '../routes.js';
 
 function bar(ok, total) {
   return '<div class="bar"><i style="width:' + pct(ok, total) + '%"></i></div>';
@@ -48,8 +49,8 @@ function chapterCards(c, bank) {
     const p = progressOf(qs);
     const range = c.bank === 'A' || c.bank === 'B1' ? '' : ' · câu ' + ch.from + '–' + ch.to;
     h +=
-      '<a class="card tile" href="#/review?set=ch' +
-      ch.id +
+      '<a class="card tile" href="' +
+      href.study({ set: 'ch' + ch.id }) +
       '"><span class="muted small">Chương ' +
       roman(ch.id) +
       range +
@@ -70,7 +71,7 @@ function chapterCards(c, bank) {
 
 /** Renders the home dashboard; `redraw()` draws the current page after a class change. */
 export function viewHome(redraw) {
-  const c = cls();
+  const c = classRow();
   const sp = spec(c, S.mode);
   const bank = bankQs(c);
   const liet = bank.filter((q) => isLiet(q, c));
@@ -113,18 +114,18 @@ export function viewHome(redraw) {
 
   h +=
     '<div class="grid g3 tiles">' +
-    tile('#/review?set=bank', '\u{1F4D8}', 'Ôn tập theo thứ tự', 'Từ câu đầu đến cuối ngân hàng hạng ' + c.k, progressOf(bank)) +
-    tile('#/', '\u{1F5A5}\u{FE0F}', 'Vào phòng thi', 'Giao diện giống phần mềm sát hạch') +
-    tile('#/exam?n=r', '\u{1F3B2}', 'Thi đề ngẫu nhiên', 'Mỗi lần một đề mới, đúng cấu trúc hạng ' + c.k) +
-    tile('#/exams', '\u{1F4DD}', 'Thi thử 20 đề', 'Đã đạt ' + passed + '/20 đề · có đề ngẫu nhiên') +
-    tile('#/review?set=liet', '\u{26A0}\u{FE0F}', 'Câu điểm liệt', liet.length + ' câu – sai là trượt', progressOf(liet)) +
-    tile('#/review?set=wrong', '\u{274C}', 'Câu đang làm sai', wrong + ' câu cần ôn lại') +
-    tile('#/review?set=saved', '\u{2605}', 'Câu đã lưu', saved + ' câu') +
-    tile('#/search', '\u{1F50E}', 'Tra cứu câu hỏi', 'Tìm theo số câu hoặc từ khóa') +
-    tile('#/review?set=all', '\u{1F4DA}', 'Toàn bộ 600 câu', 'Câu 1 – 600', progressOf(Q)) +
-    tile('#/stats', '\u{1F4CA}', 'Thống kê', 'Tiến độ và lịch sử thi') +
-    tile('#/about', '\u{2139}\u{FE0F}', 'Cấu trúc đề & hướng dẫn', 'Bảng cấu trúc đề các hạng, cài lên điện thoại') +
-    (tc.tips ? tile('#/tips', '\u{1F4A1}', 'Mẹo ghi nhớ', tc.tips + ' mẹo cho ' + tc.questions + ' câu') : '') +
+    tile(href.study({ set: 'bank' }), '\u{1F4D8}', 'Ôn tập theo thứ tự', 'Từ câu đầu đến cuối ngân hàng hạng ' + c.k, progressOf(bank)) +
+    tile(href.room(), '\u{1F5A5}\u{FE0F}', 'Vào phòng thi', 'Giao diện giống phần mềm sát hạch') +
+    tile(href.exam('r'), '\u{1F3B2}', 'Thi đề ngẫu nhiên', 'Mỗi lần một đề mới, đúng cấu trúc hạng ' + c.k) +
+    tile(href.exams(), '\u{1F4DD}', 'Thi thử 20 đề', 'Đã đạt ' + passed + '/20 đề · có đề ngẫu nhiên') +
+    tile(href.study({ set: 'liet' }), '\u{26A0}\u{FE0F}', 'Câu điểm liệt', liet.length + ' câu – sai là trượt', progressOf(liet)) +
+    tile(href.study({ set: 'wrong' }), '\u{274C}', 'Câu đang làm sai', wrong + ' câu cần ôn lại') +
+    tile(href.study({ set: 'saved' }), '\u{2605}', 'Câu đã lưu', saved + ' câu') +
+    tile(href.search(), '\u{1F50E}', 'Tra cứu câu hỏi', 'Tìm theo số câu hoặc từ khóa') +
+    tile(href.study({ set: 'all' }), '\u{1F4DA}', 'Toàn bộ 600 câu', 'Câu 1 – 600', progressOf(Q)) +
+    tile(href.stats(), '\u{1F4CA}', 'Thống kê', 'Tiến độ và lịch sử thi') +
+    tile(href.about(), '\u{2139}\u{FE0F}', 'Cấu trúc đề & hướng dẫn', 'Bảng cấu trúc đề các hạng, cài lên điện thoại') +
+    (tc.tips ? tile(href.tips(), '\u{1F4A1}', 'Mẹo ghi nhớ', tc.tips + ' mẹo cho ' + tc.questions + ' câu') : '') +
     '</div>';
 
   h +=

@@ -5,7 +5,7 @@ import { pastSetName } from '../core/past-exams.js';
 import { P, planToday } from '../core/plan.js';
 import { setHeading, setQuestions } from '../core/study-sets.js';
 import { S } from '../core/store.js';
-import { cls } from './frame.js';
+import { classRow } from './frame.js';
 
 /** The record of question `id`, or undefined. */
 export function qById(id) {
@@ -14,7 +14,7 @@ export function qById(id) {
 
 /** What the study sets are built from, for the current class. */
 export function studyCtx() {
-  const c = cls();
+  const c = classRow();
   return {
     all: Q,
     bank: bankQs(c),
@@ -57,5 +57,5 @@ export function setName(set) {
     const t = tipAt(set.slice(TIP.length));
     return t ? t.title : 'Mẹo ghi nhớ';
   }
-  return setHeading(set, cls().k, CHAPTERS, S.history);
+  return setHeading(set, classRow().k, CHAPTERS, S.history);
 }

@@ -1,12 +1,13 @@
 // The exam list: figures of the current class and structure, 20 fixed exams and a random one.
-import { bankReady } from '../core/bank.js';
-import { NUM_EXAMS, spec } from '../core/classes.js';
-import { resultKey } from '../core/results.js';
-import { S } from '../core/store.js';
-import { $, esc } from './dom.js';
-import { cls, pickClass } from './frame.js';
-import { st } from './state.js';
-import { structureSwitch, wireStructureSwitch } from './structure-switch.js';
+import { bankReady } from '../../core/bank.js';
+import { NUM_EXAMS, spec } from '../../core/classes.js';
+import { resultKey } from '../../core/results.js';
+import { S } from '../../core/store.js';
+import { $, esc } from '../dom.js';
+import { classRow, pickClass } from '../frame.js';
+import { st } from '../state.js';
+import { structureSwitch, wireStructureSwitch } from '../structure-switch.js';
+import { href } from '../routes.js';
 
 function cell(c, i) {
   const r = S.exams[resultKey(c.k, S.mode, i)];
@@ -15,8 +16,8 @@ function cell(c, i) {
   return (
     '<a class="exam-cell' +
     mark +
-    '" href="#/exam?n=' +
-    i +
+    '" href="' +
+    href.exam(i) +
     '"><span class="small">Đề số</span><span class="n">' +
     i +
     '</span><span class="small">' +
@@ -27,7 +28,7 @@ function cell(c, i) {
 
 /** Draws the exam list; `redraw()` draws the current page after a class change. */
 export function viewExams(redraw) {
-  const c = cls();
+  const c = classRow();
   if (!bankReady(c)) {
     st.app.innerHTML =
       '<div class="card">Chưa có dữ liệu ngân hàng câu cho hạng ' + esc(c.k) + '.</div>';
@@ -37,7 +38,7 @@ export function viewExams(redraw) {
   let cells = '';
   for (let i = 1; i <= NUM_EXAMS; i++) cells += cell(c, i);
   st.app.innerHTML =
-    '<div class="row"><a class="btn ghost sm" href="#/home">← Trang chủ</a>' +
+    '<div class="row"><a class="btn ghost sm" href="' + href.home() + '">← Trang chủ</a>' +
     '<h1>Thi thử hạng ' +
     esc(c.k) +
     '</h1><span class="spacer"></span><button class="btn sm" id="chg">Đổi hạng</button></div>' +
@@ -54,7 +55,7 @@ export function viewExams(redraw) {
     structureSwitch() +
     '</div>' +
     '<div class="card"><div class="row"><h2>20 đề thi cố định</h2><span class="spacer"></span>' +
-    '<a class="btn pri" href="#/exam?n=r">🎲 Đề ngẫu nhiên</a></div>' +
+    '<a class="btn pri" href="' + href.exam('r') + '">🎲 Đề ngẫu nhiên</a></div>' +
     '<p class="small muted">Đề giữ nguyên mỗi lần mở; 20 đề được rải đều trên ngân hàng câu của hạng, hạn chế trùng lặp, mỗi đề đúng cơ cấu Công văn 2262/CSGT-P5. Ô xanh: đã đạt · ô đỏ: chưa đạt.</p>' +
     '<div class="exam-grid">' +
     cells +

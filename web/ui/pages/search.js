@@ -1,10 +1,11 @@
 // Search page: questions of the whole bank by number or by words, accents and case ignored.
-import { Q, imgSrc } from '../core/bank.js';
-import { explainReady, explanationOf, foldedExplanationOf } from '../core/explain.js';
-import { SHOW_MAX, searchBank } from '../core/pages-search.js';
-import { esc } from './dom.js';
-import { st } from './state.js';
-import { qById } from './study.js';
+import { Q, imgSrc } from '../../core/bank.js';
+import { explainReady, explanationOf, foldedExplanationOf } from '../../core/explain.js';
+import { SHOW_MAX, searchBank } from '../../core/search.js';
+import { esc } from '../dom.js';
+import { st } from '../state.js';
+import { qById } from '../class-sets.js';
+import { href } from '../routes.js';
 
 // "Tìm cả trong giải thích", for the life of the page.
 let inExplain = false;
@@ -14,8 +15,8 @@ const alsoExplain = (q) => foldedExplanationOf(q.id);
 // `why`: the hit was found in its explanation only, which the card then shows.
 function card(q, why) {
   return (
-    '<a class="card" href="#/review?set=all&amp;q=' +
-    q.id +
+    '<a class="card" href="' +
+    esc(href.study({ set: 'all', q: q.id })) +
     '">' +
     (q.img ? '<img class="thumb" src="' + esc(imgSrc(q)) + '" alt="" loading="lazy" width="64" height="64">' : '') +
     '<div class="row"><b>Câu ' +
@@ -114,7 +115,7 @@ function restore(back, res) {
 export function viewSearch(p = {}) {
   const back = kept();
   st.app.innerHTML =
-    '<div class="row phead"><a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>Tra cứu câu hỏi</h1></div>' +
+    '<div class="row phead"><a class="btn sm ghost" href="' + href.home() + '">← Trang chủ</a><h1>Tra cứu câu hỏi</h1></div>' +
     '<input id="s" class="search" type="text" placeholder="Nhập số câu (vd: 125) hoặc từ khóa (vd: nồng độ cồn, vòng xuyến...)" value="' +
     esc(back ? back.v : p.s) +
     '" autofocus><p id="cnt" class="muted small" aria-live="polite"></p><div id="res" class="list-q"></div>';

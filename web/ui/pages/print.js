@@ -1,16 +1,17 @@
 // Printable pages: the study lists (critical, wrong and saved questions of the current class)
 // and a finished exam's result on one page. On screen a bar offers "In" and the way back; in
 // print only the content shows.
-import { imgSrc, isLiet } from '../core/bank.js';
-import { clsOf } from '../core/classes.js';
-import { explanationOf } from '../core/explain.js';
-import { printable, wrongOf } from '../core/print-list.js';
-import { S } from '../core/store.js';
-import { esc } from './dom.js';
-import { displayName, examLabel, fmtTime, sbdShown } from './examroom/helpers.js';
-import { cls } from './frame.js';
-import { st } from './state.js';
-import { qById, setList, setName } from './study.js';
+import { imgSrc, isLiet } from '../../core/bank.js';
+import { clsOf } from '../../core/classes.js';
+import { explanationOf } from '../../core/explain.js';
+import { printable, wrongOf } from '../../core/print-list.js';
+import { S } from '../../core/store.js';
+import { esc } from '../dom.js';
+import { displayName, examLabel, fmtTime, sbdShown } from '../examroom/helpers.js';
+import { classRow } from '../frame.js';
+import { st } from '../state.js';
+import { qById, setList, setName } from '../class-sets.js';
+import { href } from '../routes.js';
 
 /** One compact item: number, text, small illustration, the options with the correct one marked. */
 function item(q, c) {
@@ -69,7 +70,7 @@ function bar() {
 }
 
 function listPage(set) {
-  const c = cls();
+  const c = classRow();
   const qs = setList(set);
   let h =
     bar() +
@@ -124,6 +125,6 @@ export function viewPrint(p, session) {
   st.app.querySelector('#prGo').onclick = () => window.print();
   st.app.querySelector('#prBack').onclick = () => {
     if (history.length > 1) history.back();
-    else location.hash = set === 'result' ? '#/exams' : '#/review?set=' + set;
+    else location.hash = set === 'result' ? href.exams() : href.study({ set });
   };
 }

@@ -12,7 +12,7 @@ import {
   examName,
   modeName,
   pct,
-} from '../../web/core/pages-figures.js';
+} from '../../web/core/figures.js';
 
 test('readiness score', () => {
   const p = (ok, total) => ({ ok, bad: 0, total });

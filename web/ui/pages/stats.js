@@ -1,8 +1,8 @@
 // Statistics page: progress of the current class, readiness score, exam history and the reset.
-import { bankQs, isLiet } from '../core/bank.js';
-import { findPast } from '../core/past-exams.js';
-import { resetPlan } from '../core/plan.js';
-import { S, progressOf, resetProgress } from '../core/store.js';
+import { bankQs, isLiet } from '../../core/bank.js';
+import { findPast } from '../../core/past-exams.js';
+import { resetPlan } from '../../core/plan.js';
+import { S, progressOf, resetProgress } from '../../core/store.js';
 import {
   classHistory,
   examName,
@@ -10,13 +10,14 @@ import {
   readiness,
   recentPassed,
   resultBadge,
-} from '../core/pages-figures.js';
-import { confirmBox, esc } from './dom.js';
-import { cls } from './frame.js';
-import { st } from './state.js';
+} from '../../core/figures.js';
+import { confirmBox, esc } from '../dom.js';
+import { classRow } from '../frame.js';
+import { st } from '../state.js';
 import { chapterCard, chartCard } from './stats-plan.js';
-import { qById } from './study.js';
-import { transferCard, wireTransfer } from './transfer.js';
+import { qById } from '../class-sets.js';
+import { transferCard, wireTransfer } from './stats-transfer.js';
+import { href } from '../routes.js';
 
 const HISTORY_ROWS = 30;
 
@@ -30,7 +31,7 @@ function fmtDate(t) {
 function examCell(e) {
   const name = esc(examName(e.n));
   if (!findPast([e], e.t, qById)) return name;
-  return '<a href="#/past?h=' + e.t + '" title="Xem lại bài thi này">' + name + '</a>';
+  return '<a href="' + esc(href.past(e.t)) + '" title="Xem lại bài thi này">' + name + '</a>';
 }
 
 function historyCard(hist) {
@@ -62,7 +63,7 @@ function historyCard(hist) {
 
 /** Renders the statistics page of the current class. */
 export function viewStats() {
-  const c = cls();
+  const c = classRow();
   const bank = bankQs(c);
   const p = progressOf(bank);
   const lp = progressOf(bank.filter((q) => isLiet(q, c)));
@@ -71,7 +72,7 @@ export function viewStats() {
   const passed = hist.filter((e) => e.pass).length;
 
   st.app.innerHTML =
-    '<div class="row phead"><a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>Thống kê hạng ' +
+    '<div class="row phead"><a class="btn sm ghost" href="' + href.home() + '">← Trang chủ</a><h1>Thống kê hạng ' +
     esc(c.k) +
     '</h1></div><div class="grid g3 stats">' +
     '<div class="card stat"><span class="muted small">Mức sẵn sàng</span><span class="num">' +

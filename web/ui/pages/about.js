@@ -1,11 +1,12 @@
 // Guide page: exam structure of every class, sources, install help and the author card.
-import { CLASSES, spec, distFor } from '../core/classes.js';
-import { tipCounts } from '../core/explain.js';
-import { bankSizeText, compositionText, specText } from '../core/pages-figures.js';
-import { AUTHOR, PHONE_DISPLAY, PHONE_TEL } from '../brand.js';
-import { underLauncher } from '../core/host.js';
-import { esc } from './dom.js';
-import { st } from './state.js';
+import { CLASSES, spec, distFor } from '../../core/classes.js';
+import { tipCounts } from '../../core/explain.js';
+import { bankSizeText, compositionText, specText } from '../../core/figures.js';
+import { AUTHOR, PHONE_DISPLAY, PHONE_TEL } from '../../brand.js';
+import { underLauncher } from '../../core/host.js';
+import { esc } from '../dom.js';
+import { st } from '../state.js';
+import { href } from '../routes.js';
 
 function structureRows() {
   let h = '';
@@ -57,14 +58,14 @@ function desktopHelp(launcher) {
 export function viewAbout() {
   const launcher = underLauncher(location.protocol, location.port);
   st.app.innerHTML =
-    '<div class="row phead"><a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>Cấu trúc đề &amp; hướng dẫn</h1></div>' +
+    '<div class="row phead"><a class="btn sm ghost" href="' + href.home() + '">← Trang chủ</a><h1>Cấu trúc đề &amp; hướng dẫn</h1></div>' +
     '<section class="card scroll-x" tabindex="0" role="region" aria-labelledby="guideT"><h2 id="guideT">Cấu trúc đề thi lý thuyết các hạng</h2><table class="tbl guide"><thead><tr>' +
     '<th>Hạng</th><th>Ngân hàng</th><th>Thi trước 01/3/2027</th><th>Thi từ 01/3/2027</th><th class="desk-only">Cơ cấu đề hiện hành</th>' +
     '</tr></thead><tbody>' +
     structureRows() +
     '</tbody></table><p class="muted small">Nguồn: Công văn 2262/CSGT-P5 ngày 07/5/2025 của Cục CSGT (bộ 600 câu, nhóm 250 câu hạng A1, A; 300 câu hạng B1; 60 câu điểm liệt); Thông tư 12/2025/TT-BCA; Thông tư 108/2026/TT-BCA (đề thi từ 01/3/2027). Bài thi đạt khi đủ số câu đúng và không sai câu điểm liệt.</p>' +
     (tipCounts().tips
-      ? '<p class="small guide-tips">Mỗi câu có giải thích khi ôn tập; các mẹo ghi nhớ theo chương ở trang <a href="#/tips">Mẹo ghi nhớ</a>.</p>'
+      ? '<p class="small guide-tips">Mỗi câu có giải thích khi ôn tập; các mẹo ghi nhớ theo chương ở trang <a href="' + href.tips() + '">Mẹo ghi nhớ</a>.</p>'
       : '') +
     '</section>' +
     '<section class="card"><h2>Cài lên điện thoại và máy tính</h2>' +

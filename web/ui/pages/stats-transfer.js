@@ -1,14 +1,15 @@
 // The statistics page's "Chuyển tiến độ" section: export to a file, import from a file, the
 // hand-over code with its QR code, and taking a pasted code in.
-import { PUBLIC_URL } from '../brand.js';
-import { codeFromText, encodeCode, qrText } from '../core/handover.js';
-import { P } from '../core/plan.js';
-import { S } from '../core/store.js';
-import { checkObject, exportName, exportObject, exportText } from '../core/transfer.js';
-import { copyText } from './clipboard.js';
-import { $, closeModal, esc, modal } from './dom.js';
-import { correctOf, importCode, importFile, planStored } from './import-flow.js';
-import { qrSvg } from './qr.js';
+import { PUBLIC_URL } from '../../brand.js';
+import { codeFromText, encodeCode } from '../../core/handover.js';
+import { P, planStored } from '../../core/plan.js';
+import { S } from '../../core/store.js';
+import { checkObject, exportName, exportObject, exportText } from '../../core/transfer.js';
+import { copyText } from '../clipboard.js';
+import { $, closeModal, esc, modal } from '../dom.js';
+import { correctOf, importCode, importFile } from '../import-flow.js';
+import { qrSvg } from '../qr.js';
+import { importUrl } from '../routes.js';
 
 /** The section's markup. */
 export function transferCard() {
@@ -69,7 +70,7 @@ export async function showCode() {
     $('#hoWait', m).textContent = 'Không tạo được mã: ' + c.error + '.';
     return;
   }
-  const qr = qrSvg(qrText(code, PUBLIC_URL), 'Mã QR chuyển tiến độ');
+  const qr = qrSvg(importUrl(code, PUBLIC_URL), 'Mã QR chuyển tiến độ');
   const box = modal(
     '<h2>Mã chuyển tiến độ</h2><p class="muted small">Dán mã này vào "Nhập mã" trên thiết bị khác' +
       (qr ? (PUBLIC_URL ? ', hoặc quét mã QR bằng camera điện thoại để mở thẳng ứng dụng' : ', hoặc quét mã QR') : '') +

@@ -1,12 +1,13 @@
 // The memory tips page: the tips by chapter, each a link to the study set of its questions.
-import { CHAPTERS, roman } from '../core/chapters.js';
-import { tipsByChapter } from '../core/explain.js';
-import { esc } from './dom.js';
-import { st } from './state.js';
+import { CHAPTERS, roman } from '../../core/chapters.js';
+import { tipsByChapter } from '../../core/explain.js';
+import { esc } from '../dom.js';
+import { st } from '../state.js';
+import { href } from '../routes.js';
 
 /** The study-mode address of tip `n`. */
 function tipHref(n) {
-  return '#/review?set=tip&tip=' + n;
+  return href.study({ set: 'tip', tip: n });
 }
 
 function tipCard(n, t) {
@@ -30,9 +31,9 @@ function tipCard(n, t) {
 export function viewTips() {
   const groups = tipsByChapter();
   let h =
-    '<div class="row phead"><a class="btn sm ghost" href="#/home">← Trang chủ</a><h1>Mẹo ghi nhớ</h1></div>';
+    '<div class="row phead"><a class="btn sm ghost" href="' + href.home() + '">← Trang chủ</a><h1>Mẹo ghi nhớ</h1></div>';
   if (!groups.length) {
-    h += '<div class="card empty"><p>Chưa có mẹo nào.</p><a class="btn pri" href="#/home">Về trang chủ</a></div>';
+    h += '<div class="card empty"><p>Chưa có mẹo nào.</p><a class="btn pri" href="' + href.home() + '">Về trang chủ</a></div>';
   }
   for (const g of groups) {
     const ch = CHAPTERS.find((c) => c.id === g.ch);

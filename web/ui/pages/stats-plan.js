@@ -1,13 +1,14 @@
 // The statistics page's plan sections: the chart of exam scores over time (an inline SVG) and
 // the learnt questions per chapter with the weakest chapter.
-import { CHAPTERS, roman } from '../core/bank.js';
-import { spec } from '../core/classes.js';
-import { P } from '../core/plan.js';
-import { chapterLearnt, scoreChart, weakestChapter } from '../core/plan-figures.js';
-import { examName, pct } from '../core/pages-figures.js';
-import { S } from '../core/store.js';
-import { esc } from './dom.js';
-import { st } from './state.js';
+import { CHAPTERS, roman } from '../../core/bank.js';
+import { spec } from '../../core/classes.js';
+import { P } from '../../core/plan.js';
+import { chapterLearnt, scoreChart, weakestChapter } from '../../core/plan-figures.js';
+import { examName, pct } from '../../core/figures.js';
+import { S } from '../../core/store.js';
+import { esc } from '../dom.js';
+import { st } from '../state.js';
+import { href } from '../routes.js';
 
 const HEIGHT = 230;
 
@@ -46,7 +47,7 @@ export function chartSvg(c, hist, width) {
     width,
     height: HEIGHT,
     passOf: (mode) => spec(c, mode),
-    currentMode: S.mode,
+    currentStructure: S.mode,
   });
   const { box } = m;
   let g = '';
@@ -104,7 +105,7 @@ export function chapterCard(bank) {
   if (weak) {
     h +=
       '<p class="weakest">Chương yếu nhất: <b>Chương ' + roman(weak.id) + ' – ' + esc(weak.name) + '</b> (đã thuộc ' +
-      weak.learnt + '/' + weak.total + ' câu) <a class="btn sm pri" href="#/review?set=ch' + weak.id +
+      weak.learnt + '/' + weak.total + ' câu) <a class="btn sm pri" href="' + href.study({ set: 'ch' + weak.id }) +
       '">Ôn chương này</a></p>';
   } else if (rows.length) {
     h += '<p class="weakest">Đã thuộc hết các chương.</p>';

@@ -1,9 +1,10 @@
-// The home page's learning-plan card: what is learnt, today's review tile and the exam date.
-import { isLiet } from '../core/bank.js';
-import { P, planToday, setExamDay } from '../core/plan.js';
-import { daysLeft, isDay, todayPlan } from '../core/plan-rules.js';
-import { pct } from '../core/pages-figures.js';
-import { esc } from './dom.js';
+// The home page's learning-plan card: what is learnt, today's study tile and the exam date.
+import { isLiet } from '../../core/bank.js';
+import { P, planToday, setExamDay } from '../../core/plan.js';
+import { daysLeft, isDay, todayPlan } from '../../core/plan-rules.js';
+import { pct } from '../../core/figures.js';
+import { esc } from '../dom.js';
+import { href } from '../routes.js';
 
 /** Set when an exam date in the past was just cleared: the card says so once. */
 let clearedNote = false;
@@ -58,7 +59,7 @@ export function planCard(c, bank) {
     ' câu mới' +
     (P.exam ? ', chia đều đến ngày thi' : '') +
     '. Câu trả lời đúng ở hai ngày khác nhau là đã thuộc.</p></div>' +
-    '<a class="card tile plan-today" href="#/review?set=today"><span class="ic">\u{1F4C5}</span>' +
+    '<a class="card tile plan-today" href="' + href.study({ set: 'today' }) + '"><span class="ic">\u{1F4C5}</span>' +
     '<b class="tt">Ôn tập hôm nay</b><span class="muted small">' +
     t.due.length +
     ' câu đến hạn · ' +
