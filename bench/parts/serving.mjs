@@ -95,7 +95,8 @@ export async function serving(ctx, launcher) {
       }
     }
   }
-  const threads = fs.readdirSync(`/proc/${launcher.pid}/task`).length;
+  const threads = threadCount(launcher.pid);
+  if (!threads) notes.push('The launcher was no longer running after the wrk rounds: its figures stop where it ended.');
   // System calls per request: a separate short run under strace, which slows the server, so
   // only the counts are used.
   const sys = {};
