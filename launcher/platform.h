@@ -29,9 +29,14 @@ class Platform {
     virtual FileKind status(const std::string& path) = 0;
     virtual RemoveResult remove(const std::string& path) = 0;
     // Starts `program` (a path, or a bare name looked up on the program search path) with
-    // `args`; no standard streams are connected. Null when it could not be started.
+    // `args`, in this process's environment with the "NAME=value" items of `env` set over it;
+    // no standard streams are connected. Null when it could not be started.
     virtual std::unique_ptr<Child> start(const std::string& program,
-                                         const std::vector<std::string>& args, bool hidden) = 0;
+                                         const std::vector<std::string>& args, bool hidden,
+                                         const std::vector<std::string>& env) = 0;
+    // Tells the user why the launcher cannot go on: a message box on Windows, standard error
+    // elsewhere.
+    virtual void tell(const std::string& message) = 0;
     virtual void pause(std::chrono::milliseconds d) = 0;
     [[noreturn]] virtual void exitNow(int status) = 0;
 };

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,7 +70,8 @@ RemoveResult PosixPlatform::remove(const std::string& path) {
 }
 
 std::unique_ptr<Child> PosixPlatform::start(const std::string& program,
-                                            const std::vector<std::string>& args, bool) {
+                                            const std::vector<std::string>& args, bool,
+                                            const std::vector<std::string>& env) {
     SpawnSetup setup;
     for (int fd = 0; fd <= 2; ++fd) {
         posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/null",
@@ -84,11 +86,31 @@ std::unique_ptr<Child> PosixPlatform::start(const std::string& program,
     std::vector<char*> argv;
     for (auto& s : store) argv.push_back(s.data());
     argv.push_back(nullptr);
+    // The inherited variables without those that `env` sets, then `env`.
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        const std::string name = v.substr(0, v.find('=') + 1);
+        const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& x) {
+            return x.compare(0, name.size(), name) == 0;
+        });
+        if (!replaced) vars.push_back(v);
+    }
+    vars.insert(vars.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), &setup.actions, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawnp(&pid, program.c_str(), &setup.actions, nullptr, argv.data(), envp.data()) !=
+        0) {
         return nullptr;
     }
     return std::make_unique<PosixChild>(pid);
+}
+
+void PosixPlatform::tell(const std::string& message) {
+    std::fputs(("vexaro: " + message).c_str(), stderr);
+    std::fflush(stderr);
 }
 
 void PosixPlatform::pause(std::chrono::milliseconds d) {

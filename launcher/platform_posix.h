@@ -11,7 +11,8 @@ class PosixPlatform : public Platform, public ProcessProbe, public NetPlatform {
     FileKind status(const std::string& path) override;
     RemoveResult remove(const std::string& path) override;
     std::unique_ptr<Child> start(const std::string& program, const std::vector<std::string>& args,
-                                 bool hidden) override;
+                                 bool hidden, const std::vector<std::string>& env) override;
+    void tell(const std::string& message) override;
     void pause(std::chrono::milliseconds d) override;
     [[noreturn]] void exitNow(int status) override;
 

@@ -18,7 +18,6 @@ SITE_STAMP := $(SITE).stamp
 SITE_GEN := $(GEN)/site
 ESBUILD := node_modules/.bin/esbuild
 
-TOOLS_SRC := $(shell find tools -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt)
 TOOLS_TEST_SRC := $(shell find tests/tools -name '*.cpp' -o -name '*.h')
 WEB_SRC := $(shell find web -type f)
 CSS_PARTS := $(sort $(wildcard app/css/*.css))
@@ -26,7 +25,7 @@ ICONS := $(SITE)/icons/icon-192.png $(SITE)/icons/icon-512.png
 PORTRAIT := branding/portrait.jpg
 BANK_JSON := $(wildcard $(VEXARO_BANK)/questions.json)
 BANK_IMGS := $(sort $(wildcard $(VEXARO_BANK)/img/*.webp))
-CONTENT := $(sort $(wildcard content/explain/*))
+CONTENT := $(sort $(wildcard content/explain/*)) content/spelling.json
 
 # $(call track,NAME,TEXT): the file $(SITE_GEN)/NAME holds TEXT and is rewritten only when TEXT
 # changes, so that rules can depend on settings and on the set of files in a folder.
@@ -65,22 +64,46 @@ artwork:
 
 .PHONY: site-empty artwork site-no-bank
 
-# The tools: configured once, rebuilt (with their tests) when a source changes.
+# The tools: configured once (which builds them all in one go), then each rebuilt when its own
+# sources change: a tool's binary changes only with them, so only the site steps that run it
+# follow. One cmake runs at a time in the build folder (parallel make may ask for several);
+# its progress is shown one line per step, its whole output is in build/tools/*.log.
+TOOLS := bankgen swgen brandgen explaingen pack resgen
+TOOLS_SHARED_SRC := $(wildcard tools/common/*) tools/CMakeLists.txt
+# Tools whose code another tool uses.
+TOOLS_USES_explaingen := bankgen
+TOOLS_CMAKE = flock $(TOOLS_BUILD)/.lock cmake --build $(TOOLS_BUILD) -j $(JOBS)
+TOOLS_PROGRESS := sed -un \
+  -e 's|^\[ *[0-9]*%\] Building CXX object CMakeFiles/[^/]*\.dir/.*/\(tests/tools/[^/]*\)\.o$$|  CXX     \1|p' \
+  -e 's|^\[ *[0-9]*%\] Building CXX object CMakeFiles/[^/]*\.dir/\(.*\)\.o$$|  CXX     tools/\1|p' \
+  -e 's|^\[ *[0-9]*%\] Linking CXX executable \(.*\)$$|  LINK    build/tools/\1|p'
+# $(call tools_build,TARGETS,LOG)
+tools_build = set -o pipefail; $(TOOLS_CMAKE) --target $(1) 2>&1 | tee $(TOOLS_BUILD)/$(2).log \
+  | $(TOOLS_PROGRESS) || { cat $(TOOLS_BUILD)/$(2).log; exit 1; }
+
 $(TOOLS_BUILD)/CMakeCache.txt: tools/CMakeLists.txt | $(SETUP_STAMP)
 	@mkdir -p $(TOOLS_BUILD)
 	$(call say,CMAKE,configure tools)cmake -S tools -B $(TOOLS_BUILD) -DCMAKE_BUILD_TYPE=Release > $(TOOLS_BUILD)/configure.log 2>&1 \
 	  || { cat $(TOOLS_BUILD)/configure.log; exit 1; }
+	@$(call tools_build,tools,build)
 	@touch $@
 
-$(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN) $(PACK) $(RESGEN) &: $(TOOLS_SRC) $(TOOLS_BUILD)/CMakeCache.txt
-	$(call say,CMAKE,bankgen swgen brandgen explaingen pack resgen)cmake --build $(TOOLS_BUILD) -j $(JOBS) --target bankgen swgen brandgen explaingen pack resgen \
-	  > $(TOOLS_BUILD)/build.log 2>&1 || { cat $(TOOLS_BUILD)/build.log; exit 1; }
-	@touch $(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN) $(PACK) $(RESGEN)
+# $(TOOLS_BUILD)/.NAME.stamp says when the tool was last brought up to date; the binary itself
+# keeps the time cmake last linked it.
+define TOOL_RULE
+$(TOOLS_BUILD)/.$(1).stamp: $(wildcard $(foreach t,$(1) $(TOOLS_USES_$(1)),tools/$(t)/*)) \
+    $(TOOLS_SHARED_SRC) $(TOOLS_BUILD)/CMakeCache.txt
+	@$$(call tools_build,$(1),build-$(1))
+	@touch $$@
+$(TOOLS_BUILD)/$(1): $(TOOLS_BUILD)/.$(1).stamp
+	@:
+endef
+$(foreach t,$(TOOLS),$(eval $(call TOOL_RULE,$(t))))
 
 # The tools' test program, for ctest, after the tools.
-$(TOOLS_BUILD)/tests.stamp: $(TOOLS_TEST_SRC) $(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN)
-	$(call say,CMAKE,tools_test)cmake --build $(TOOLS_BUILD) -j $(JOBS) > $(TOOLS_BUILD)/build.log 2>&1 \
-	  || { cat $(TOOLS_BUILD)/build.log; exit 1; }
+$(TOOLS_BUILD)/tests.stamp: $(TOOLS_TEST_SRC) $(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN) \
+    $(PACK) $(RESGEN)
+	$(call say,CMAKE,tools_test)$(call tools_build,tools_test,build-tests)
 	@touch $@
 
 # The author credit.
@@ -127,7 +150,8 @@ $(SITE)/data/questions.js: $(BANK_DEPS) $(SITE_GEN)/bank-$(notdir $(SITE)).list 
 
 # The explanations and tips (explaingen checks them against the bank before it writes).
 $(SITE)/data/explain.js: $(CONTENT) $(SITE_GEN)/content.list $(BANK_DEPS) $(EXPLAINGEN)
-	$(call say,EXPLAIN,$@)$(EXPLAINGEN) --content content/explain --bank "$(VEXARO_BANK)" --out $(SITE)
+	$(call say,EXPLAIN,$@)$(EXPLAINGEN) --content content/explain --bank "$(VEXARO_BANK)" --out $(SITE) \
+	  --spelling content/spelling.json
 
 # The offline worker, last: its list and cache name come from every other file of the tree,
 # so files that no rule here makes are removed first (bankgen keeps img/ to the bank's list).

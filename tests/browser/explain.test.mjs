@@ -34,7 +34,11 @@ const want = (page, id) =>
     return {
       title: 'Giải thích',
       why: e.why,
-      tips: (e.tips || []).map((n) => 'Mẹo: ' + window.TIPS[n].title + ' – ' + window.TIPS[n].text),
+      tips: (e.tips || []).map((n) => {
+        const t = window.TIPS[n];
+        const ex = (t.except || []).map((x) => ' Ngoại lệ: câu ' + x.id + ' — ' + x.why);
+        return 'Mẹo: ' + t.title + ' – ' + t.text + ex.join('');
+      }),
     };
   }, id);
 
@@ -147,6 +151,16 @@ test('tips page: by chapter, from home and the guide; each tip opens exactly its
     heads.forEach((h, k) => assert.ok(h.startsWith('Chương ' + ['I', 'II', 'III', 'IV', 'V', 'VI'][chs[k] - 1] + ':'), h));
     const listed = await page.locator('.tipc > b').allTextContents();
     assert.deepEqual(listed, [...tips].sort((a, b) => a.ch - b.ch).map((t) => t.title), 'every tip once, by chapter');
+
+    // A tip's exceptions stand on its card, and in the "Mẹo:" line of each of its questions.
+    const n = tips.findIndex((t) => t.except?.length);
+    assert.ok(n >= 0, 'some tip has an exception');
+    const lines = tips[n].except.map((x) => 'Ngoại lệ: câu ' + x.id + ' — ' + x.why);
+    assert.deepEqual(await page.locator(`.tipc[href="#/review?set=tip&tip=${n}"] .tip-ex`).allTextContents(), lines);
+    await T.go(page, '#/review?set=all&q=' + tips[n].ids[0]);
+    await page.click(`.ans[data-k="${(await correctOf(page, tips[n].ids[0])) === 1 ? 2 : 1}"]`);
+    assert.deepEqual(await box(page), await want(page, tips[n].ids[0]));
+    assert.ok((await box(page)).tips.some((l) => l.includes(lines[0])));
 
     // A tip with questions outside class A's bank still opens all of its questions.
     for (const n of [0, tips.length - 1]) {

@@ -32,11 +32,11 @@ const Rules& smallRules() {
 std::vector<Question> smallBank() {
     std::vector<Question> bank;
     for (int id = 1; id <= 6; ++id) {
-        bank.push_back({id,
-                        "Câu " + std::to_string(id),
-                        {"Dừng lại, nhường đường", "Đi tiếp", "Bấm còi"},
-                        id == 3 ? 2 : 1,
-                        false});
+        bank.push_back(
+            {id, "Câu " + std::to_string(id),
+             id == 3 ? std::vector<std::string>{"Bấm còi", "Đi tiếp", "Quay đầu"}
+                     : std::vector<std::string>{"Dừng lại, nhường đường", "Đi tiếp", "Bấm còi"},
+             id == 3 ? 2 : 1, false});
     }
     return bank;
 }
@@ -60,15 +60,33 @@ Content load(const std::function<void(json&, json&)>& fault = {}) {
 }
 
 std::string refusal(const std::function<void(json&, json&)>& fault,
-                    const std::function<void(std::vector<Question>&)>& bankFault = {}) {
+                    const std::function<void(std::vector<Question>&)>& bankFault = {},
+                    const std::string& spelling = "") {
     auto bank = smallBank();
     if (bankFault) bankFault(bank);
     try {
-        checkContent(load(fault), bank, smallRules());
+        Content c = load(fault);
+        if (!spelling.empty()) parseSpellingFile(spelling, "spelling.json", c);
+        checkContent(c, bank, smallRules());
     } catch (const ContentError& e) {
         return e.what();
     }
     return "";
+}
+
+// Question 5 of the small bank with other options and key.
+std::function<void(std::vector<Question>&)> question5(std::vector<std::string> answers, int key) {
+    return [=](std::vector<Question>& bank) {
+        bank[4].answers = answers;
+        bank[4].correct = key;
+    };
+}
+
+std::function<void(json&, json&)> except(std::vector<int> ids) {
+    return [=](json& ch1, json&) {
+        for (int id : ids)
+            ch1["tips"][0]["except"].push_back({{"id", id}, {"why", "Vì lý do riêng."}});
+    };
 }
 
 }  // namespace
@@ -163,6 +181,17 @@ TEST(Explain, RefusedFilesNameTheFileAndTheRule) {
          "ch1.json tip 1: ids is not a list of questions"},
         {"empty mark", [](json& ch1, json&) { ch1["tips"][0]["mark"] = ""; },
          "ch1.json tip 1: mark is empty"},
+        {"exceptions without a mark",
+         [](json& ch1, json& ch2) {
+             ch1["tips"][0].erase("mark");
+             except({3})(ch1, ch2);
+         },
+         "ch1.json tip 1: has exceptions but no mark"},
+        {"exception not an id and a reason",
+         [](json& ch1, json&) {
+             ch1["tips"][0]["except"] = {{{"id", 3}}};
+         },
+         "ch1.json tip 1: except holds {\"id\":3}, not {\"id\", \"why\"}"},
     };
     for (const Case& c : cases) {
         try {
@@ -178,6 +207,117 @@ TEST(Explain, RefusedFilesNameTheFileAndTheRule) {
         ADD_FAILURE() << "a repeated key was accepted";
     } catch (const ContentError& e) {
         EXPECT_EQ(std::string(e.what()), "ch1.json: repeats the key \"1\"");
+    }
+}
+
+TEST(Explain, AMarkMustPickTheKeyAcrossTheWholeBank) {
+    const auto wrongOnly = question5({"Đi tiếp", "Dừng lại ngay"}, 1);
+    const auto keyAndWrong =
+        question5({"Dừng lại, nhường đường", "Bấm còi rồi dừng lại", "Đi tiếp"}, 1);
+    const std::string tip = "tip “Nhường đường” in ch1.json: ";
+    struct {
+        const char* name;
+        std::function<void(json&, json&)> fault;
+        std::function<void(std::vector<Question>&)> bank;
+        std::string message;
+    } cases[] = {
+        {"in the key only", {}, question5({"Đi tiếp", "Dừng lại"}, 2), ""},
+        {"in a wrong option only",
+         {},
+         wrongOnly,
+         tip + "the mark “DUNG LAI” is in answer 2 of question 5, whose key is 1: the rule picks a "
+               "wrong answer"},
+        {"in the key and a wrong option",
+         {},
+         keyAndWrong,
+         tip + "the mark “DUNG LAI” is in answers 1 and 2 of question 5, whose key is 1: the rule "
+               "does not decide"},
+        {"wrong option only, excepted", except({5}), wrongOnly, ""},
+        {"key and a wrong option, excepted", except({5}), keyAndWrong, ""},
+        {"exception without the mark",
+         except({3}),
+         {},
+         tip + "lists question 3 as an exception, but no option of it holds the mark (stale)"},
+        {"exception the mark decides",
+         except({2}),
+         {},
+         tip + "lists question 2 as an exception, but the mark picks its key (stale)"},
+        {"exception of an unknown question",
+         except({9}),
+         {},
+         tip + "lists question 9 as an exception, but the bank does not hold it"},
+        {"exception twice", except({5, 5}), wrongOnly,
+         tip + "lists question 5 as an exception twice"},
+        {"more exceptions than questions",
+         [](json& ch1, json& ch2) {
+             except({5, 6, 2})(ch1, ch2);
+         },
+         [](std::vector<Question>& bank) {
+             for (int i : {4, 5, 1}) bank[i].answers = {"Đi tiếp", "Dừng lại"};
+         },
+         tip + "has more exceptions (3) than questions (2): the rule is no rule, drop the mark"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refusal(c.fault, c.bank), c.message) << c.name;
+
+    // The data file carries the exceptions with their reasons.
+    const std::string file = explainFile(load(except({5})));
+    EXPECT_NE(file.find(R"("except":[{"id":5,"why":"Vì lý do riêng."}])"), std::string::npos);
+}
+
+TEST(Explain, MisspellingsAreRefusedUnlessTheBankWritesThem) {
+    const std::string list =
+        R"({"words": [{"wrong": "giải phân cách", "right": "dải phân cách"},
+                      {"wrong": "xi nhan", "right": "tín hiệu rẽ"}]})";
+    const auto explain2 = [](std::string text) {
+        return [=](json& ch1, json&) { ch1["explain"]["2"] = kWhy + " " + text; };
+    };
+    const auto tipText = [](std::string text) {
+        return [=](json& ch1, json&) { ch1["tips"][0]["text"] = text; };
+    };
+    const auto bankSays = [](std::vector<Question>& bank) { bank[0].answers[1] = "Bật xi nhan"; };
+    struct {
+        const char* name;
+        std::function<void(json&, json&)> fault;
+        std::function<void(std::vector<Question>&)> bank;
+        std::string message;
+    } cases[] = {
+        {"explanation",
+         explain2("Đi sát giải phân cách."),
+         {},
+         "question 2: the explanation writes “giải phân cách”; the bank's term is “dải phân cách”"},
+        {"any case, no accents",
+         explain2("Bật XI NHAN trái."),
+         {},
+         "question 2: the explanation writes “xi nhan”; the bank's term is “tín hiệu rẽ”"},
+        {"inside other words", explain2("Gọi taxi nhanh, đi dải phân cách."), {}, ""},
+        {"the question's own word",
+         [](json& ch1, json&) { ch1["explain"]["1"] = kWhy + " Bật xi nhan."; }, bankSays, ""},
+        {"another question's word", explain2("Bật xi nhan."), bankSays,
+         "question 2: the explanation writes “xi nhan”; the bank's term is “tín hiệu rẽ”"},
+        {"tip",
+         tipText("Bật xi nhan rồi dừng lại."),
+         {},
+         "tip “Nhường đường” in ch1.json: writes “xi nhan”; the bank's term is “tín hiệu rẽ”"},
+        {"tip of a question with the word", tipText("Bật xi nhan rồi dừng lại."), bankSays, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refusal(c.fault, c.bank, list), c.message) << c.name;
+
+    const std::pair<const char*, const char*> files[] = {
+        {R"({"words": [{"wrong": "Xi nhan", "right": "xi nhàn"}]})",
+         "spelling.json: “Xi nhan” and “xi nhàn” differ only in accents or case"},
+        {R"({"words": [{"wrong": "xi nhan"}]})",
+         "spelling.json: words holds {\"wrong\":\"xi nhan\"}, not {\"wrong\", \"right\"}"},
+        {R"({"words": [{"wrong": "", "right": "x"}]})", "spelling.json: words holds an empty text"},
+        {R"(["xi nhan"])", "spelling.json: is not {\"words\": [...]}"},
+    };
+    for (const auto& [text, message] : files) {
+        Content c;
+        try {
+            parseSpellingFile(text, "spelling.json", c);
+            ADD_FAILURE() << text << ": accepted";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()), message) << text;
+        }
     }
 }
 
@@ -203,6 +343,9 @@ TEST(RealContent, EveryOfficialQuestionIsExplainedAndEveryTipHolds) {
         parseChapterFile(readFile(fs::path(VEXARO_REPO) / "content/explain" / name), name, ch.id,
                          c);
     }
+    parseSpellingFile(readFile(fs::path(VEXARO_REPO) / "content/spelling.json"), "spelling.json",
+                      c);
+    EXPECT_FALSE(c.spelling.empty());
     checkContent(c, bank, rules);
     EXPECT_EQ(c.why.size(), 600u);
     EXPECT_GE(c.tips.size(), 20u);

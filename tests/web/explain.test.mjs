@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
+  exceptionLines,
   explainReady,
   explanationOf,
   foldedExplanationOf,
@@ -70,6 +71,18 @@ test('tips by chapter, by number, their questions and counts', () => {
   assert.deepEqual(tipQuestions('1', byId), []);
   assert.deepEqual(tipQuestions('', byId), []);
   assert.deepEqual(tipCounts(), { tips: 2, questions: 3 }, 'distinct ids of the usable tips');
+});
+
+test('a tip\'s exceptions as lines, by question; malformed entries left out', () => {
+  const cases = [
+    [{ except: [{ id: 578, why: 'xe lùi vào nơi đỗ' }, { id: 219, why: 'cả hai ý' }] },
+      ['Ngoại lệ: câu 219 — cả hai ý', 'Ngoại lệ: câu 578 — xe lùi vào nơi đỗ']],
+    [{ except: [{ id: '5', why: 'x' }, { id: 6, why: '' }, null, { id: 7 }] }, []],
+    [{ except: 'x' }, []],
+    [{}, []],
+    [null, []],
+  ];
+  for (const [tip, lines] of cases) assert.deepEqual(exceptionLines(tip), lines, JSON.stringify(tip));
 });
 
 test('search in explanations: only with the extra text, and marked when found there alone', () => {

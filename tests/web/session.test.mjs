@@ -224,7 +224,7 @@ test('answers are recorded once each, in ascending id order, on top of study ans
   const recorded = Object.entries(S.ans).sort((a, b) => a[1].t - b[1].t).map(([id]) => Number(id));
   assert.deepEqual(recorded, [ids[3], ...ids.slice(-3)]);
   const last = wrongOf(QBY[ids[3]]);
-  assert.deepEqual(S.ans[ids[3]], { n: 2, w: 1, last, ok: false, t: times[1] });
+  assert.deepEqual(S.ans[ids[3]], { n: 2, w: 1, last, ok: false, t: times[1], d: S.dev, by: { [S.dev]: [2, 1] } });
   assert.equal(Object.keys(S.ans).length, 4);
   assert.deepEqual(counts(e), { score: 0, wrong: 4, unanswered: 4 });
 });
@@ -249,9 +249,10 @@ test('finishExam leaves the stores alone and hands back what they file', () => {
   e.sel[a] = QBY[a].correct;
   e.sel[b] = wrongOf(QBY[b]);
   const before = JSON.stringify(S);
+  const stored = storage.data.get(KEY);
   const fin = finishExam(e, false, { now });
   assert.equal(JSON.stringify(S), before);
-  assert.equal(storage.data.get(KEY), undefined, 'nothing saved');
+  assert.equal(storage.data.get(KEY), stored, 'nothing saved');
   assert.deepEqual(fin.answers.map((x) => [x.q.id, x.choice, x.ok]), [[b, wrongOf(QBY[b]), false], [a, QBY[a].correct, true]]);
   assert.equal(fin.key, 'B|now|6');
   assert.deepEqual(fin.entry.sel, e.ids.map((id) => e.sel[id] || 0));

@@ -59,6 +59,34 @@ json parseStrict(const std::string& text, const std::string& name) {
     return doc;
 }
 
+bool wordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether the folded text `f` holds the folded words `w` as whole words.
+bool holdsWords(const std::string& f, const std::string& w) {
+    for (size_t at = f.find(w); at != std::string::npos; at = f.find(w, at + 1)) {
+        const bool before = at == 0 || !wordChar(f[at - 1]);
+        const bool after = at + w.size() == f.size() || !wordChar(f[at + w.size()]);
+        if (before && after) return true;
+    }
+    return false;
+}
+
+// The folded question text and options, joined so that no word runs across two of them.
+std::string foldedQuestion(const Question& q) {
+    std::string s = fold(q.text);
+    for (const std::string& a : q.answers) s += " | " + fold(a);
+    return s;
+}
+
+std::string answerList(const std::vector<int>& n) {
+    std::string s = n.size() == 1 ? "answer " : "answers ";
+    for (size_t i = 0; i < n.size(); ++i)
+        s += (i ? i + 1 == n.size() ? " and " : ", " : "") + std::to_string(n[i]);
+    return s;
+}
+
 int questionId(const std::string& key, const std::string& name) {
     const bool digits =
         !key.empty() && key.size() <= 4 && key[0] != '0' &&
@@ -103,6 +131,16 @@ void parseChapterFile(const std::string& text, const std::string& name, int chap
                 (k == "title"  ? tip.title
                  : k == "text" ? tip.text
                                : tip.mark) = it->get<std::string>();
+            } else if (k == "except") {
+                if (!it->is_array()) fail(where, "except is not a list");
+                for (const json& e : *it) {
+                    const bool ok = e.is_object() && e.size() == 2 && e.contains("id") &&
+                                    e["id"].is_number_integer() && e["id"].get<long long>() >= 1 &&
+                                    e["id"].get<long long>() <= 9999 && e.contains("why") &&
+                                    e["why"].is_string();
+                    if (!ok) fail(where, "except holds " + e.dump() + ", not {\"id\", \"why\"}");
+                    tip.except.push_back({e["id"].get<int>(), e["why"].get<std::string>()});
+                }
             } else if (k == "ids") {
                 if (!it->is_array() || it->empty()) fail(where, "ids is not a list of questions");
                 for (const json& v : *it) {
@@ -116,8 +154,27 @@ void parseChapterFile(const std::string& text, const std::string& name, int chap
             }
         }
         if (t.contains("mark") && tip.mark.empty()) fail(where, "mark is empty");
+        if (!tip.except.empty() && tip.mark.empty()) fail(where, "has exceptions but no mark");
         if (tip.ids.empty()) fail(where, "has no ids");
         into.tips.push_back(std::move(tip));
+    }
+}
+
+void parseSpellingFile(const std::string& text, const std::string& name, Content& into) {
+    const json doc = parseStrict(text, name);
+    if (!doc.is_object() || doc.size() != 1 || !doc.contains("words") || !doc["words"].is_array())
+        fail(name, "is not {\"words\": [...]}");
+    for (const json& w : doc["words"]) {
+        const bool ok = w.is_object() && w.size() == 2 && w.contains("wrong") &&
+                        w["wrong"].is_string() && w.contains("right") && w["right"].is_string();
+        if (!ok) fail(name, "words holds " + w.dump() + ", not {\"wrong\", \"right\"}");
+        Misspelling m{w["wrong"].get<std::string>(), w["right"].get<std::string>()};
+        if (m.wrong.empty() || m.right.empty()) fail(name, "words holds an empty text");
+        // The check compares folded texts: a pair that folds alike could never be told apart.
+        if (fold(m.wrong) == fold(m.right))
+            fail(name, "\u201c" + m.wrong + "\u201d and \u201c" + m.right +
+                           "\u201d differ only in accents or case");
+        into.spelling.push_back(std::move(m));
     }
 }
 
@@ -143,6 +200,13 @@ void checkContent(const Content& c, const std::vector<Question>& bank, const Rul
         checkTextRules(question(id), "the explanation", why, kWhyMin, kWhyMax);
         // "đáp án 2" names an answer: only the key's number may stand there.
         const std::string f = fold(why);
+        const std::string own = foldedQuestion(*q->second);
+        for (const Misspelling& m : c.spelling) {
+            const std::string w = fold(m.wrong);
+            if (holdsWords(f, w) && !holdsWords(own, w))
+                fail(question(id), "the explanation writes \u201c" + m.wrong +
+                                       "\u201d; the bank's term is \u201c" + m.right + "\u201d");
+        }
         for (size_t at = f.find("dap an"); at != std::string::npos; at = f.find("dap an", at + 1)) {
             size_t p = at + 6;
             if (f.compare(p, 3, " so") == 0) p += 3;
@@ -181,6 +245,57 @@ void checkContent(const Content& c, const std::vector<Question>& bank, const Rul
                 fail(where, "the mark \u201c" + t.mark + "\u201d is not in the correct answer of " +
                                 question(id) + " (\u201c" + right + "\u201d)");
         }
+        std::string tipText = fold(t.title + " | " + t.text);
+        std::map<int, const TipException*> excepted;
+        for (const TipException& e : t.except) {
+            if (!byId.count(e.id))
+                fail(where,
+                     "lists " + question(e.id) + " as an exception, but the bank does not hold it");
+            if (!excepted.emplace(e.id, &e).second)
+                fail(where, "lists " + question(e.id) + " as an exception twice");
+            checkTextRules(where, "the exception of " + question(e.id), e.why, 1, kExceptWhyMax);
+            tipText += " | " + fold(e.why);
+        }
+        for (const Misspelling& m : c.spelling) {
+            const std::string w = fold(m.wrong);
+            if (!holdsWords(tipText, w)) continue;
+            const bool own = std::any_of(t.ids.begin(), t.ids.end(), [&](int id) {
+                return holdsWords(foldedQuestion(*byId.at(id)), w);
+            });
+            if (!own)
+                fail(where, "writes \u201c" + m.wrong + "\u201d; the bank's term is \u201c" +
+                                m.right + "\u201d");
+        }
+        if (t.mark.empty()) continue;
+        if (t.except.size() > t.ids.size())
+            fail(where, "has more exceptions (" + std::to_string(t.except.size()) +
+                            ") than questions (" + std::to_string(t.ids.size()) +
+                            "): the rule is no rule, drop the mark");
+        // Learners apply the rule to every question it seems to fit: over the whole bank, the
+        // mark must pick the key and nothing else, or the question is a listed exception.
+        const std::string mark = fold(t.mark);
+        for (const Question& q : bank) {
+            std::vector<int> holding;
+            for (size_t i = 0; i < q.answers.size(); ++i) {
+                if (fold(q.answers[i]).find(mark) != std::string::npos)
+                    holding.push_back(static_cast<int>(i) + 1);
+            }
+            const bool decides = holding == std::vector<int>{q.correct};
+            const bool isException = excepted.count(q.id) > 0;
+            if (isException && holding.empty())
+                fail(where, "lists " + question(q.id) +
+                                " as an exception, but no option of it holds the mark (stale)");
+            if (isException && decides)
+                fail(where, "lists " + question(q.id) +
+                                " as an exception, but the mark picks its key (stale)");
+            if (holding.empty() || decides || isException) continue;
+            fail(where, "the mark \u201c" + t.mark + "\u201d is in " + answerList(holding) +
+                            " of " + question(q.id) + ", whose key is " +
+                            std::to_string(q.correct) +
+                            (std::find(holding.begin(), holding.end(), q.correct) == holding.end()
+                                 ? ": the rule picks a wrong answer"
+                                 : ": the rule does not decide"));
+        }
     }
 }
 
@@ -191,6 +306,11 @@ std::string explainFile(const Content& c) {
         const Tip& t = c.tips[i];
         json j = {{"title", t.title}, {"text", t.text}, {"ids", t.ids}, {"ch", t.chapter}};
         if (!t.mark.empty()) j["mark"] = t.mark;
+        if (!t.except.empty()) {
+            json ex = json::array();
+            for (const TipException& e : t.except) ex.push_back({{"id", e.id}, {"why", e.why}});
+            j["except"] = std::move(ex);
+        }
         tips.push_back(std::move(j));
         for (int id : t.ids) tipsOf[id].push_back(i);
     }

@@ -1,6 +1,7 @@
 // explaingen: checks the explanations and memory tips against the bank and writes the served
 // tree's data/explain.js.
-//   explaingen --content DIR --bank DIR --out SITE   DIR holds ch1.json … chN.json, one per chapter
+//   explaingen --content DIR --bank DIR --out SITE [--spelling FILE]
+// DIR holds ch1.json … chN.json, one per chapter; FILE lists misspellings the texts may not use.
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 using namespace vexaro;
 
 int main(int argc, char** argv) {
-    std::string contentDir, bankDir, outDir;
+    std::string contentDir, bankDir, outDir, spellingFile;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--content"))
             contentDir = argv[i + 1];
@@ -21,11 +22,14 @@ int main(int argc, char** argv) {
             bankDir = argv[i + 1];
         else if (!std::strcmp(argv[i], "--out"))
             outDir = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--spelling"))
+            spellingFile = argv[i + 1];
         else
             contentDir.clear(), i = argc;
     }
-    if (contentDir.empty() || bankDir.empty() || outDir.empty() || argc != 7) {
-        std::cerr << "usage: explaingen --content DIR --bank DIR --out SITE\n";
+    if (contentDir.empty() || bankDir.empty() || outDir.empty() ||
+        argc != (spellingFile.empty() ? 7 : 9)) {
+        std::cerr << "usage: explaingen --content DIR --bank DIR --out SITE [--spelling FILE]\n";
         return 2;
     }
     try {
@@ -46,6 +50,9 @@ int main(int argc, char** argv) {
                 throw ContentError(name + ": the bank has no chapter " + m[1].str());
             parseChapterFile(readFile(p), name, chapter, content);
         }
+        if (!spellingFile.empty())
+            parseSpellingFile(readFile(spellingFile), fs::path(spellingFile).filename().string(),
+                              content);
         checkContent(content, bank, rules);
         writeFileAtomic(fs::path(outDir) / "data" / "explain.js", explainFile(content));
     } catch (const ContentError& e) {

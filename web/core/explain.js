@@ -11,7 +11,7 @@ let ready = false;
 
 /**
  * Takes the explanation map (question id → { why, tips?: [tip index…] }) and the tip list
- * ([{ title, text, ids, ch, mark? }]). Entries of the wrong shape are left out. Returns whether
+ * ([{ title, text, ids, ch, mark?, except?: [{ id, why }] }]). Entries of the wrong shape are left out. Returns whether
  * any explanation or tip was taken.
  */
 export function initExplain(explain, tipList) {
@@ -94,6 +94,15 @@ export function tipsByChapter() {
     by.get(ch).push({ n, tip: t });
   });
   return [...by.keys()].sort((a, b) => a - b).map((ch) => ({ ch, tips: by.get(ch) }));
+}
+
+/** The exceptions of tip `t` as lines "Ngoại lệ: câu N — …", by question; [] when none. */
+export function exceptionLines(t) {
+  if (!t || !Array.isArray(t.except)) return [];
+  return t.except
+    .filter((e) => e && Number.isInteger(e.id) && typeof e.why === 'string' && e.why !== '')
+    .sort((a, b) => a.id - b.id)
+    .map((e) => 'Ngoại lệ: câu ' + e.id + ' — ' + e.why);
 }
 
 /** The question records of tip `n`, in id order, each once; `byId(id)` finds a record. */

@@ -10,16 +10,19 @@ const startable = (n) => typeof n === 'string' && examNumber(n) !== null;
 
 /**
  * A new running session for exam `n` ('r' or the number as text) of class `c` (a row or a key)
- * in structure `mode`, or null when no exam can be built for it.
+ * in structure `mode`, or null when no exam can be built for it. `predict(row, mode, n)`, when
+ * given, is the chance of passing it predicted now (or null); the session keeps it as `pred`.
  */
-export function startExam(n, { c, mode, now = Date.now, random = Math.random } = {}) {
+export function startExam(n, { c, mode, now = Date.now, random = Math.random, predict } = {}) {
   if (!startable(n)) return null;
   const row = rowOf(c);
   const m = mode;
   const ids = buildExam(row, m, n === 'r' ? 'r' : Number(n), { now, random });
   if (ids.length === 0) return null;
   const { t, pass } = spec(row, m);
+  const pred = predict ? predict(row, m, n) : null;
   return {
+    ...(typeof pred === 'number' ? { pred } : {}),
     cls: row.k,
     mode: m,
     n,
@@ -94,6 +97,8 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
   const total = qids.length;
   e.result = { score, total, pass, lietWrong, lietBlank, lietId, timeout: Boolean(timeout), used };
   const entry = { cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, lietBlank, t, ids: qids, sel };
+  // The chance predicted at the start goes with the outcome.
+  if (typeof e.pred === 'number') entry.pred = e.pred;
   return { entry, answers, key: e.n === 'r' ? null : resultKey(e.cls, e.mode, e.n) };
 }
 

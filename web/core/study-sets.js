@@ -13,9 +13,10 @@ export function chapterOfSet(set) {
 /**
  * The questions of a study set, in id order; "today" has its due questions first and then its
  * new ones, each part critical questions first.
- * ctx: { all, bank, liet(q), ans, saved, byId(id), plan, today, history } — the whole bank, the
- * class's bank, the class's critical test, the answer records, the saved ids, the id lookup,
- * the learning plan, today's local date text and the exam history.
+ * ctx: { all, bank, liet(q), ans, saved, byId(id), plan, today, history, boost() } — the whole
+ * bank, the class's bank, the class's critical test, the answer records, the saved ids, the id
+ * lookup, the learning plan, today's local date text, the exam history and the ids of the boost
+ * set (asked for only when that set is).
  */
 export function setQuestions(set, ctx) {
   switch (set) {
@@ -36,6 +37,10 @@ export function setQuestions(set, ctx) {
       });
     case 'new':
       return ctx.bank.filter((q) => !ctx.ans[q.id]);
+    case 'boost': {
+      const ids = new Set(ctx.boost ? ctx.boost() : []);
+      return ctx.bank.filter((q) => ids.has(q.id));
+    }
     case 'saved': {
       const seen = new Set();
       const out = [];
@@ -81,6 +86,8 @@ export function setHeading(set, clsKey, chapters, history = []) {
       return 'Câu đã lưu';
     case 'new':
       return 'Câu chưa làm';
+    case 'boost':
+      return 'Tăng khả năng đỗ';
   }
   const past = pastSetTime(set);
   if (past !== null) {

@@ -1,5 +1,6 @@
 // The study sets of the current class, as the home page, study mode and search read them.
 import { Q, QBY, CHAPTERS, bankQs, isLiet } from '../core/bank.js';
+import { boostSet } from '../core/boost.js';
 import { tipAt, tipQuestions } from '../core/explain.js';
 import { pastSetName } from '../core/past-exams.js';
 import { P, planToday } from '../core/plan.js';
@@ -25,6 +26,7 @@ export function studyCtx() {
     plan: P,
     today: planToday(),
     history: Array.isArray(S.history) ? S.history : [],
+    boost: () => boostSet(Q, S.ans, P.q, { c, mode: S.mode, now: Date.now(), today: planToday() }).ids,
   };
 }
 

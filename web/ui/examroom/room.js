@@ -6,7 +6,8 @@ import { clsOf, spec } from '../../core/classes.js';
 import { findPast, pastSession } from '../../core/past-exams.js';
 import { finishExam, giveAnswer, startExam } from '../../core/session.js';
 import { S, fileExam } from '../../core/store.js';
-import { filePlanAnswers } from '../../core/plan.js';
+import { P, filePlanAnswers } from '../../core/plan.js';
+import { predictor } from '../../core/forecast.js';
 import { closeModal } from '../dom.js';
 import { classRow } from '../frame.js';
 import { installClickGuard, screenChanged } from './click-guard.js';
@@ -63,7 +64,8 @@ export function dropFinished() {
  * left as it was) when the generator cannot serve that number or the exam would be empty.
  */
 function beginExam(n) {
-  const e = startExam(String(n), { c: classRow(), mode: S.mode });
+  const predict = predictor(S.ans, P.q, Date.now());
+  const e = startExam(String(n), { c: classRow(), mode: S.mode, predict });
   if (!e || !e.ids || !e.ids.length) return false;
   session = e;
   return true;

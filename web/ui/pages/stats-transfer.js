@@ -81,7 +81,7 @@ export async function showCode() {
       ' ký tự</span><span class="muted small" id="hoDone" role="status"></span><span class="spacer"></span>' +
       '<button class="btn pri" id="hoCopy">Chép mã</button></div>' +
       (qr ? '<div class="ho-qr">' + qr + '</div>' : '<p class="muted small">Mã quá dài cho một mã QR.</p>') +
-      '<p class="muted small">Mã không mang danh sách câu của từng bài thi cũ; tệp "Xuất tiến độ" mang đầy đủ.</p>' +
+      '<p class="muted small">Mã không mang danh sách câu của từng bài thi cũ; giờ trả lời chỉ được giữ cho các câu của ngày gần nhất, các câu khác chỉ giữ ngày. Tệp "Xuất tiến độ" mang đầy đủ.</p>' +
       '<div class="row"><span class="spacer"></span><button class="btn" id="mNo">Đóng</button></div>',
   );
   $('#mNo', box).onclick = closeModal;

@@ -15,6 +15,7 @@ import { confirmBox, esc } from '../dom.js';
 import { classRow } from '../frame.js';
 import { st } from '../state.js';
 import { chapterCard, chartCard } from './stats-plan.js';
+import { statsChanceCard } from './chance-cards.js';
 import { qById } from '../class-sets.js';
 import { transferCard, wireTransfer } from './stats-transfer.js';
 import { href } from '../routes.js';
@@ -61,6 +62,12 @@ function historyCard(hist) {
   return h + '</tbody></table></div></section>';
 }
 
+/** The width of the page's charts, in SVG units. */
+function chartWidth() {
+  const avail = st.app && st.app.clientWidth ? st.app.clientWidth - 40 : 800;
+  return Math.max(280, Math.min(900, Math.round(avail)));
+}
+
 /** Renders the statistics page of the current class. */
 export function viewStats() {
   const c = classRow();
@@ -99,6 +106,7 @@ export function viewStats() {
     '</span><span class="muted small">đạt ' +
     passed +
     '</span></div></div>' +
+    statsChanceCard(c, chartWidth()) +
     chartCard(c, hist) +
     chapterCard(bank) +
     historyCard(hist) +

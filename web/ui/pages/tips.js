@@ -1,6 +1,6 @@
 // The memory tips page: the tips by chapter, each a link to the study set of its questions.
 import { CHAPTERS, roman } from '../../core/chapters.js';
-import { tipsByChapter } from '../../core/explain.js';
+import { exceptionLines, tipsByChapter } from '../../core/explain.js';
 import { esc } from '../dom.js';
 import { st } from '../state.js';
 import { href } from '../routes.js';
@@ -19,7 +19,11 @@ function tipCard(n, t) {
     esc(t.title) +
     '</b><span>' +
     esc(t.text) +
-    '</span><span class="muted small">' +
+    '</span>' +
+    exceptionLines(t)
+      .map((line) => '<span class="tip-ex small">' + esc(line) + '</span>')
+      .join('') +
+    '<span class="muted small">' +
     ids.length +
     ' câu: ' +
     esc(ids.join(', ')) +
