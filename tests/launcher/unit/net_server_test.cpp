@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "net.h"
 #include "platform_posix.h"
 
@@ -67,10 +69,11 @@ TEST(LoopbackEndpoint, AFailedBindGivesTheClaimBack) {
 }
 
 TEST(LoopbackEndpoint, ServesOnEveryLoopWhileKeepingThePort) {
-    // Serving threads run for the rest of the process: everything they use stays.
+    // Serving threads run for the rest of the process, as in the launcher: what they use is
+    // never destroyed (the endpoint is left to the process's end on purpose).
     static const int port = freePort();
     static PosixPlatform p;
-    static LoopbackEndpoint endpoint(port, p, p);
+    static LoopbackEndpoint& endpoint = *std::make_unique<LoopbackEndpoint>(port, p, p).release();
     static const unsigned char blob[] = "hi";
     static const AssetEntry entries[] = {{"index.html", "text/html", 0, 2, 0, 0, 0, 0}};
     static const AssetTree tree(entries, 1, blob);
