@@ -42,14 +42,14 @@ BANK_DEPS :=
 BANK_ARGS := --empty
 # Without questions there is nothing to explain: no data/explain.js.
 EXPLAIN_JS :=
-PRECACHE_COUNT := 8
+PRECACHE_COUNT := 16
 else
 $(call track,bank-$(notdir $(SITE)).list,$(VEXARO_BANK) $(BANK_IMGS))
 # Without a bank folder, bankgen runs anyway and says where the bank is expected.
 BANK_DEPS := $(if $(BANK_JSON),$(BANK_JSON) $(BANK_IMGS),site-no-bank)
 BANK_ARGS := --bank "$(VEXARO_BANK)"
 EXPLAIN_JS := $(SITE)/data/explain.js
-PRECACHE_COUNT := 327
+PRECACHE_COUNT := 335
 endif
 
 site: $(SITE_STAMP)
@@ -129,13 +129,13 @@ $(SITE_GEN)/port: $(if $(filter $(VARIANT_GOALS),$(MAKECMDGOALS)),,FORCE)
 	@echo '$(VEXARO_PORT)' | grep -Eqx '[0-9]{1,5}' || { echo "VEXARO_PORT must be a port number"; exit 1; }
 	@echo '$(VEXARO_PORT)' > $@.tmp && { cmp -s $@.tmp $@ && rm -f $@.tmp || mv -f $@.tmp $@; }
 
-# The application script: one strict-mode function, minified (less for the browser to parse
-# before the first page).
-$(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) $(SITE_GEN)/port package-lock.json | $(SETUP_STAMP)
+# The application script and the scripts of the pages it loads when first shown (pages/), all
+# strict-mode functions, minified (less for the browser to parse before the first page).
+$(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) $(SITE_GEN)/port tools/webbuild.mjs tools/modgraph.mjs \
+  package-lock.json | $(SETUP_STAMP)
 	@mkdir -p $(@D)
-	$(call say,ESBUILD,$@)$(ESBUILD) web/main.js --bundle --format=iife --charset=utf8 --log-level=warning \
-	  --minify '--banner:js="use strict";' --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" \
-	  --define:__VEXARO_PORT__="$$(cat $(SITE_GEN)/port)" --outfile=$@
+	$(call say,ESBUILD,$@ $(SITE)/pages)node tools/webbuild.mjs $(SITE) --minify '--banner:js="use strict";' \
+	  --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" --define:__VEXARO_PORT__="$$(cat $(SITE_GEN)/port)"
 
 # The style sheet: the parts in file-name order, with the portrait inline.
 $(SITE)/style.css: $(CSS_PARTS) $(SITE_GEN)/css.list $(PORTRAIT)
@@ -154,12 +154,15 @@ $(SITE)/data/explain.js: $(CONTENT) $(SITE_GEN)/content.list $(BANK_DEPS) $(EXPL
 	  --spelling content/spelling.json
 
 # The offline worker, last: its list and cache name come from every other file of the tree,
+# whose number PRECACHE_COUNT gives ("./", the page, its scripts (the application script and 8
+# page scripts), style, manifest, icons and question data; with a bank, the explanations and the
+# illustrations as well): the one place that number is written; the tests count the tree,
 # so files that no rule here makes are removed first (bankgen keeps img/ to the bank's list).
 SITE_OWN := index.html app.js style.css sw.js manifest.webmanifest data/questions.js \
   icons/icon-192.png icons/icon-512.png $(if $(EXPLAIN_JS),data/explain.js)
 $(SITE)/sw.js: app/sw.js $(SWGEN) $(SITE)/index.html $(SITE)/manifest.webmanifest $(ICONS) \
   $(SITE)/app.js $(SITE)/style.css $(SITE)/data/questions.js $(EXPLAIN_JS)
-	@find $(SITE) -path $(SITE)/img -prune -o ! -type d $(foreach f,$(SITE_OWN),! -path $(SITE)/$f) \
+	@find $(SITE) \( -path $(SITE)/img -o -path $(SITE)/pages \) -prune -o ! -type d $(foreach f,$(SITE_OWN),! -path $(SITE)/$f) \
 	  -exec rm -f {} +
 	$(call say,SWGEN,$@)$(SWGEN) $(SITE) app/sw.js --expect $(PRECACHE_COUNT) >/dev/null
 

@@ -6,7 +6,14 @@ import { initPlan } from './core/plan.js';
 import { initStore } from './core/store.js';
 import { closeModal, dialogKey } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
-import { examUnfinishedOnScreen, redrawKeepingScroll, refreshExplained, roomSession, route } from './ui/router.js';
+import {
+  examUnfinishedOnScreen,
+  loadAllPages,
+  redrawKeepingScroll,
+  refreshExplained,
+  roomSession,
+  route,
+} from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
 import { applyWorkerPolicy } from './ui/offline.js';
@@ -68,5 +75,7 @@ whenData(() => {
   applyWorkerPolicy();
   // 7. Explanations and tips, after the first frame; the page on screen shows them when they come.
   loadExplain(refreshExplained);
+  // 8. The other pages' code, when the browser is idle: later visits draw at once.
+  (window.requestIdleCallback || setTimeout)(() => loadAllPages());
 });
 if (!st.dataIn) route();

@@ -177,3 +177,30 @@ test('opened from disk, the page starts in the exam room and runs an exam', asyn
     assert.equal(s.history.length, 1);
   });
 });
+
+test('opened from disk, every page loads its script and draws', async () => {
+  await withPage(openFromDisk(), async ({ page }) => {
+    // [address, an element the page draws, its text]
+    const cases = [
+      ['#/home', '.tiles', ''],
+      ['#/review?set=liet', '#study', ''],
+      ['#/search', '#app h1', 'Tra cứu câu hỏi'],
+      ['#/stats', '#app h1', 'Thống kê hạng'],
+      ['#/about', '#app h1', 'Cấu trúc đề'],
+      ['#/exams', '.exam-cell', ''],
+      ['#/tips', '#app h1', 'Mẹo ghi nhớ'],
+      ['#/print?set=liet', '#prGo', ''],
+    ];
+    for (const [hash, sel, text] of cases) {
+      await page.evaluate((h) => (location.hash = h), hash);
+      await page.waitForFunction(
+        ([s, t]) => [...document.querySelectorAll(s)].some((e) => e.textContent.includes(t)),
+        [sel, text],
+      );
+    }
+    // Each page's script came from disk, once.
+    const scripts = await page.evaluate(() => [...document.querySelectorAll('script[src^="pages/"]')].map((s) => s.src));
+    assert.equal(scripts.length, 8);
+    assert.ok(scripts.every((s) => s.startsWith('file:')), scripts.join());
+  });
+});

@@ -4,7 +4,7 @@ import { QBY, initBank, isLiet } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
 import { buildExam, rng } from '../../web/core/generator.js';
 import { resultKey } from '../../web/core/results.js';
-import { counts, finishExam, giveAnswer, pastDeadline, startExam } from '../../web/core/session.js';
+import { counts, finishExam, giveAnswer, pastDeadline, startExam, timeLeft } from '../../web/core/session.js';
 import { KEY, S, fileExam, initStore, record } from '../../web/core/store.js';
 import { clock, memStorage } from './helpers.mjs';
 import { SMALL, smallBank } from './small-bank.mjs';
@@ -103,17 +103,18 @@ test('pass rule: score against the pass mark, critical question decisive', () =>
 test('answers are taken up to the deadline only, never after the finish', () => {
   const e = startExam('1', { c: CLS.B, mode: 'now', now });
   const [a, b, c] = e.ids;
-  // [ms after the start, question, answer, taken]
+  // [ms after the start, question, answer, taken, seconds left]
   const cases = [
-    [0, a, 1, true],
-    [1200_000 - 1, b, 2, true],
-    [1200_000, c, 1, false],
-    [1200_000 + 5000, a, 2, false],
+    [0, a, 1, true, 1200],
+    [1200_000 - 1, b, 2, true, 0.001],
+    [1200_000, c, 1, false, 0],
+    [1200_000 + 5000, a, 2, false, 0],
   ];
   const start = now.t;
-  for (const [after, id, ans, taken] of cases) {
+  for (const [after, id, ans, taken, left] of cases) {
     const at = () => start + after;
     assert.equal(pastDeadline(e, at()), after >= 1200_000, `${after} ms`);
+    assert.equal(timeLeft(e, at()), left, `${after} ms`);
     assert.equal(giveAnswer(e, id, ans, { now: at }), taken, `${after} ms`);
   }
   assert.deepEqual(e.sel, { [a]: 1, [b]: 2 });

@@ -131,7 +131,7 @@ export function todayPlan(bank, q, { today, exam = '', liet = () => false }) {
     const b = boxOf(e);
     const crit = liet(r);
     if (crit) lietTotal++;
-    if (b >= LEARNT_BOX) {
+    if (isLearnt(e)) {
       learnt++;
       if (crit) lietLearnt++;
     }

@@ -36,9 +36,14 @@ export function startExam(n, { c, mode, now = Date.now, random = Math.random, pr
   };
 }
 
+/** Seconds left of session `e`'s time at time `t` (ms): none at and after its deadline. */
+export function timeLeft(e, t) {
+  return Math.max(0, (e.end - t) / 1000);
+}
+
 /** Whether running session `e` has reached its deadline at time `t` (ms). */
 export function pastDeadline(e, t) {
-  return !e.done && t >= e.end;
+  return !e.done && timeLeft(e, t) === 0;
 }
 
 /**
@@ -92,8 +97,7 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
   answers.sort((x, y) => x.q.id - y.q.id);
   const pass = score >= e.pass && !lietWrong;
   const t = now();
-  const left = (e.end - t) / 1000;
-  const used = Math.max(0, Math.min(e.total, Math.floor(e.total - left + 0.5)));
+  const used = Math.max(0, Math.min(e.total, Math.floor(e.total - timeLeft(e, t) + 0.5)));
   const total = qids.length;
   e.result = { score, total, pass, lietWrong, lietBlank, lietId, timeout: Boolean(timeout), used };
   const entry = { cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, lietBlank, t, ids: qids, sel };

@@ -4,8 +4,9 @@
 import { AUTHOR, PHONE_DISPLAY } from '../../brand.js';
 import { QBY, imgSrc, isLiet } from '../../core/bank.js';
 import { CLS } from '../../core/classes.js';
+import { timeLeft } from '../../core/session.js';
 import { S } from '../../core/store.js';
-import { $, closeModal, esc, modal, modalOpen } from '../dom.js';
+import { $, closeModal, esc, modalOpen } from '../dom.js';
 import { explainBox } from '../explain-box.js';
 import {
   barLeft,
@@ -21,33 +22,13 @@ import {
   sbdShown,
 } from './helpers.js';
 import { morph } from '../morph.js';
+import { dropOtherPicture, fitIllustration } from './illustration.js';
+import { winBox } from './message-box.js';
 import { resultDlg } from './result.js';
 import { wireShare } from './share.js';
 import { st } from '../state.js';
 
 const correctOf = (id) => (QBY[id] ? QBY[id].correct : 0);
-
-/** The Windows-style message box with "OK" and "Cancel"; `cb` runs after OK has closed it. */
-export function winBox(title, text, cb) {
-  const m = modal(
-    '<div class="wb"><div class="wb-t"><span>' +
-      esc(title) +
-      '</span><button class="wb-x" id="mNo" aria-label="Đóng">×</button></div>' +
-      '<div class="wb-b"><span class="wb-q">?</span><span>' +
-      esc(text) +
-      '</span></div><div class="wb-f"><button class="wb-btn" id="mYes">OK</button>' +
-      '<button class="wb-btn" id="mNo2">Cancel</button></div></div>',
-    { label: title },
-  );
-  m.classList.add('wbm');
-  $('#mNo', m).onclick = closeModal;
-  $('#mNo2', m).onclick = closeModal;
-  $('#mYes', m).onclick = () => {
-    closeModal();
-    cb();
-  };
-  $('#mNo2', m).focus();
-}
 
 /** Shows `left` seconds of session `e` in the countdown, the progress bar and its percentage. */
 export function showTime(e, left) {
@@ -98,7 +79,7 @@ function screenHtml(e) {
   const id = e.ids[e.i];
   const q = QBY[id] || { text: '', answers: [] };
   const now = Date.now();
-  const left = Math.max(0, (e.end - now) / 1000);
+  const left = timeLeft(e, now);
   const pct = pctLeft(barLeft(e, now), e.total);
 
   let tag;
@@ -193,42 +174,6 @@ function screenHtml(e) {
 /** The session and question position the pane last showed. */
 let drawn = { e: null, i: -1 };
 let resizeWired = false;
-
-/**
- * Removes the pane's picture when it is not that of question `q`: an image element whose source
- * changes keeps showing the old picture until the new one has loaded.
- */
-function dropOtherPicture(q) {
-  const img = st.app.querySelector('.ex-img img');
-  if (img && (!q || !q.img || img.getAttribute('src') !== imgSrc(q))) img.remove();
-}
-
-const px = (v) => parseFloat(v) || 0;
-
-/**
- * Caps the illustration at the height the pane has left beside the question text and the
- * answers (at least 120 px; the sheet's own limit still applies), so that the answers show
- * without scrolling. A pane that does not scroll (narrow screens) gets no cap.
- */
-function fitIllustration(pane) {
-  const box = $('.ex-img', pane);
-  if (!box) return;
-  const img = box.firstElementChild;
-  const ps = getComputedStyle(pane);
-  if (ps.overflowY === 'visible') {
-    img.style.removeProperty('--ex-room');
-    return;
-  }
-  let used = 0;
-  for (const el of pane.children) {
-    const cs = getComputedStyle(el);
-    if (cs.display === 'none') continue;
-    used += px(cs.marginTop) + px(cs.marginBottom);
-    if (el !== box) used += el.getBoundingClientRect().height;
-  }
-  const inner = pane.clientHeight - px(ps.paddingTop) - px(ps.paddingBottom);
-  img.style.setProperty('--ex-room', Math.max(120, Math.floor(inner - used) - 1) + 'px');
-}
 
 /** Where the page scrolls under the sticky right column (narrow screens): the pane's top in view. */
 function bringQuestionIntoView(root) {

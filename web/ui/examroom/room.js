@@ -4,7 +4,7 @@
 import { QBY, isLiet } from '../../core/bank.js';
 import { clsOf, spec } from '../../core/classes.js';
 import { findPast, pastSession } from '../../core/past-exams.js';
-import { finishExam, giveAnswer, startExam } from '../../core/session.js';
+import { finishExam, giveAnswer, pastDeadline, startExam, timeLeft } from '../../core/session.js';
 import { S, fileExam } from '../../core/store.js';
 import { P, filePlanAnswers } from '../../core/plan.js';
 import { predictor } from '../../core/forecast.js';
@@ -96,9 +96,9 @@ function tick() {
       stopTimer();
       return;
     }
-    const left = (e.end - Date.now()) / 1000;
-    showTime(e, left);
-    if (left <= 0) {
+    const now = Date.now();
+    showTime(e, timeLeft(e, now));
+    if (pastDeadline(e, now)) {
       closeModal();
       endExam(true);
     }

@@ -20,6 +20,9 @@ import { qById } from '../class-sets.js';
 import { transferCard, wireTransfer } from './stats-transfer.js';
 import { href } from '../routes.js';
 
+/** The import preview of a hand-over code, which the import address opens over this page. */
+export { importCode } from '../import-flow.js';
+
 const HISTORY_ROWS = 30;
 
 /** Date and time `t` (milliseconds) as the Vietnamese locale writes it; '' for no date. */
