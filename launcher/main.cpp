@@ -34,7 +34,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     }
 #endif
     const std::string url = appUrl(kPort, kVersionToken);
-    static LoopbackEndpoint endpoint(kPort, platform);
+    static LoopbackEndpoint endpoint(kPort, platform, platform);
     const Listened port = listen(endpoint, platform, kVersionToken);
     if (port.use == PortUse::Foreign) {
         // Never a window on another program's page, and no other port: progress lives with

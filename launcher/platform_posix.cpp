@@ -3,14 +3,20 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -128,6 +134,58 @@ bool PosixPlatform::processAlive(long pid) {
 
 bool PosixPlatform::isRoot() {
     return ::geteuid() == 0;
+}
+
+}  // namespace vexaro
+
+namespace vexaro {
+
+size_t PosixPlatform::descriptorLimit(size_t want) {
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) != 0) return 256;
+    const rlim_t w = want;
+    if (rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < w) {
+        rlimit raised = rl;
+        raised.rlim_cur = rl.rlim_max == RLIM_INFINITY ? w : std::min<rlim_t>(w, rl.rlim_max);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) rl = raised;
+    }
+    if (rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur >= w) return want;
+    return static_cast<size_t>(rl.rlim_cur);
+}
+
+// The claim is a Unix socket bound to a name in the abstract namespace: it is gone with the
+// process that holds it, whatever way that process ends.
+PortClaim PosixPlatform::claimPort(int port) {
+    if (claim_ >= 0) return PortClaim::Held;
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return PortClaim::Unsupported;
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    const std::string name = "vexaro-port-" + std::to_string(port);
+    std::memcpy(at.sun_path + 1, name.data(), name.size());
+    const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (bind(s, reinterpret_cast<const sockaddr*>(&at), len) != 0) {
+        const int err = errno;
+        close(s);
+        return err == EADDRINUSE ? PortClaim::Taken : PortClaim::Unsupported;
+    }
+    claim_ = s;
+    return PortClaim::Held;
+}
+
+void PosixPlatform::releasePort() {
+    if (claim_ < 0) return;
+    close(claim_);
+    claim_ = -1;
+}
+
+bool PosixPlatform::listenerOptions(std::uintptr_t socket, bool group) {
+    const int fd = static_cast<int>(socket);
+    const int yes = 1;
+    // Reusing the address lets a new instance bind while old connections linger in TIME_WAIT;
+    // it does not let two live listeners share the port.
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    return group && setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof(yes)) == 0;
 }
 
 }  // namespace vexaro

@@ -5,7 +5,7 @@
 
 namespace vexaro {
 
-class PosixPlatform : public Platform, public ProcessProbe {
+class PosixPlatform : public Platform, public ProcessProbe, public NetPlatform {
   public:
     std::string env(const std::string& name) override;
     FileKind status(const std::string& path) override;
@@ -19,6 +19,14 @@ class PosixPlatform : public Platform, public ProcessProbe {
     std::string readLink(const std::string& path) override;
     bool processAlive(long pid) override;
     bool isRoot() override;
+
+    size_t descriptorLimit(size_t want) override;
+    PortClaim claimPort(int port) override;
+    void releasePort() override;
+    bool listenerOptions(std::uintptr_t socket, bool group) override;
+
+  private:
+    int claim_ = -1;  // the bound socket that holds the port's claim
 };
 
 }  // namespace vexaro

@@ -4,6 +4,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <winsock2.h>
 
 #include <cwchar>
 #include <cwctype>
@@ -161,6 +162,14 @@ void Win32Platform::pause(std::chrono::milliseconds d) {
 void Win32Platform::exitNow(int status) {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
     ExitProcess(static_cast<UINT>(status));
+}
+
+// Windows has no listener group that keeps other processes out: one exclusive listener.
+bool Win32Platform::listenerOptions(std::uintptr_t socket, bool) {
+    BOOL yes = TRUE;
+    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+               reinterpret_cast<const char*>(&yes), sizeof(yes));
+    return false;
 }
 
 }  // namespace vexaro

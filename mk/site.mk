@@ -42,14 +42,14 @@ BANK_DEPS :=
 BANK_ARGS := --empty
 # Without questions there is nothing to explain: no data/explain.js.
 EXPLAIN_JS :=
-PRECACHE_COUNT := 16
+PRECACHE_COUNT := 18
 else
 $(call track,bank-$(notdir $(SITE)).list,$(VEXARO_BANK) $(BANK_IMGS))
 # Without a bank folder, bankgen runs anyway and says where the bank is expected.
 BANK_DEPS := $(if $(BANK_JSON),$(BANK_JSON) $(BANK_IMGS),site-no-bank)
 BANK_ARGS := --bank "$(VEXARO_BANK)"
 EXPLAIN_JS := $(SITE)/data/explain.js
-PRECACHE_COUNT := 335
+PRECACHE_COUNT := 337
 endif
 
 site: $(SITE_STAMP)
@@ -154,9 +154,10 @@ $(SITE)/data/explain.js: $(CONTENT) $(SITE_GEN)/content.list $(BANK_DEPS) $(EXPL
 	  --spelling content/spelling.json
 
 # The offline worker, last: its list and cache name come from every other file of the tree,
-# whose number PRECACHE_COUNT gives ("./", the page, its scripts (the application script and 8
-# page scripts), style, manifest, icons and question data; with a bank, the explanations and the
-# illustrations as well): the one place that number is written; the tests count the tree,
+# whose number PRECACHE_COUNT gives ("./", the page, its scripts (the application script, 9
+# page scripts and the script they share), style, manifest, icons and question data; with a bank,
+# the explanations and the illustrations as well): the one place that number is written; the
+# tests count the tree,
 # so files that no rule here makes are removed first (bankgen keeps img/ to the bank's list).
 SITE_OWN := index.html app.js style.css sw.js manifest.webmanifest data/questions.js \
   icons/icon-192.png icons/icon-512.png $(if $(EXPLAIN_JS),data/explain.js)

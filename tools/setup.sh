@@ -16,6 +16,7 @@ NODE_PREFIX=${VEXARO_NODE_PREFIX:-/usr/local}
 PKGS=(
   make g++ cmake pkg-config ca-certificates
   libgtest-dev libboost1.81-dev nlohmann-json3-dev libssl-dev clang-format
+  zlib1g-dev libbrotli-dev libz-mingw-w64-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   chromium chromium-l10n xvfb fonts-liberation fonts-liberation2 fonts-noto-color-emoji
   nginx rsync wrk strace librsvg2-bin imagemagick

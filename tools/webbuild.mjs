@@ -32,21 +32,26 @@ function closure(g, from) {
 
 /**
  * The split: `pages` (name → module: what the router loads with `import('./pages/NAME.js')`),
- * and `shared`, the modules the application script carries for the page scripts.
+ * `shared`, the modules of the start sequence, which the application script carries and hands to
+ * the page scripts, and `common`, the modules two or more pages use that the start does not: the
+ * script `pages/common.js` carries them, loaded before the first page that needs it.
  */
 export function splitOf(g) {
   const lazyMods = g.lazy[ROUTER] || [];
   const odd = lazyMods.filter((m) => !/^ui\/pages\/[\w-]+\.js$/.test(m));
   if (odd.length) throw new Error(`the router loads ${odd.join(', ')} when shown: only pages are loaded so`);
   const pages = Object.fromEntries(lazyMods.map((m) => [path.posix.basename(m, '.js'), m]));
+  if (pages.common) throw new Error('no page may be named "common": pages/common.js holds what pages share');
   const main = closure(g, 'main.js');
   const uses = new Map();
   for (const m of lazyMods) {
     for (const d of closure(g, m)) if (!main.has(d) && d !== m) uses.set(d, (uses.get(d) || 0) + 1);
   }
   const shared = new Set([...main].filter((m) => m !== 'main.js'));
-  for (const [d, n] of uses) if (n > 1) shared.add(d);
-  return { pages, shared };
+  const common = new Set([...uses].filter(([, n]) => n > 1).map(([d]) => d));
+  // Which pages need the common script: those that reach one of its modules.
+  const needsCommon = Object.keys(pages).filter((name) => [...closure(g, pages[name])].some((d) => common.has(d)));
+  return { pages, shared, common, needsCommon };
 }
 
 /** The router's text with each `import('./pages/NAME.js')` loaded as the page script NAME. */
@@ -57,16 +62,34 @@ function routerText(text) {
 
 const rel = (abs) => path.relative(WEB, abs).split(path.sep).join('/');
 
+/** Source lines that import `mods` and hand them to the page scripts by name. */
+function handOver(mods) {
+  return (
+    mods.map((m, i) => `import * as m${i} from ${JSON.stringify(path.join(WEB, m))};`).join('\n') +
+    `\nObject.assign((window.__vexaroModules = window.__vexaroModules || {}), {${mods
+      .map((m, i) => `${JSON.stringify(m)}: m${i}`)
+      .join(', ')}});\n`
+  );
+}
+
 async function build(out, options) {
   const g = graphOf(WEB);
-  const { pages, shared } = splitOf(g);
-  // Modules shared with pages and not already in the start sequence's graph join it here.
-  const sharedList = [...shared].sort();
-  const registry =
-    sharedList.map((m, i) => `import * as m${i} from ${JSON.stringify(path.join(WEB, m))};`).join('\n') +
-    `\nwindow.__vexaroModules = {${sharedList.map((m, i) => `${JSON.stringify(m)}: m${i}`).join(', ')}};\n`;
-  // The start sequence first, as it would run alone; the modules only pages use after it.
-  const entry = `import ${JSON.stringify(path.join(WEB, 'main.js'))};\n` + registry;
+  const { pages, shared, common, needsCommon } = splitOf(g);
+  // The start sequence first, as it would run alone, then the hand-over of its modules to the
+  // pages; before it, which pages need the common script, known before the start asks for one.
+  const entry =
+    `import 'vexaro:common-for';\nimport ${JSON.stringify(path.join(WEB, 'main.js'))};\n` +
+    handOver([...shared].sort());
+  const commonForPlugin = {
+    name: 'common-for',
+    setup(b) {
+      b.onResolve({ filter: /^vexaro:common-for$/ }, () => ({ path: 'common-for', namespace: 'vexaro-common-for' }));
+      b.onLoad({ filter: /.*/, namespace: 'vexaro-common-for' }, () => ({
+        contents: `window.__vexaroCommonFor = ${JSON.stringify(needsCommon.sort())};`,
+        loader: 'js',
+      }));
+    },
+  };
   const routerPlugin = {
     name: 'router-pages',
     setup(b) {
@@ -77,33 +100,45 @@ async function build(out, options) {
       }));
     },
   };
-  const common = { bundle: true, format: 'iife', charset: 'utf8', logLevel: 'warning', ...options };
+  const opts = { bundle: true, format: 'iife', charset: 'utf8', logLevel: 'warning', ...options };
   await esbuild.build({
-    ...common,
+    ...opts,
     stdin: { contents: entry, resolveDir: WEB, sourcefile: 'app-entry.js' },
     outfile: path.join(out, 'app.js'),
-    plugins: [routerPlugin],
+    plugins: [commonForPlugin, routerPlugin],
   });
-  // Each page: its own modules bundled, the shared ones taken from the application script.
-  const sharedPlugin = {
-    name: 'shared-modules',
+  // Each page: its own modules bundled, the shared ones taken from the application script and
+  // the common ones from the common script (which takes the shared ones as a page does).
+  const handedPlugin = (withCommon) => ({
+    name: 'handed-modules',
     setup(b) {
       b.onResolve({ filter: /^\./ }, (a) => {
         if (a.kind === 'entry-point') return undefined;
         const m = rel(path.resolve(a.resolveDir, a.path));
-        return shared.has(m) ? { path: m, namespace: 'vexaro-shared' } : undefined;
+        return shared.has(m) || (withCommon && common.has(m)) ? { path: m, namespace: 'vexaro-shared' } : undefined;
       });
       b.onLoad({ filter: /.*/, namespace: 'vexaro-shared' }, (a) => ({
         contents: `module.exports = window.__vexaroModules[${JSON.stringify(a.path)}];`,
         loader: 'js',
       }));
     },
-  };
+  });
   fs.rmSync(path.join(out, 'pages'), { recursive: true, force: true });
-  await Promise.all(
-    Object.entries(pages).map(([name, m]) =>
+  const commonBuild = common.size
+    ? [
+        esbuild.build({
+          ...opts,
+          stdin: { contents: handOver([...common].sort()), resolveDir: WEB, sourcefile: 'page-common.js' },
+          outfile: path.join(out, 'pages', 'common.js'),
+          plugins: [handedPlugin(false)],
+        }),
+      ]
+    : [];
+  await Promise.all([
+    ...commonBuild,
+    ...Object.entries(pages).map(([name, m]) =>
       esbuild.build({
-        ...common,
+        ...opts,
         stdin: {
           contents:
             `import * as page from ${JSON.stringify('./' + m)};\n` +
@@ -112,10 +147,10 @@ async function build(out, options) {
           sourcefile: `page-${name}.js`,
         },
         outfile: path.join(out, 'pages', name + '.js'),
-        plugins: [sharedPlugin],
+        plugins: [handedPlugin(true)],
       }),
     ),
-  );
+  ]);
 }
 
 /** esbuild options from the command line: --minify, --define:K=V, --banner:js=TEXT. */

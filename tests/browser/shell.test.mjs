@@ -191,6 +191,7 @@ test('opened from disk, every page loads its script and draws', async () => {
       ['#/exams', '.exam-cell', ''],
       ['#/tips', '#app h1', 'Mẹo ghi nhớ'],
       ['#/print?set=liet', '#prGo', ''],
+      ['#/class', '#app h1', 'Lớp học'],
     ];
     for (const [hash, sel, text] of cases) {
       await page.evaluate((h) => (location.hash = h), hash);
@@ -199,9 +200,12 @@ test('opened from disk, every page loads its script and draws', async () => {
         [sel, text],
       );
     }
-    // Each page's script came from disk, once.
+    // Each page's script came from disk, once, and the script the pages share.
     const scripts = await page.evaluate(() => [...document.querySelectorAll('script[src^="pages/"]')].map((s) => s.src));
-    assert.equal(scripts.length, 8);
+    assert.deepEqual(
+      scripts.map((s) => s.replace(/.*\//, '')).sort(),
+      ['about', 'common', 'exams', 'home', 'print', 'roster', 'search', 'stats', 'study', 'tips'].map((n) => n + '.js'),
+    );
     assert.ok(scripts.every((s) => s.startsWith('file:')), scripts.join());
   });
 });

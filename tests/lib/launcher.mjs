@@ -12,10 +12,17 @@ const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 export const LAUNCHER = path.join(ROOT, 'build/native/vexaro');
 const FAKE = path.join(ROOT, 'tests/lib/fake-browser.sh');
 
-/** One raw GET on 127.0.0.1:port; resolves { status, headers, body } or null when nothing answered. */
+/** The header the launcher's own handshake sends; the control routes refuse requests without it. */
+export const CONTROL = { 'Vexaro-Control': '1' };
+
+/**
+ * One raw GET on 127.0.0.1:port, with the launcher's control header (a header given as null
+ * is left out); resolves { status, headers, body } or null when nothing answered.
+ */
 export function rawGet(port, p, headers = {}, timeoutMs = 2000) {
+  const sent = Object.fromEntries(Object.entries({ ...CONTROL, ...headers }).filter(([, v]) => v !== null));
   return new Promise((resolve) => {
-    const req = http.get({ host: '127.0.0.1', port, path: p, headers, agent: false }, (res) => {
+    const req = http.get({ host: '127.0.0.1', port, path: p, headers: sent, agent: false }, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
       res.on('end', () =>

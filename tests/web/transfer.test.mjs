@@ -47,7 +47,7 @@ test('export: the app, format and time, the progress fields with the device, the
   assert.equal(f.app, 'vexaro');
   assert.equal(f.format, 2);
   assert.equal(f.exported, '2026-12-20T03:04:05.678Z');
-  assert.deepEqual(Object.keys(f.progress), ['cls', 'mode', 'theme', 'dev', 'ans', 'saved', 'exams', 'history']);
+  assert.deepEqual(Object.keys(f.progress), ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history']);
   assert.deepEqual(f.progress.ans, store().ans);
   assert.deepEqual(f.plan, plan());
   assert.equal('plan' in exportObject(store(), null, T), false);
@@ -70,7 +70,7 @@ test('a file this app exports passes its own checks unchanged, plan included', (
     const f = JSON.parse(exportText(exportObject(s, p, T)));
     const c = checkObject(f);
     assert.equal(c.ok, true, c.error);
-    for (const k of ['cls', 'mode', 'theme', 'dev', 'ans', 'saved', 'exams', 'history']) {
+    for (const k of ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history']) {
       assert.deepEqual(c.progress[k], s[k], k);
     }
     assert.deepEqual(c.plan, p);

@@ -49,10 +49,14 @@ export function predictor(ans, planQ, now) {
   return (c, mode, n) => predictedChance(c, mode, n, { ans, planQ, now });
 }
 
+/** A chance in whole percent: 0 and 100 only when it is 0 or 1. */
+export function wholePercent(p) {
+  return p <= 0 ? 0 : p >= 1 ? 100 : Math.min(99, Math.max(1, Math.round(p * 100)));
+}
+
 /** A chance as whole percent: "62%"; below 1% and above 99% only when it is 0 or 1. */
 export function percent(p) {
-  const v = p <= 0 ? 0 : p >= 1 ? 100 : Math.min(99, Math.max(1, Math.round(p * 100)));
-  return v + '%';
+  return wholePercent(p) + '%';
 }
 
 export const NO_DATA = 'Chưa đủ dữ liệu';

@@ -21,8 +21,11 @@ export const APP = 'vexaro';
 export const FORMAT = 2;
 /** Largest file (and largest unpacked hand-over code) taken in, in bytes. */
 export const MAX_BYTES = 2 * 1024 * 1024;
-/** The progress fields a file carries. */
-export const PROGRESS_FIELDS = ['cls', 'mode', 'theme', 'dev', 'ans', 'saved', 'exams', 'history'];
+/**
+ * The progress fields a file carries. The candidate's name goes along so that a teacher's class
+ * names the learner; an import never takes it over.
+ */
+export const PROGRESS_FIELDS = ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history'];
 
 const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 const isText = (v) => typeof v === 'string';

@@ -13,25 +13,39 @@ function registry() {
   return r;
 }
 
+/** Adds the script `pages/NAME.js`; its pending load is `waiting[name]`. */
+function addScript(name) {
+  const w = (waiting[name] = {});
+  w.promise = new Promise((resolve, reject) => {
+    w.resolve = resolve;
+    w.reject = reject;
+  });
+  const s = document.createElement('script');
+  s.src = 'pages/' + name + '.js';
+  // Added scripts that are not async run in the order they were added: the common script of the
+  // pages before the page that needs it.
+  s.async = false;
+  s.onerror = () => {
+    delete waiting[name];
+    s.remove();
+    w.reject(new Error('page script ' + name + ' failed to load'));
+  };
+  if (name === COMMON) s.onload = () => w.resolve();
+  document.head.appendChild(s);
+}
+
+const COMMON = 'common';
+
 /** The module of page `name`, from its script (added once); rejects when the script fails. */
 export function pageScript(name) {
   const r = registry();
   if (r.modules[name]) return Promise.resolve(r.modules[name]);
   if (!waiting[name]) {
-    const w = (waiting[name] = {});
-    const done = new Promise((resolve, reject) => {
-      w.resolve = resolve;
-      w.reject = reject;
-    });
-    w.promise = done;
-    const s = document.createElement('script');
-    s.src = 'pages/' + name + '.js';
-    s.onerror = () => {
-      delete waiting[name];
-      s.remove();
-      w.reject(new Error('page script ' + name + ' failed to load'));
-    };
-    document.head.appendChild(s);
+    const needs = (window.__vexaroCommonFor || []).includes(name);
+    if (needs && !waiting[COMMON]) addScript(COMMON);
+    addScript(name);
+    // A failed common script fails the page too.
+    if (needs) waiting[COMMON].promise.catch((e) => waiting[name] && waiting[name].reject(e));
   }
   return waiting[name].promise;
 }

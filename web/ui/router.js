@@ -69,6 +69,7 @@ const VIEWS = {
       m.importCode(p.c || '', () => m.viewStats());
     },
   },
+  roster: { load: () => import('./pages/roster.js'), view: (m) => m.viewRoster() },
   room: { view: () => viewExam({ n: defaultExam() }) },
 };
 

@@ -7,6 +7,7 @@ import { S } from '../../core/store.js';
 import { checkObject, exportName, exportObject, exportText } from '../../core/transfer.js';
 import { copyText } from '../clipboard.js';
 import { $, closeModal, esc, modal } from '../dom.js';
+import { saveFile } from '../download.js';
 import { correctOf, importCode, importFile } from '../import-flow.js';
 import { qrSvg } from '../qr.js';
 import { importUrl } from '../routes.js';
@@ -30,15 +31,7 @@ function current() {
 
 function download() {
   const obj = current();
-  const blob = new Blob([exportText(obj)], { type: 'application/json;charset=utf-8' });
-  const url = URL.createObjectURL(blob);
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = exportName(Date.parse(obj.exported));
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
+  saveFile(exportName(Date.parse(obj.exported)), exportText(obj), 'application/json;charset=utf-8');
 }
 
 /** Sizes the QR code to a whole number of pixels a module where there is room for two or more. */

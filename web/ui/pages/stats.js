@@ -114,7 +114,9 @@ export function viewStats() {
     chapterCard(bank) +
     historyCard(hist) +
     transferCard() +
-    '<section class="card"><h2>Dữ liệu</h2><p class="muted small">Tiến độ được lưu ngay trên thiết bị này (trình duyệt).</p>' +
+    '<section class="card"><h2>Dữ liệu</h2><p class="muted small">Tiến độ được lưu ngay trên thiết bị này (trình duyệt). Giáo viên xem tiến độ của cả lớp ở trang <a href="' +
+    href.roster() +
+    '">Lớp học</a>.</p>' +
     '<button class="btn danger" id="reset">Xóa toàn bộ tiến độ</button></section>';
 
   wireTransfer(st.app, viewStats);
