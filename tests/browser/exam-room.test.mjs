@@ -2,33 +2,16 @@
 // countdown and time-out under a controlled clock, session discarding and the screen layout.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { seedStore, watchErrors, withPage } from '../lib/browser.mjs';
+import { watchErrors, withPage } from '../lib/browser.mjs';
 import { pagesSuite } from './pages-open.mjs';
 
 const env = pagesSuite();
 const T0 = Date.UTC(2026, 11, 30, 8, 0, 0);
-const STATIC = process.env.VEXARO_TEST_STATIC === '1';
 const WORKER_404 = /bad HTTP response code \(404\)|status of 404/;
 
 /** A page on `hash` with an optional seeded store, its clock installed and paused. */
-async function openAt(hash, store, { width = 1280, height = 880, colorScheme = 'light' } = {}) {
-  const ctx = await env.browser.newContext({ viewport: { width, height }, colorScheme });
-  if (store) await seedStore(ctx, store);
-  const page = await ctx.newPage();
-  const w = watchErrors(page);
-  await page.clock.install({ time: T0 });
-  await page.goto(env.site.url + hash);
-  await page.waitForSelector('#app > *');
-  await page.clock.pauseAt(T0 + 60_000);
-  return {
-    page,
-    close: () => ctx.close(),
-    check() {
-      const real = w.errors.filter((e) => !(STATIC && WORKER_404.test(e)));
-      if (real.length) throw new Error('page errors:\n' + real.join('\n'));
-    },
-  };
-}
+const openAt = (hash, store, { width = 1280, height = 880, colorScheme = 'light' } = {}) =>
+  env.open(hash, store, { width, height, clock: T0, context: { colorScheme } });
 
 const go = (page, hash) =>
   page.evaluate((h) => {
