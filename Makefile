@@ -1,5 +1,5 @@
 # Vexaro: the front door of the build.
-#   make run       build everything and start the launcher
+#   make run       build everything and start the launcher just built (NATIVE_DIR, VEXARO_PORT)
 #   make test      every test suite
 #   make unit      the quick suites: tools, launcher unit tests, web core (seconds)
 #   make site      the served tree in build/site/
@@ -27,6 +27,10 @@ VEXARO_EMPTY_BANK ?= 0
 export VEXARO_BANK VEXARO_AUTHOR VEXARO_PHONE VEXARO_TOKEN VEXARO_PORT VEXARO_VERSION VEXARO_PUBLIC_URL
 
 JOBS ?= $(shell nproc)
+# Parallel by default; a -j on the command line (make -j1) wins.
+ifeq ($(filter -j%,$(MAKEFLAGS)),)
+MAKEFLAGS += -j$(JOBS)
+endif
 # One short line per build step: $(call say,STEP,what) before a recipe line.
 say = @printf '  %-7s %s\n' '$(1)' '$(2)';
 
@@ -44,7 +48,7 @@ include mk/screenshots.mk
 include mk/deb.mk
 
 run: native
-	$(BUILD)/native/vexaro
+	$(L_NATIVE)/vexaro
 
 clean:
 	rm -rf $(BUILD)/site $(BUILD)/native $(BUILD)/windows $(BUILD)/tools $(BUILD)/gen

@@ -1,8 +1,8 @@
 // Median times of the exam engine for the largest class and structure (DE, y27) over the
 // shipped data file (or the stand-in bank when it is absent): one exam build, fixed and random,
 // one finish with every question answered (scored and filed in both stores) over a store and a
-// plan that hold all 600 questions, and today's set over the 600 questions of class B with every
-// box in use.
+// plan that hold all 600 questions, today's set over the 600 questions of class B with every box
+// in use, and the chance of passing DE's exams over the estimates of 600 answered questions.
 // Prints one JSON line per figure.
 import { existsSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
@@ -11,9 +11,12 @@ import { Q, bankQs, initBank } from '../web/core/bank.js';
 import { CLS } from '../web/core/classes.js';
 import { buildExam } from '../web/core/generator.js';
 import { finishExam, startExam } from '../web/core/session.js';
-import { filePlanAnswers, initPlan, recordPlan } from '../web/core/plan.js';
+import { P, filePlanAnswers, initPlan, recordPlan } from '../web/core/plan.js';
+import { estimate } from '../web/core/estimate.js';
+import { fixedChance, randomChance } from '../web/core/pass-chance.js';
+import { boostSet } from '../web/core/boost.js';
 import { todayPlan } from '../web/core/plan-rules.js';
-import { fileExam, initStore, record } from '../web/core/store.js';
+import { S, fileExam, initStore, record } from '../web/core/store.js';
 import { fixtureBank } from '../tests/web/fixture-bank.mjs';
 
 const RUNS = Number(process.env.VEXARO_BENCH_RUNS) || 2000;
@@ -84,4 +87,16 @@ for (const q of bank) {
 const liet = (q) => !!q.liet;
 measure('today set, class B, 600 questions', (_, i) =>
   todayPlan(bank, plan, { today: day(21 + (i % 5)), exam: day(60), liet }),
+);
+
+// The pass chance over the store and plan above (every question answered, right or wrong).
+const planNow = Date.now();
+const est = estimate(Q, S.ans, P.q, planNow);
+measure('pass chance DE/y27 random, 600 estimates', () => randomChance(DE, 'y27', est.p));
+measure('estimate and pass chance DE/y27 random, 600 questions', () =>
+  randomChance(DE, 'y27', estimate(Q, S.ans, P.q, planNow).p),
+);
+measure('pass chance DE/y27 fixed exam', (_, i) => fixedChance(DE, 'y27', (i % 20) + 1, est.p));
+measure('boost set DE/y27, 600 questions', () =>
+  boostSet(Q, S.ans, P.q, { c: DE, mode: 'y27', now: planNow, today: '2026-12-10' }),
 );

@@ -2,31 +2,61 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 
 namespace vexaro {
 
+// Offset of a file's plain bytes when only its compressed forms are stored.
+constexpr size_t kFromGzip = static_cast<size_t>(-1);
+
 struct AssetEntry {
-    const char* path;  // under the root, without a leading slash
-    size_t offset;     // into the blob
-    size_t size;
+    const char* path;                 // under the root, without a leading slash
+    const char* type;                 // the Content-Type value
+    size_t offset;                    // into the blob, or kFromGzip
+    size_t size;                      // of the plain bytes
+    size_t gzipOffset, gzipSize;      // size 0: no gzip form
+    size_t brotliOffset, brotliSize;  // size 0: no Brotli form
+};
+
+// One file: its type, its plain bytes and the compressed forms it has (empty when none).
+struct Asset {
+    std::string_view type;
+    std::string_view plain;
+    std::string_view gzip;
+    std::string_view brotli;
 };
 
 class AssetTree {
   public:
     // `entries` sorted by path in byte order.
-    AssetTree(const AssetEntry* entries, size_t count, const unsigned char* blob)
-        : entries_(entries), count_(count), blob_(blob) {}
-    // The file's bytes; `found` false when the tree has no such file.
-    bool find(std::string_view path, std::string_view& bytes) const;
+    AssetTree(const AssetEntry* entries, size_t count, const unsigned char* blob);
+    // False when the tree has no such file. Plain bytes stored only as gzip are inflated on
+    // first use and kept.
+    bool find(std::string_view path, Asset& out) const;
     size_t count() const { return count_; }
     const AssetEntry& entry(size_t i) const { return entries_[i]; }
 
   private:
+    struct Inflated {
+        std::once_flag once;
+        std::string bytes;
+        bool ok = false;
+    };
+    std::string_view slice(size_t offset, size_t size) const {
+        return std::string_view(reinterpret_cast<const char*>(blob_) + offset, size);
+    }
+
     const AssetEntry* entries_;
     size_t count_;
     const unsigned char* blob_;
+    std::unique_ptr<Inflated[]> inflated_;
 };
+
+// Inflates a gzip stream that must give exactly `size` bytes; false when it does not.
+bool gunzip(std::string_view in, size_t size, std::string& out);
 
 // The tree built into this executable.
 const AssetTree& embeddedTree();

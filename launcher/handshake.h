@@ -20,8 +20,33 @@ class Endpoint {
 constexpr int kListenAttempts = 20;
 constexpr std::chrono::milliseconds kListenPause{300};
 
-// True when this process now holds the listener (serving instance), false for a guest.
-bool listen(Endpoint& endpoint, Platform& platform, const std::string& token);
+enum class PortUse {
+    Serving,  // this process holds the listener
+    Guest,    // the same build serves the port
+    Foreign,  // a program that does not speak the handshake holds the port
+};
+
+struct Listened {
+    PortUse use;
+    std::string answer;  // the holder's last "/__ver" body, when foreign
+};
+
+// Binds the port, or asks its holder for its token: the same build makes this process a guest;
+// any other holder is told "/__quit" once (again only while it answers like a launcher) and is
+// foreign once it keeps the port and answers otherwise, or after the last attempt.
+Listened listen(Endpoint& endpoint, Platform& platform, const std::string& token);
+
+// Exactly 14 decimal digits, the form of every build's token.
+bool looksLikeToken(const std::string& answer);
+
+// The title of an HTML answer, cleaned for a terminal or a dialog; empty when there is none.
+std::string holderTitle(const std::string& answer);
+
+// What the user is told when a foreign program holds the port.
+std::string foreignPortMessage(int port, const std::string& answer);
+
+// Exit status of a launcher that found the port held by a foreign program.
+constexpr int kExitForeignPort = 3;
 
 // http://127.0.0.1:<port>/?v=<token>
 std::string appUrl(int port, const std::string& token);

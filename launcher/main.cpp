@@ -34,8 +34,15 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     }
 #endif
     const std::string url = appUrl(kPort, kVersionToken);
-    static LoopbackEndpoint endpoint(kPort, platform);
-    const bool serving = listen(endpoint, platform, kVersionToken);
+    static LoopbackEndpoint endpoint(kPort, platform, platform);
+    const Listened port = listen(endpoint, platform, kVersionToken);
+    if (port.use == PortUse::Foreign) {
+        // Never a window on another program's page, and no other port: progress lives with
+        // the origin.
+        foreignStep(platform, desktop, foreignPortMessage(kPort, port.answer));
+        platform.exitNow(kExitForeignPort);
+    }
+    const bool serving = port.use == PortUse::Serving;
     static const Routes routes(embeddedTree(), kVersionToken, kPort);
     if (serving) endpoint.serve(routes, kServeThreads);
     windowStep(platform, desktop, url, serving);

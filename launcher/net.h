@@ -21,14 +21,23 @@ std::string httpGet(int port, const std::string& path, std::chrono::milliseconds
 // Connections held at once; past it, the one idle (or incomplete) longest is closed.
 constexpr size_t kMaxConnections = 1024;
 
+// Time limits of the asset server, checked once a second. A request's head must arrive within
+// kHeadTimeout of its first byte (as nginx's client_header_timeout) and its body within
+// kBodyTimeout after the head, else 408 and a close; a kept-alive connection waits at most
+// kIdleTimeout for its next request, and an answer must be taken within kSendTimeout.
+constexpr std::chrono::seconds kHeadTimeout{10};
+constexpr std::chrono::seconds kBodyTimeout{10};
+constexpr std::chrono::seconds kIdleTimeout{60};
+constexpr std::chrono::seconds kSendTimeout{60};
+
 class LoopbackEndpoint : public Endpoint {
   public:
-    LoopbackEndpoint(int port, Platform& platform);
+    LoopbackEndpoint(int port, Platform& platform, NetPlatform& net);
     ~LoopbackEndpoint() override;
     bool bind() override;
     std::string get(const std::string& path) override { return httpGet(port_, path); }
-    // Serves the bound listener with `routes` on `threads` threads beside the caller; returns
-    // at once. `routes` must outlive the process.
+    // Serves the bound listener with `routes` on `threads` threads beside the caller, each
+    // with its own event loop; returns at once. `routes` must outlive the process.
     void serve(const Routes& routes, int threads);
 
   private:

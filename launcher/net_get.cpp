@@ -26,7 +26,8 @@ std::string httpGet(int port, const std::string& path, std::chrono::milliseconds
     boost::beast::flat_buffer buffer;
     const std::string request = "GET " + path +
                                 " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                                "\r\nUser-Agent: Vexaro\r\nConnection: close\r\n\r\n";
+                                "\r\nUser-Agent: Vexaro\r\n" + std::string(kControlHeader) +
+                                ": 1\r\nConnection: close\r\n\r\n";
 
     // When the deadline strikes, closing the socket ends whichever step is under way.
     deadline.async_wait([&](error_code ec) {

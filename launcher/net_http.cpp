@@ -2,6 +2,8 @@
 
 #include <boost/beast/http/error.hpp>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 
 namespace vexaro {
 namespace {
@@ -25,6 +27,12 @@ int hexDigit(char c) {
     return -1;
 }
 
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
 std::string_view reason(int status) {
     switch (status) {
         case 200:
@@ -37,15 +45,41 @@ std::string_view reason(int status) {
             return "Forbidden";
         case 404:
             return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
         case 413:
             return "Content Too Large";
+        case 414:
+            return "URI Too Long";
         case 431:
             return "Request Header Fields Too Large";
+        case 501:
+            return "Not Implemented";
         case 505:
             return "HTTP Version Not Supported";
         default:
             return "Unknown";
     }
+}
+
+// The last element of a comma-separated list, trimmed.
+std::string_view lastElement(std::string_view list) {
+    for (;;) {
+        const std::string_view t = trim(list);
+        if (!t.empty() && t.back() == ',') {
+            list = t.substr(0, t.size() - 1);
+            continue;
+        }
+        const size_t comma = t.rfind(',');
+        return comma == std::string_view::npos ? t : trim(t.substr(comma + 1));
+    }
+}
+
+// A head past the limit: 414 while its request line has not ended, else 431.
+ReadState tooLarge(const char* data, size_t n) {
+    return std::memchr(data, '\n', n) ? ReadState::HeadTooLarge : ReadState::UriTooLong;
 }
 
 }  // namespace
@@ -76,10 +110,49 @@ RequestReader::RequestReader() {
 
 size_t RequestReader::feed(const char* data, size_t n) {
     if (state_ != ReadState::NeedMore) return 0;
+    if (!is_header_done()) {
+        // A control byte can never belong to a head: refuse it now rather than wait for an
+        // end of the head that will not come.
+        for (size_t i = scanned_; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7f) {
+                state_ = ReadState::BadRequest;
+                return 0;
+            }
+        }
+        scanned_ = n;
+        // Beast knows 1.0 and 1.1 only: a later 1.x is read as 1.1, other majors get 505.
+        const std::string_view d(data, n);
+        const size_t eol = d.find('\n');
+        if (eol != std::string_view::npos) {
+            std::string_view line = d.substr(0, eol);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            const size_t at = line.size() >= 8 ? line.size() - 8 : std::string_view::npos;
+            if (at != std::string_view::npos && line.substr(at, 5) == "HTTP/" &&
+                std::isdigit(static_cast<unsigned char>(line[at + 5])) && line[at + 6] == '.' &&
+                std::isdigit(static_cast<unsigned char>(line[at + 7]))) {
+                if (line[at + 5] != '1') {
+                    state_ = ReadState::BadVersion;
+                    return 0;
+                }
+                if (line[at + 7] > '1') {
+                    scratch_.assign(data, n);
+                    scratch_[at + 7] = '1';
+                    data = scratch_.data();
+                }
+            }
+        }
+    }
     error_code ec;
     const size_t used = put(boost::asio::const_buffer(data, n), ec);
+    if (used > 0) scanned_ = 0;
     if (ec == http::error::need_more) {
-        if (n >= kHeadLimit && !is_header_done()) state_ = ReadState::HeadTooLarge;
+        // The caller's buffer holds kHeadLimit bytes: a line that does not fit will never end.
+        if (n >= kHeadLimit && !is_header_done()) {
+            state_ = tooLarge(data, n);
+        } else if (n >= kHeadLimit && used == 0) {
+            state_ = ReadState::BadRequest;
+        }
         return used;
     }
     if (!ec) {
@@ -87,11 +160,9 @@ size_t RequestReader::feed(const char* data, size_t n) {
         return used;
     }
     if (ec == http::error::header_limit) {
-        state_ = ReadState::HeadTooLarge;
+        state_ = tooLarge(data, n);
     } else if (ec == http::error::body_limit) {
         state_ = ReadState::BodyTooLarge;
-    } else if (unsupported_) {
-        state_ = ReadState::BadVersion;
     } else {
         state_ = ReadState::BadRequest;
     }
@@ -101,13 +172,18 @@ size_t RequestReader::feed(const char* data, size_t n) {
 void RequestReader::on_request_impl(verb method, string_view, string_view target, int version,
                                     error_code& ec) {
     head_ = method == verb::head;
+    // Beast knows the registered methods by their exact, upper-case names.
+    req_.method = method == verb::get       ? Method::Get
+                  : method == verb::head    ? Method::Head
+                  : method == verb::unknown ? Method::Unknown
+                                            : Method::Other;
     version_ = version;
-    if (version != 10 && version != 11) {
-        unsupported_ = true;
-        ec = http::error::bad_version;
+    std::string_view t(target.data(), target.size());
+    if (t == "*" && method == verb::options) {
+        req_.asterisk = true;
+        req_.path = "*";
         return;
     }
-    std::string_view t(target.data(), target.size());
     constexpr std::string_view kScheme = "http://";
     if (t.size() >= kScheme.size() && iequals(t.substr(0, kScheme.size()), kScheme)) {
         // Absolute form: the authority stands for Host, the rest is the target.
@@ -128,7 +204,8 @@ void RequestReader::on_request_impl(verb method, string_view, string_view target
     req_.path = percentDecode(t.substr(0, t.find('?')));
 }
 
-void RequestReader::on_field_impl(field name, string_view, string_view value, error_code&) {
+void RequestReader::on_field_impl(field name, string_view name_string, string_view value,
+                                  error_code&) {
     switch (name) {
         case field::host:
             ++hosts_;
@@ -146,6 +223,20 @@ void RequestReader::on_field_impl(field name, string_view, string_view value, er
         case field::sec_fetch_mode:
             req_.hasSecFetchMode = true;
             break;
+        case field::accept_encoding:
+            if (!req_.acceptEncoding.empty()) req_.acceptEncoding += ',';
+            req_.acceptEncoding.append(value.data(), value.size());
+            break;
+        case field::expect:
+            expectContinue_ =
+                iequals(trim(std::string_view(value.data(), value.size())), "100-continue") &&
+                version_ == 11;
+            break;
+        case field::transfer_encoding:
+            transferEncoding_ = true;
+            if (!codings_.empty()) codings_ += ',';
+            codings_.append(value.data(), value.size());
+            break;
         case field::range:
             req_.range.assign(value.data(), value.size());
             break;
@@ -157,19 +248,56 @@ void RequestReader::on_field_impl(field name, string_view, string_view value, er
             req_.conditional = true;
             break;
         default:
+            if (iequals(std::string_view(name_string.data(), name_string.size()), kControlHeader)) {
+                req_.hasControl = true;
+            }
             break;
     }
 }
 
 void RequestReader::on_header_impl(error_code& ec) {
     if (hosts_ > 1) ec = http::error::bad_field;
+    // A body whose framing is not chunked at the end has no length that both sides agree on.
+    if (transferEncoding_ && !iequals(lastElement(codings_), "chunked")) {
+        ec = http::error::bad_transfer_encoding;
+    }
 }
 
-void writeHead(std::string& out, const Answer& a, bool keepAlive, int version) {
+std::string httpDate(long long t) {
+    static const char* const kDays[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    long long days = t / 86400;
+    long long secs = t % 86400;
+    if (secs < 0) {
+        secs += 86400;
+        --days;
+    }
+    const char* weekday = kDays[((days % 7) + 7) % 7];
+    // Civil date from days since 1970-01-01 (proleptic Gregorian calendar).
+    const long long z = days + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long day = doy - (153 * mp + 2) / 5 + 1;
+    const long long month = mp < 10 ? mp + 3 : mp - 9;
+    const long long year = yoe + era * 400 + (month <= 2);
+    char out[64];
+    std::snprintf(out, sizeof(out), "%s, %02lld %s %04lld %02lld:%02lld:%02lld GMT", weekday, day,
+                  kMonths[month - 1], year, secs / 3600, secs / 60 % 60, secs % 60);
+    return out;
+}
+
+void writeHead(std::string& out, const Answer& a, bool keepAlive, int version,
+               std::string_view date) {
     out += "HTTP/1.1 ";
     out += std::to_string(a.status);
     out += ' ';
     out += reason(a.status);
+    out += "\r\nDate: ";
+    out += date;
     out += "\r\n";
     for (const auto& [name, value] : a.headers) {
         out += name;
@@ -191,6 +319,14 @@ void writeHead(std::string& out, const Answer& a, bool keepAlive, int version) {
 Answer refusal(ReadState s) {
     Answer a;
     switch (s) {
+        case ReadState::UriTooLong:
+            a.status = 414;
+            a.body = "URI Too Long\n";
+            break;
+        case ReadState::Timeout:
+            a.status = 408;
+            a.body = "Request Timeout\n";
+            break;
         case ReadState::HeadTooLarge:
             a.status = 431;
             a.body = "Request Header Fields Too Large\n";

@@ -19,14 +19,19 @@ enum class ReadState {
     NeedMore,      // feed more bytes
     Done,          // request() is complete
     BadRequest,    // 400, then close
+    UriTooLong,    // 414, then close: the request line alone passes kHeadLimit
     HeadTooLarge,  // 431, then close
     BodyTooLarge,  // 413, then close
     BadVersion,    // 505, then close
+    Timeout,       // 408, then close: the peer took too long (set by the network layer)
 };
 
 // Reads one request. Any method token reaches the route table; a request without
-// Content-Length or chunked framing has an empty body. An absolute-form target is routed by
-// its path and its authority stands for the Host header.
+// Content-Length or chunked framing has an empty body, and one whose Transfer-Encoding does not
+// end in chunked is refused. An absolute-form target is routed by its path and its authority
+// stands for the Host header; "*" is taken for OPTIONS only. HTTP/1.2 to 1.9 are read as 1.1.
+// A line of the body's framing (chunk line, trailer) that does not fit kHeadLimit is refused,
+// and so is a head with a control byte, as soon as it arrives.
 class RequestReader : private boost::beast::http::basic_parser<true> {
   public:
     RequestReader();
@@ -37,6 +42,11 @@ class RequestReader : private boost::beast::http::basic_parser<true> {
     bool keepAlive() const { return basic_parser::keep_alive(); }
     bool isHead() const { return head_; }
     int version() const { return version_; }
+    // True while the head asked for "100-continue" and the body is still to come.
+    bool wantsContinue() const {
+        return expectContinue_ && is_header_done() && !basic_parser::is_done();
+    }
+    bool headDone() const { return is_header_done(); }
 
   private:
     using error_code = boost::beast::error_code;
@@ -62,7 +72,11 @@ class RequestReader : private boost::beast::http::basic_parser<true> {
     Request req_;
     bool head_ = false;
     bool absolute_ = false;
-    bool unsupported_ = false;  // a well-formed version other than 1.0 and 1.1
+    std::string scratch_;  // the head with its version read as 1.1
+    size_t scanned_ = 0;   // bytes of the unfinished head already checked for control bytes
+    bool expectContinue_ = false;
+    bool transferEncoding_ = false;
+    std::string codings_;  // Transfer-Encoding values, joined
     int hosts_ = 0;
     int version_ = 11;
 };
@@ -70,10 +84,17 @@ class RequestReader : private boost::beast::http::basic_parser<true> {
 // Decodes %XX escapes; other bytes, and escapes that are not two hex digits, stay as they are.
 std::string percentDecode(std::string_view s);
 
-// Appends the status line and the headers of `a`, in the order they were set, then
+// The IMF-fixdate of a time in seconds since 1970 ("Sun, 06 Nov 1994 08:49:37 GMT").
+std::string httpDate(long long unixSeconds);
+
+// Appends the status line, Date, the headers of `a` in the order they were set, then
 // Content-Length (the body's size, also for HEAD) and Connection when it says more than the
 // version's default.
-void writeHead(std::string& out, const Answer& a, bool keepAlive, int version);
+void writeHead(std::string& out, const Answer& a, bool keepAlive, int version,
+               std::string_view date);
+
+// The interim answer to "Expect: 100-continue".
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 // The answer for a request the reader refused.
 Answer refusal(ReadState s);

@@ -1,27 +1,26 @@
-// The asset server: one io_context on a few threads (epoll on Linux, IOCP on Windows), each
-// connection an asynchronous session that reads a request, answers it from the route table and
-// loops while keep-alive holds. At most a fixed number of connections: past it the one idle
-// (or incomplete) longest is closed. No time limits of its own.
+// The asset server: one event loop per serving thread (epoll on Linux, IOCP on Windows), so a
+// connection lives on one thread from accept to close. Each connection is an asynchronous
+// session that reads a request, answers it from the route table and loops while keep-alive
+// holds. On Linux every loop accepts on a listener of its own (a port group); elsewhere the
+// first loop accepts and hands connections round the loops. Each loop holds its share of the
+// connection cap (past it, the one idle or incomplete longest is closed) and checks the time
+// limits once a second.
 #include <array>
-#include <boost/asio/dispatch.hpp>
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
+#include <chrono>
 #include <cstring>
 #include <list>
-#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "net.h"
 #include "net_http.h"
-
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 namespace vexaro {
 namespace {
@@ -30,49 +29,42 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
-// What a refused connection may still send before it is closed.
+// What a refused connection may still send before it is closed, and for how long.
 constexpr size_t kLingerBytes = 1 << 20;
+constexpr std::chrono::seconds kLingerTimeout{2};
 
-// Descriptors kept free beside the connections (listener, epoll, pipes, the browser's start).
+// Descriptors kept free beside the connections (listeners, event loops, the browser's start).
 constexpr size_t kSpareDescriptors = 64;
 
-// The connection cap this process can hold: kMaxConnections, with the soft descriptor limit
-// raised where the hard one allows.
-size_t connectionCap() {
-#ifdef _WIN32
-    return kMaxConnections;
-#else
-    rlimit rl{};
-    if (getrlimit(RLIMIT_NOFILE, &rl) != 0) return 256;
-    const rlim_t want = kMaxConnections + kSpareDescriptors;
-    if (rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < want) {
-        rlimit raised = rl;
-        raised.rlim_cur = rl.rlim_max == RLIM_INFINITY ? want : std::min<rlim_t>(want, rl.rlim_max);
-        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) rl = raised;
+// The Date value for this second, formatted once a second per thread.
+std::string_view currentDate() {
+    thread_local long long shown = -1;
+    thread_local std::string text;
+    const long long now = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    if (now != shown) {
+        shown = now;
+        text = httpDate(now);
     }
-    if (rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur >= want) return kMaxConnections;
-    return rl.rlim_cur > kSpareDescriptors + 16
-               ? static_cast<size_t>(rl.rlim_cur) - kSpareDescriptors
-               : 16;
-#endif
+    return text;
 }
 
 class Session;
+class Server;
 
-// Every open connection, the one that has been waiting longest since it opened or was last
-// answered first.
-class Server {
+// One event loop and the sessions on it; touched by its own thread only.
+class Loop {
   public:
-    Server(asio::io_context& io, tcp::acceptor& acceptor, const Routes& routes, Platform& platform)
-        : io_(io),
-          acceptor_(acceptor),
-          routes_(routes),
-          platform_(platform),
-          cap_(connectionCap()) {}
+    Loop() : io(1), sweep_(io) {}
 
-    void accept();
-    const Routes& routes() const { return routes_; }
-    Platform& platform() { return platform_; }
+    asio::io_context io;
+    Server* server = nullptr;  // set before serving begins
+    size_t cap = 16;           // this loop's share of the connection cap
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> retry;  // the next accept, when out of descriptors
+    // Seconds since serving began, advanced by the sweep; deadlines are counted in it.
+    long long tick = 0;
 
     using Order = std::list<std::weak_ptr<Session>>;
     // Lists a new session, closing the longest waiting one when the cap is reached.
@@ -80,47 +72,84 @@ class Server {
     // Moves a session to the end of the order: it has just been answered.
     void touch(Session& s);
     void forget(Session& s);
+    // Closes the longest waiting session; false when there is none.
+    bool evictOldest();
+    void sweep();
 
   private:
-    // Closes the longest waiting session; false when there is none. Call without the lock.
-    bool evictOldest();
+    Order order_;
+    asio::steady_timer sweep_;
+};
 
-    asio::io_context& io_;
-    tcp::acceptor& acceptor_;
+class Server {
+  public:
+    Server(const Routes& routes, Platform& platform, std::vector<std::unique_ptr<Loop>>& loops,
+           bool group)
+        : routes_(routes), platform_(platform), loops_(loops), group_(group) {}
+    const Routes& routes() const { return routes_; }
+    Platform& platform() { return platform_; }
+    // Accepts on `from`'s listener, for itself (a group) or for each loop in turn.
+    void accept(Loop& from);
+
+  private:
     const Routes& routes_;
     Platform& platform_;
-    const size_t cap_;
-    std::mutex mutex_;
-    Order order_;
-    std::optional<asio::steady_timer> retry_;
+    std::vector<std::unique_ptr<Loop>>& loops_;
+    const bool group_;
+    size_t next_ = 0;  // touched by the accepting loop only
 };
 
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(tcp::socket socket, Server& server) : socket_(std::move(socket)), server_(server) {}
-    ~Session() { server_.forget(*this); }
+    Session(tcp::socket socket, Loop& loop) : socket_(std::move(socket)), loop_(loop) {}
+    ~Session() { loop_.forget(*this); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    void start() { read(); }
-    // Runs on the session's strand.
+    void start() {
+        wait(Phase::Idle, kIdleTimeout);
+        read();
+    }
     void close() {
         error_code ignored;
         socket_.close(ignored);
     }
-    tcp::socket::executor_type executor() { return socket_.get_executor(); }
+    // The sweep found the deadline passed: a request still arriving gets 408, best effort.
+    void expireIfDue(long long tick) {
+        if (deadline_ > tick) return;
+        if (phase_ == Phase::Head || phase_ == Phase::Body) {
+            head_.clear();
+            const Answer a = refusal(ReadState::Timeout);
+            writeHead(head_, a, false, 11, currentDate());
+            head_.append(a.body.data(), a.body.size());
+            error_code ignored;
+            socket_.non_blocking(true, ignored);
+            socket_.write_some(asio::buffer(head_), ignored);
+        }
+        close();
+    }
 
-    // The session's place in the server's order; guarded by the server's lock.
-    Server::Order::iterator place;
+    // The session's place in its loop's order.
+    Loop::Order::iterator place;
     bool listed = false;
 
   private:
+    enum class Phase { Idle, Head, Body, Sending, Lingering };
+
+    void wait(Phase p, std::chrono::seconds limit) {
+        phase_ = p;
+        // The sweep runs once a second: one more tick so that a limit is never cut short.
+        deadline_ = loop_.tick + limit.count() + 1;
+    }
+
     void read() {
         if (begin_ > 0) {
             std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
             end_ -= begin_;
             begin_ = 0;
         }
+        // The reader refuses a line that fills the buffer; never read into no room.
+        if (end_ == buf_.size()) return refuse(ReadState::BadRequest);
         socket_.async_read_some(
             asio::buffer(buf_.data() + end_, buf_.size() - end_),
             [self = shared_from_this()](error_code ec, size_t n) { self->onRead(ec, n); });
@@ -128,29 +157,46 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void onRead(error_code ec, size_t n) {
         if (ec) return close();
+        if (phase_ == Phase::Idle) wait(Phase::Head, kHeadTimeout);
         end_ += n;
         process();
     }
 
     // Parses what the buffer holds; answers a complete request, or reads on.
     void process() {
-        if (!reader_) reader_.emplace();
+        if (!reader_) {
+            reader_.emplace();
+            continued_ = false;
+            if (phase_ != Phase::Head) wait(Phase::Head, kHeadTimeout);
+        }
         begin_ += reader_->feed(buf_.data() + begin_, end_ - begin_);
+        if (phase_ == Phase::Head && reader_->headDone()) wait(Phase::Body, kBodyTimeout);
         switch (reader_->state()) {
             case ReadState::NeedMore:
+                if (reader_->wantsContinue() && !continued_) return sendContinue();
                 return read();
             case ReadState::Done:
-                return answer(server_.routes().answer(reader_->request()));
+                return answer(loop_.server->routes().answer(reader_->request()));
             default:
                 return refuse(reader_->state());
         }
+    }
+
+    // The body will be read: tell a client that waits for it to send it.
+    void sendContinue() {
+        continued_ = true;
+        asio::async_write(socket_, asio::buffer(kContinue.data(), kContinue.size()),
+                          [self = shared_from_this()](error_code ec, size_t) {
+                              if (ec) return self->close();
+                              self->read();
+                          });
     }
 
     void answer(Answer a) {
         keepAlive_ = reader_->keepAlive();
         answer_ = std::move(a);
         if (answer_.exitAfter) {
-            std::thread([exit = answer_, &p = server_.platform()] {
+            std::thread([exit = answer_, &p = loop_.server->platform()] {
                 afterAnswer(exit, p);
             }).detach();
         }
@@ -176,8 +222,9 @@ class Session : public std::enable_shared_from_this<Session> {
 
     // One gathered write of the head and the body, which stays in the embedded tree.
     void send(bool headOnly) {
+        wait(Phase::Sending, kSendTimeout);
         head_.clear();
-        writeHead(head_, answer_, keepAlive_, reader_->version());
+        writeHead(head_, answer_, keepAlive_, reader_ ? reader_->version() : 11, currentDate());
         const std::array<asio::const_buffer, 2> parts{
             asio::buffer(head_), headOnly ? asio::const_buffer()
                                           : asio::buffer(answer_.body.data(), answer_.body.size())};
@@ -191,136 +238,181 @@ class Session : public std::enable_shared_from_this<Session> {
         if (!keepAlive_) {
             error_code ignored;
             socket_.shutdown(tcp::socket::shutdown_send, ignored);
-            if (refused_) return linger(kLingerBytes);
+            if (refused_) {
+                wait(Phase::Lingering, kLingerTimeout);
+                return linger(kLingerBytes);
+            }
             return close();
         }
-        server_.touch(*this);
+        loop_.touch(*this);
         // Pipelined requests are answered in order from what is already buffered.
         if (begin_ < end_) return process();
         begin_ = end_ = 0;
+        wait(Phase::Idle, kIdleTimeout);
         read();
     }
 
     tcp::socket socket_;
-    Server& server_;
+    Loop& loop_;
     std::optional<RequestReader> reader_;
     Answer answer_;
     std::string head_;
     bool keepAlive_ = false;
     bool refused_ = false;
+    bool continued_ = false;
+    Phase phase_ = Phase::Idle;
+    long long deadline_ = 0;
     // Unread bytes are buf_[begin_, end_); only touched pages count towards resident memory.
     size_t begin_ = 0, end_ = 0;
     std::array<char, kHeadLimit> buf_;
 };
 
-void Server::admit(const std::shared_ptr<Session>& s) {
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (order_.size() < cap_) break;
-        }
-        if (!evictOldest()) break;
+void Loop::admit(const std::shared_ptr<Session>& s) {
+    while (order_.size() >= cap && evictOldest()) {
     }
-    std::lock_guard<std::mutex> lock(mutex_);
     s->place = order_.insert(order_.end(), s);
     s->listed = true;
 }
 
-void Server::touch(Session& s) {
-    std::lock_guard<std::mutex> lock(mutex_);
+void Loop::touch(Session& s) {
     if (s.listed) order_.splice(order_.end(), order_, s.place);
 }
 
-void Server::forget(Session& s) {
-    std::lock_guard<std::mutex> lock(mutex_);
+void Loop::forget(Session& s) {
     if (s.listed) order_.erase(s.place);
     s.listed = false;
 }
 
-bool Server::evictOldest() {
-    std::shared_ptr<Session> victim;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        // Sessions being destroyed meanwhile take themselves off the order.
-        for (auto it = order_.begin(); it != order_.end(); ++it) {
-            victim = it->lock();
-            if (victim) {
-                victim->listed = false;
-                order_.erase(it);
-                break;
-            }
-        }
+bool Loop::evictOldest() {
+    while (!order_.empty()) {
+        std::shared_ptr<Session> victim = order_.front().lock();
+        order_.pop_front();
+        if (!victim) continue;
+        victim->listed = false;
+        victim->close();
+        return true;
     }
-    if (!victim) return false;
-    asio::dispatch(victim->executor(), [victim] { victim->close(); });
-    return true;
+    return false;
 }
 
-void Server::accept() {
-    acceptor_.async_accept(asio::make_strand(io_), [this](error_code ec, tcp::socket socket) {
+void Loop::sweep() {
+    sweep_.expires_after(std::chrono::seconds(1));
+    sweep_.async_wait([this](error_code ec) {
+        if (ec) return;
+        ++tick;
+        std::vector<std::shared_ptr<Session>> live;
+        live.reserve(order_.size());
+        for (const auto& w : order_) {
+            if (auto s = w.lock()) live.push_back(std::move(s));
+        }
+        for (const auto& s : live) s->expireIfDue(tick);
+        sweep();
+    });
+}
+
+void Server::accept(Loop& from) {
+    Loop& to = group_ ? from : *loops_[next_++ % loops_.size()];
+    from.acceptor->async_accept(to.io, [this, &from, &to](error_code ec, tcp::socket socket) {
         if (!ec) {
             error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
-            auto s = std::make_shared<Session>(std::move(socket), *this);
-            admit(s);
-            asio::dispatch(s->executor(), [s] { s->start(); });
+            // The session is made and run on its own loop's thread.
+            asio::post(to.io, [&to, socket = std::move(socket)]() mutable {
+                auto s = std::make_shared<Session>(std::move(socket), to);
+                to.admit(s);
+                s->start();
+            });
         } else if (ec == asio::error::operation_aborted || ec == asio::error::bad_descriptor) {
             return;
         } else if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
                    ec == asio::error::no_memory) {
-            // Out of descriptors: close the longest waiting connection, or wait a little when
-            // there is none.
-            if (!evictOldest()) {
-                retry_.emplace(io_, std::chrono::milliseconds(10));
-                retry_->async_wait([this](error_code) { accept(); });
+            // Out of descriptors: close the longest waiting connection of this loop, or wait a
+            // little when there is none.
+            if (!from.evictOldest()) {
+                from.retry.emplace(from.io, std::chrono::milliseconds(10));
+                from.retry->async_wait([this, &from](error_code) { accept(from); });
                 return;
             }
         }
-        accept();
+        accept(from);
     });
+}
+
+// Opens, sets up and binds a listener of `loop` on the loopback port.
+bool openListener(Loop& loop, NetPlatform& net, int port, bool group, bool& grouped) {
+    tcp::acceptor& a = loop.acceptor.emplace(loop.io);
+    error_code ec;
+    a.open(tcp::v4(), ec);
+    if (ec) return false;
+    grouped = net.listenerOptions(static_cast<std::uintptr_t>(a.native_handle()), group);
+    const tcp::endpoint at(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port));
+    if (!a.bind(at, ec) && !a.listen(asio::socket_base::max_listen_connections, ec)) return true;
+    error_code ignored;
+    a.close(ignored);
+    loop.acceptor.reset();
+    return false;
 }
 
 }  // namespace
 
 struct LoopbackEndpoint::Impl {
-    asio::io_context io;
-    tcp::acceptor acceptor{io};
     Platform& platform;
+    NetPlatform& net;
+    std::vector<std::unique_ptr<Loop>> loops;
     std::optional<Server> server;
-    explicit Impl(Platform& p) : platform(p) {}
+    bool group = false;
+    Impl(Platform& p, NetPlatform& n) : platform(p), net(n) {}
 };
 
-LoopbackEndpoint::LoopbackEndpoint(int port, Platform& platform)
-    : impl_(std::make_unique<Impl>(platform)), port_(port) {}
+LoopbackEndpoint::LoopbackEndpoint(int port, Platform& platform, NetPlatform& net)
+    : impl_(std::make_unique<Impl>(platform, net)), port_(port) {}
 
 LoopbackEndpoint::~LoopbackEndpoint() = default;
 
 bool LoopbackEndpoint::bind() {
-    tcp::acceptor& a = impl_->acceptor;
-    error_code ec;
-    a.open(tcp::v4(), ec);
-    if (ec) return false;
-        // The listener must stay exclusive: a second live instance's bind has to fail.
-#ifdef _WIN32
-    BOOL yes = TRUE;
-    setsockopt(a.native_handle(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
-               reinterpret_cast<const char*>(&yes), sizeof(yes));
-#else
-    a.set_option(tcp::acceptor::reuse_address(true), ec);
-#endif
-    const tcp::endpoint at(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port_));
-    if (!a.bind(at, ec) && !a.listen(asio::socket_base::max_listen_connections, ec)) return true;
-    error_code ignored;
-    a.close(ignored);
+    Impl& impl = *impl_;
+    // The port group is open to this process only once it holds the port's claim; without
+    // a claim the listener stays exclusive, so that a second live instance's bind fails.
+    const PortClaim claim = impl.net.claimPort(port_);
+    if (claim == PortClaim::Taken) return false;
+    impl.loops.clear();
+    impl.loops.push_back(std::make_unique<Loop>());
+    bool grouped = false;
+    if (openListener(*impl.loops[0], impl.net, port_, claim == PortClaim::Held, grouped)) {
+        impl.group = grouped;
+        return true;
+    }
+    impl.loops.clear();
+    if (claim == PortClaim::Held) impl.net.releasePort();
     return false;
 }
 
 void LoopbackEndpoint::serve(const Routes& routes, int threads) {
     Impl& impl = *impl_;
-    impl.server.emplace(impl.io, impl.acceptor, routes, impl.platform);
-    impl.server->accept();
-    for (int i = 0; i < std::max(1, threads); ++i) {
-        std::thread([&io = impl.io] {
+    if (impl.loops.empty()) return;
+    const size_t n = static_cast<size_t>(std::max(1, threads));
+    const size_t limit = impl.net.descriptorLimit(kMaxConnections + kSpareDescriptors);
+    const size_t cap = std::min(
+        kMaxConnections, limit > kSpareDescriptors + 16 ? limit - kSpareDescriptors : size_t{16});
+    while (impl.loops.size() < n) impl.loops.push_back(std::make_unique<Loop>());
+    // Every loop a listener of its own in the group; else the first accepts for all.
+    bool group = impl.group;
+    for (size_t i = 1; group && i < n; ++i) {
+        bool grouped = false;
+        group = openListener(*impl.loops[i], impl.net, port_, true, grouped) && grouped;
+    }
+    if (!group) {
+        for (size_t i = 1; i < n; ++i) impl.loops[i]->acceptor.reset();
+    }
+    impl.server.emplace(routes, impl.platform, impl.loops, group);
+    for (auto& loop : impl.loops) {
+        loop->server = &*impl.server;
+        loop->cap = std::max<size_t>(16, cap / n);
+        if (loop->acceptor) impl.server->accept(*loop);
+        loop->sweep();
+    }
+    for (auto& loop : impl.loops) {
+        std::thread([&io = loop->io] {
             // A handler that throws ends only that handler's work; serving goes on.
             for (;;) {
                 try {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,11 +29,36 @@ class Platform {
     virtual FileKind status(const std::string& path) = 0;
     virtual RemoveResult remove(const std::string& path) = 0;
     // Starts `program` (a path, or a bare name looked up on the program search path) with
-    // `args`; no standard streams are connected. Null when it could not be started.
+    // `args`, in this process's environment with the "NAME=value" items of `env` set over it;
+    // no standard streams are connected. Null when it could not be started.
     virtual std::unique_ptr<Child> start(const std::string& program,
-                                         const std::vector<std::string>& args, bool hidden) = 0;
+                                         const std::vector<std::string>& args, bool hidden,
+                                         const std::vector<std::string>& env) = 0;
+    // Tells the user why the launcher cannot go on: a message box on Windows, standard error
+    // elsewhere.
+    virtual void tell(const std::string& message) = 0;
     virtual void pause(std::chrono::milliseconds d) = 0;
     [[noreturn]] virtual void exitNow(int status) = 0;
+};
+
+enum class PortClaim { Held, Taken, Unsupported };
+
+// What the asset server needs of the system beyond Platform.
+class NetPlatform {
+  public:
+    virtual ~NetPlatform() = default;
+    // Raises the soft limit on open descriptors towards `want` where the hard one allows;
+    // returns how many the process may hold (`want` when that many or more).
+    virtual size_t descriptorLimit(size_t want) = 0;
+    // Takes `port` for this process against every other process that claims it, until
+    // releasePort or the process's end. Unsupported: the system has no such claim.
+    virtual PortClaim claimPort(int port) = 0;
+    virtual void releasePort() = 0;
+    // Sets the options of a listening socket before its bind, so that no other process can
+    // bind the port while it is held. With `group` (only once the port is claimed), further
+    // listeners of this process may bind it too, one per serving thread; returns whether the
+    // group was set up.
+    virtual bool listenerOptions(std::uintptr_t socket, bool group) = 0;
 };
 
 // What the Linux form of the profile lock needs beyond Platform.

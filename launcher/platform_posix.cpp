@@ -3,12 +3,20 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -62,7 +70,8 @@ RemoveResult PosixPlatform::remove(const std::string& path) {
 }
 
 std::unique_ptr<Child> PosixPlatform::start(const std::string& program,
-                                            const std::vector<std::string>& args, bool) {
+                                            const std::vector<std::string>& args, bool,
+                                            const std::vector<std::string>& env) {
     SpawnSetup setup;
     for (int fd = 0; fd <= 2; ++fd) {
         posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/null",
@@ -77,11 +86,31 @@ std::unique_ptr<Child> PosixPlatform::start(const std::string& program,
     std::vector<char*> argv;
     for (auto& s : store) argv.push_back(s.data());
     argv.push_back(nullptr);
+    // The inherited variables without those that `env` sets, then `env`.
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        const std::string name = v.substr(0, v.find('=') + 1);
+        const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& x) {
+            return x.compare(0, name.size(), name) == 0;
+        });
+        if (!replaced) vars.push_back(v);
+    }
+    vars.insert(vars.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), &setup.actions, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawnp(&pid, program.c_str(), &setup.actions, nullptr, argv.data(), envp.data()) !=
+        0) {
         return nullptr;
     }
     return std::make_unique<PosixChild>(pid);
+}
+
+void PosixPlatform::tell(const std::string& message) {
+    std::fputs(("vexaro: " + message).c_str(), stderr);
+    std::fflush(stderr);
 }
 
 void PosixPlatform::pause(std::chrono::milliseconds d) {
@@ -105,6 +134,58 @@ bool PosixPlatform::processAlive(long pid) {
 
 bool PosixPlatform::isRoot() {
     return ::geteuid() == 0;
+}
+
+}  // namespace vexaro
+
+namespace vexaro {
+
+size_t PosixPlatform::descriptorLimit(size_t want) {
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) != 0) return 256;
+    const rlim_t w = want;
+    if (rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < w) {
+        rlimit raised = rl;
+        raised.rlim_cur = rl.rlim_max == RLIM_INFINITY ? w : std::min<rlim_t>(w, rl.rlim_max);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) rl = raised;
+    }
+    if (rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur >= w) return want;
+    return static_cast<size_t>(rl.rlim_cur);
+}
+
+// The claim is a Unix socket bound to a name in the abstract namespace: it is gone with the
+// process that holds it, whatever way that process ends.
+PortClaim PosixPlatform::claimPort(int port) {
+    if (claim_ >= 0) return PortClaim::Held;
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return PortClaim::Unsupported;
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    const std::string name = "vexaro-port-" + std::to_string(port);
+    std::memcpy(at.sun_path + 1, name.data(), name.size());
+    const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (bind(s, reinterpret_cast<const sockaddr*>(&at), len) != 0) {
+        const int err = errno;
+        close(s);
+        return err == EADDRINUSE ? PortClaim::Taken : PortClaim::Unsupported;
+    }
+    claim_ = s;
+    return PortClaim::Held;
+}
+
+void PosixPlatform::releasePort() {
+    if (claim_ < 0) return;
+    close(claim_);
+    claim_ = -1;
+}
+
+bool PosixPlatform::listenerOptions(std::uintptr_t socket, bool group) {
+    const int fd = static_cast<int>(socket);
+    const int yes = 1;
+    // Reusing the address lets a new instance bind while old connections linger in TIME_WAIT;
+    // it does not let two live listeners share the port.
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    return group && setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof(yes)) == 0;
 }
 
 }  // namespace vexaro

@@ -4,7 +4,10 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <winsock2.h>
 
+#include <cwchar>
+#include <cwctype>
 #include <thread>
 
 #include "winpath.h"
@@ -70,6 +73,31 @@ std::string systemProgram(const std::string& program) {
     return program;
 }
 
+// This process's environment block with the "NAME=value" items of `env` set over it.
+std::wstring environmentBlock(const std::vector<std::string>& env) {
+    std::vector<std::wstring> set;
+    for (const auto& e : env) set.push_back(wide(e));
+    const auto nameOf = [](const std::wstring& v) {
+        // Names are compared without letter case; "=C:" style entries keep their leading "=".
+        std::wstring n = v.substr(0, v.find(L'=', 1) + 1);
+        for (auto& c : n) c = static_cast<wchar_t>(towupper(c));
+        return n;
+    };
+    std::wstring block;
+    if (wchar_t* strings = GetEnvironmentStringsW()) {
+        for (const wchar_t* e = strings; *e; e += wcslen(e) + 1) {
+            const std::wstring v = e;
+            bool replaced = false;
+            for (const auto& x : set) replaced = replaced || nameOf(x) == nameOf(v);
+            if (!replaced) block += v + L'\0';
+        }
+        FreeEnvironmentStringsW(strings);
+    }
+    for (const auto& x : set) block += x + L'\0';
+    block += L'\0';
+    return block;
+}
+
 }  // namespace
 
 std::string Win32Platform::env(const std::string& name) {
@@ -102,7 +130,8 @@ RemoveResult Win32Platform::remove(const std::string& path) {
 }
 
 std::unique_ptr<Child> Win32Platform::start(const std::string& program,
-                                            const std::vector<std::string>& args, bool hidden) {
+                                            const std::vector<std::string>& args, bool hidden,
+                                            const std::vector<std::string>& env) {
     const std::string exe = systemProgram(program);
     std::wstring line = wide(winCommandLine(exe, args));
     STARTUPINFOW si{};
@@ -111,13 +140,19 @@ std::unique_ptr<Child> Win32Platform::start(const std::string& program,
         si.dwFlags = STARTF_USESHOWWINDOW;
         si.wShowWindow = SW_HIDE;
     }
+    const std::wstring block = env.empty() ? std::wstring() : environmentBlock(env);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                        env.empty() ? nullptr : const_cast<wchar_t*>(block.data()), nullptr, &si,
                         &pi)) {
         return nullptr;
     }
     CloseHandle(pi.hThread);
     return std::make_unique<Win32Child>(pi.hProcess);
+}
+
+void Win32Platform::tell(const std::string& message) {
+    MessageBoxW(nullptr, wide(message).c_str(), L"Vexaro", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 void Win32Platform::pause(std::chrono::milliseconds d) {
@@ -127,6 +162,14 @@ void Win32Platform::pause(std::chrono::milliseconds d) {
 void Win32Platform::exitNow(int status) {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
     ExitProcess(static_cast<UINT>(status));
+}
+
+// Windows has no listener group that keeps other processes out: one exclusive listener.
+bool Win32Platform::listenerOptions(std::uintptr_t socket, bool) {
+    BOOL yes = TRUE;
+    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+               reinterpret_cast<const char*>(&yes), sizeof(yes));
+    return false;
 }
 
 }  // namespace vexaro

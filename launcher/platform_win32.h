@@ -5,15 +5,21 @@
 
 namespace vexaro {
 
-class Win32Platform : public Platform {
+class Win32Platform : public Platform, public NetPlatform {
   public:
     std::string env(const std::string& name) override;
     FileKind status(const std::string& path) override;
     RemoveResult remove(const std::string& path) override;
     std::unique_ptr<Child> start(const std::string& program, const std::vector<std::string>& args,
-                                 bool hidden) override;
+                                 bool hidden, const std::vector<std::string>& env) override;
+    void tell(const std::string& message) override;
     void pause(std::chrono::milliseconds d) override;
     [[noreturn]] void exitNow(int status) override;
+
+    size_t descriptorLimit(size_t want) override { return want; }
+    PortClaim claimPort(int) override { return PortClaim::Unsupported; }
+    void releasePort() override {}
+    bool listenerOptions(std::uintptr_t socket, bool group) override;
 };
 
 }  // namespace vexaro

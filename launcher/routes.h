@@ -13,14 +13,30 @@
 
 namespace vexaro {
 
+// What the route table tells apart by the request method.
+enum class Method {
+    Get,
+    Head,
+    Other,    // a registered method the file routes do not serve (POST, DELETE, OPTIONS, ...)
+    Unknown,  // any other token, lower-case "get" included
+};
+
+// The header that the launcher's own `get` sends to the control routes: a web page cannot send
+// it across origins without a preflight, which nothing here grants.
+constexpr std::string_view kControlHeader = "Vexaro-Control";
+
 struct Request {
-    std::string path;  // decoded, without the query
+    Method method = Method::Get;
+    bool asterisk = false;  // the target "*" (OPTIONS only)
+    std::string path;       // decoded, without the query
     bool hasHost = false;
     std::string host;
     // Headers that only browsers add to requests a web page makes.
     bool hasOrigin = false;
     bool hasSecFetchSite = false;
     bool hasSecFetchMode = false;
+    bool hasControl = false;     // kControlHeader
+    std::string acceptEncoding;  // every Accept-Encoding value, joined by commas
     // Headers the route table reads only to ignore: a file answer is always the whole file.
     std::string range;         // Range
     bool conditional = false;  // any If-* header
@@ -43,8 +59,11 @@ void afterAnswer(const Answer& a, Platform& platform);
 // The one-line worker sent for "/sw.js": it deletes every cache and unregisters itself.
 extern const std::string_view kRetiringWorker;
 
-// Content type by file extension; text types name UTF-8.
-std::string_view contentType(std::string_view path);
+enum class Encoding { Identity, Gzip, Brotli };
+
+// The coding to send, by the request's Accept-Encoding (q-values and "*" honoured), among
+// those the file has; Brotli before gzip at equal weight.
+Encoding pickEncoding(std::string_view acceptEncoding, bool hasGzip, bool hasBrotli);
 
 class Routes {
   public:
@@ -53,7 +72,7 @@ class Routes {
 
   private:
     bool hostIsUs(const Request& req) const;
-    Answer files(const std::string& path) const;
+    Answer files(const std::string& path, std::string_view accept) const;
 
     const AssetTree& tree_;
     std::string token_;

@@ -7,8 +7,8 @@
 namespace vexaro {
 
 std::vector<std::string> appSwitches(const std::string& url, const std::string& profile) {
-    return {"--app=" + url, "--user-data-dir=" + profile, "--window-size=1280,880",
-            "--no-first-run", "--no-default-browser-check"};
+    return {"--app=" + url,   "--user-data-dir=" + profile, "--window-size=1280,880",
+            "--no-first-run", "--no-default-browser-check", "--lang=vi"};
 }
 
 std::string findBrowser(Platform& p, const std::vector<std::string>& candidates) {
@@ -22,7 +22,7 @@ void windowStep(Platform& p, Desktop& d, const std::string& url, bool serving) {
     const std::string profile = d.profileFolder();
     const std::string browser = findBrowser(p, d.candidates());
     if (!browser.empty()) {
-        if (auto child = p.start(browser, d.browserArgs(url, profile), false)) {
+        if (auto child = p.start(browser, d.browserArgs(url, profile), false, d.browserEnv())) {
             child->wait();
             if (!serving) return;
             p.pause(kFirstPause);
@@ -31,8 +31,67 @@ void windowStep(Platform& p, Desktop& d, const std::string& url, bool serving) {
         }
     }
     const Command fb = d.fallback(url);
-    p.start(fb.program, fb.args, true);
+    p.start(fb.program, fb.args, true, {});
     if (serving) p.pause(kFallbackHold);
+}
+
+void foreignStep(Platform& p, Desktop& d, const std::string& message) {
+    p.tell(message);
+    const std::string page = d.messagePage(message);
+    if (page.empty()) return;
+    const std::string browser = findBrowser(p, d.candidates());
+    // No default-browser fallback: it may be no browser that opens data: addresses.
+    if (browser.empty()) return;
+    p.start(browser, d.browserArgs(page, d.profileFolder()), false, d.browserEnv());
+}
+
+std::string messageDataUrl(const std::string& message) {
+    std::string html =
+        "<!doctype html><html lang=\"vi\"><meta charset=\"utf-8\"><title>Vexaro</title>"
+        "<body style=\"font:17px/1.5 sans-serif;max-width:38em;margin:3em auto;padding:0 "
+        "1em\"><h1 style=\"font-size:1.3em\">Vexaro không mở được</h1><p>";
+    const size_t end =
+        !message.empty() && message.back() == '\n' ? message.size() - 1 : message.size();
+    for (const char c : message.substr(0, end)) {
+        switch (c) {
+            case '&':
+                html += "&amp;";
+                break;
+            case '<':
+                html += "&lt;";
+                break;
+            case '>':
+                html += "&gt;";
+                break;
+            case '"':
+                html += "&quot;";
+                break;
+            case '\'':
+                html += "&#39;";
+                break;
+            case '\n':
+                html += "</p><p>";
+                break;
+            default:
+                html += c;
+        }
+    }
+    html += "</p>";
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url = "data:text/html;charset=utf-8,";
+    for (const char ch : html) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            url += ch;
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
 }
 
 // --- Windows ---
@@ -129,6 +188,10 @@ bool LinuxDesktop::alive(const std::string& profile) {
 
 Command LinuxDesktop::fallback(const std::string& url) {
     return {"xdg-open", {url}};
+}
+
+std::string LinuxDesktop::messagePage(const std::string& message) {
+    return messageDataUrl(message);
 }
 
 }  // namespace vexaro

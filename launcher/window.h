@@ -26,12 +26,17 @@ class Desktop {
     virtual std::vector<std::string> candidates() = 0;
     virtual std::vector<std::string> browserArgs(const std::string& url,
                                                  const std::string& profile) = 0;
+    // Variables set for the browser ("NAME=value"), where the switches cannot say it.
+    virtual std::vector<std::string> browserEnv() = 0;
     // Whether a browser still uses the profile.
     virtual bool alive(const std::string& profile) = 0;
     virtual Command fallback(const std::string& url) = 0;
+    // An address of a local page that shows `message` in the app window, or the empty text
+    // where Platform::tell already shows it in a window.
+    virtual std::string messagePage(const std::string& message) = 0;
 };
 
-// The five switches every app window gets.
+// The switches every app window gets: the five of the app window and the UI language.
 std::vector<std::string> appSwitches(const std::string& url, const std::string& profile);
 
 // Windows: %LOCALAPPDATA%\Vexaro, Edge then Chrome under three program roots, "lockfile".
@@ -42,15 +47,18 @@ class WindowsDesktop : public Desktop {
     std::vector<std::string> candidates() override;
     std::vector<std::string> browserArgs(const std::string& url,
                                          const std::string& profile) override;
+    std::vector<std::string> browserEnv() override { return {}; }
     bool alive(const std::string& profile) override;
     Command fallback(const std::string& url) override;
+    std::string messagePage(const std::string&) override { return ""; }
 
   private:
     Platform& p_;
 };
 
 // Linux: $XDG_DATA_HOME/Vexaro (or ~/.local/share/Vexaro), microsoft-edge, google-chrome,
-// chromium, chromium-browser on PATH, Chromium's SingletonLock link, xdg-open.
+// chromium, chromium-browser on PATH, Chromium's SingletonLock link, xdg-open; Chromium on
+// Linux takes its UI language from LANGUAGE alone, and messages go to a data: page.
 class LinuxDesktop : public Desktop {
   public:
     LinuxDesktop(Platform& p, ProcessProbe& probe) : p_(p), probe_(probe) {}
@@ -58,8 +66,10 @@ class LinuxDesktop : public Desktop {
     std::vector<std::string> candidates() override;
     std::vector<std::string> browserArgs(const std::string& url,
                                          const std::string& profile) override;
+    std::vector<std::string> browserEnv() override { return {"LANGUAGE=vi"}; }
     bool alive(const std::string& profile) override;
     Command fallback(const std::string& url) override;
+    std::string messagePage(const std::string& message) override;
 
   private:
     Platform& p_;
@@ -71,5 +81,12 @@ std::string findBrowser(Platform& p, const std::vector<std::string>& candidates)
 
 // Returns when the process should end.
 void windowStep(Platform& p, Desktop& d, const std::string& url, bool serving);
+
+// A foreign program holds the port: tells the user, and shows the message in an app window
+// where the desktop has a page for it. Never opens a window on the port.
+void foreignStep(Platform& p, Desktop& d, const std::string& message);
+
+// A data: address of a small Vietnamese page with `message`, one paragraph per line.
+std::string messageDataUrl(const std::string& message);
 
 }  // namespace vexaro

@@ -48,9 +48,10 @@ $(BOOST_WIN)/boost: | $(SETUP_STAMP)
 	@mkdir -p $(@D) && ln -sfn $(BOOST_HEADERS) $@
 
 # --- the embedded tree ---
-$(L_ASSETS)/assets.bin: $(L_SITE_STAMP) $(PACK)
+L_TYPES := $(ROOT)/deploy/content-types.json
+$(L_ASSETS)/assets.bin: $(L_SITE_STAMP) $(PACK) $(L_TYPES)
 	@mkdir -p $(@D)
-	$(call say,PACK,$(L_SITE_DIR))$(PACK) $(L_SITE_DIR) $@ $(L_ASSETS)/assets_index.cpp >/dev/null
+	$(call say,PACK,$(L_SITE_DIR))$(PACK) $(L_SITE_DIR) $(L_TYPES) $@ $(L_ASSETS)/assets_index.cpp >/dev/null
 $(L_ASSETS)/assets_index.cpp: $(L_ASSETS)/assets.bin
 	@test -f $@
 
@@ -71,18 +72,31 @@ $(L_WINDOWS)/gen/config.cpp: FORCE
 	$(L_CONFIG)
 
 # --- native (objects shared by every variant; written atomically) ---
+# Debian's hardening flags (fortified functions, stack protector, full RELRO), from
+# dpkg-buildflags once into a file of their own; without dpkg-buildflags the build goes on
+# without them (setup installs dpkg-dev).
+L_N_FLAGS_MK := $(L_OBJ)/native/buildflags.mk
+$(L_N_FLAGS_MK):
+	@mkdir -p $(@D)
+	@command -v dpkg-buildflags >/dev/null && { \
+	  f() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $$1 | sed 's/ -g\b//;s/^-g //'; }; \
+	  printf 'L_N_HARDEN_CXX := %s %s\nL_N_HARDEN_LD := %s\n' "$$(f CPPFLAGS)" "$$(f CXXFLAGS)" "$$(f LDFLAGS)" \
+	    > $@.tmp && mv $@.tmp $@; }
+-include $(L_N_FLAGS_MK)
+L_N_CXXFLAGS := $(L_CXXFLAGS) $(L_N_HARDEN_CXX)
 L_N_CORE := $(addprefix $(L_OBJ)/native/,$(addsuffix .o,$(L_CORE) platform_posix))
 L_N_OBJS := $(L_N_CORE) $(L_OBJ)/native/main.o
-$(L_OBJ)/native/%.o: $(L_SRC)/%.cpp | $(SETUP_STAMP)
+$(L_OBJ)/native/%.o: $(L_SRC)/%.cpp $(wildcard $(L_N_FLAGS_MK)) | $(SETUP_STAMP)
 	@mkdir -p $(@D)
-	$(call say,CXX,native/$*.o)$(CXX_NATIVE) $(L_CXXFLAGS) $(L_DEPFLAGS) -MF $(@:.o=.d) -MT $@ -c $< -o $@.$$$$ && mv $@.$$$$ $@
+	$(call say,CXX,native/$*.o)$(CXX_NATIVE) $(L_N_CXXFLAGS) $(L_DEPFLAGS) -MF $(@:.o=.d) -MT $@ -c $< -o $@.$$$$ && mv $@.$$$$ $@
 $(L_OBJ)/native/assets_blob.o: $(L_SRC)/assets_blob.S $(L_ASSETS)/assets.bin
 	@mkdir -p $(@D)
 	$(call say,AS,native/assets_blob.o)$(CXX_NATIVE) -c -DVEXARO_ASSET_BLOB='"$(L_ASSETS)/assets.bin"' $< -o $@.$$$$ && mv $@.$$$$ $@
 $(L_OBJ)/native/assets_index.o: $(L_ASSETS)/assets_index.cpp
-	$(call say,CXX,native/assets_index.o)$(CXX_NATIVE) $(L_CXXFLAGS) $(L_DEPFLAGS) -MF $(@:.o=.d) -MT $@ -c $< -o $@.$$$$ && mv $@.$$$$ $@
+	$(call say,CXX,native/assets_index.o)$(CXX_NATIVE) $(L_N_CXXFLAGS) $(L_DEPFLAGS) -MF $(@:.o=.d) -MT $@ -c $< -o $@.$$$$ && mv $@.$$$$ $@
 $(L_NATIVE)/vexaro: $(L_N_OBJS) $(L_OBJ)/native/assets_blob.o $(L_OBJ)/native/assets_index.o $(L_NATIVE)/gen/config.cpp
-	$(call say,LINK,$@)$(CXX_NATIVE) $(L_CXXFLAGS) -o $@.tmp $(filter %.o,$^) $(L_NATIVE)/gen/config.cpp -pthread
+	$(call say,LINK,$@)$(CXX_NATIVE) $(L_N_CXXFLAGS) $(L_N_HARDEN_LD) -o $@.tmp $(filter %.o,$^) \
+	  $(L_NATIVE)/gen/config.cpp -pthread -lz
 	@mv $@.tmp $@
 
 # --- Windows ---
@@ -105,7 +119,7 @@ $(L_WINDOWS)/gen/res.o: $(L_WINDOWS)/gen/vexaro.rc
 $(L_WINDOWS)/Vexaro.exe: $(L_W_OBJS) $(L_OBJ)/windows/assets_blob.o $(L_OBJ)/windows/assets_index.o \
     $(L_WINDOWS)/gen/res.o $(L_WINDOWS)/gen/config.cpp
 	$(call say,LINK,$@)$(CXX_WIN) $(L_CXXFLAGS) -D_WIN32_WINNT=0x0601 -o $@.tmp.exe $(filter %.o,$^) \
-	  $(L_WINDOWS)/gen/config.cpp $(L_WIN_LDFLAGS) -lws2_32 -lmswsock
+	  $(L_WINDOWS)/gen/config.cpp $(L_WIN_LDFLAGS) -lws2_32 -lmswsock -lz
 	@mv $@.tmp.exe $@
 
 # The stand-in browser for the tests under Wine.
@@ -125,7 +139,7 @@ $(L_OBJ)/unit/%.o: $(ROOT)/tests/launcher/unit/%.cpp | $(SETUP_STAMP)
 	$(call say,CXX,unit/$*.o)$(CXX_NATIVE) $(L_CXXFLAGS) $(L_DEPFLAGS) -MF $(@:.o=.d) -MT $@ -c $< -o $@.$$$$ && mv $@.$$$$ $@
 $(L_UNIT): $(L_N_CORE) $(L_UNIT_OBJS)
 	@mkdir -p $(@D)
-	$(call say,LINK,$@)$(CXX_NATIVE) -o $@.tmp $^ -lgtest_main -lgtest -pthread
+	$(call say,LINK,$@)$(CXX_NATIVE) -o $@.tmp $^ -lgtest_main -lgtest -pthread -lz
 	@mv $@.tmp $@
 
 -include $(wildcard $(L_OBJ)/native/*.d $(L_OBJ)/windows/*.d $(L_OBJ)/unit/*.d)

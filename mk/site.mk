@@ -18,7 +18,6 @@ SITE_STAMP := $(SITE).stamp
 SITE_GEN := $(GEN)/site
 ESBUILD := node_modules/.bin/esbuild
 
-TOOLS_SRC := $(shell find tools -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt)
 TOOLS_TEST_SRC := $(shell find tests/tools -name '*.cpp' -o -name '*.h')
 WEB_SRC := $(shell find web -type f)
 CSS_PARTS := $(sort $(wildcard app/css/*.css))
@@ -43,14 +42,14 @@ BANK_DEPS :=
 BANK_ARGS := --empty
 # Without questions there is nothing to explain: no data/explain.js.
 EXPLAIN_JS :=
-PRECACHE_COUNT := 8
+PRECACHE_COUNT := 18
 else
 $(call track,bank-$(notdir $(SITE)).list,$(VEXARO_BANK) $(BANK_IMGS))
 # Without a bank folder, bankgen runs anyway and says where the bank is expected.
 BANK_DEPS := $(if $(BANK_JSON),$(BANK_JSON) $(BANK_IMGS),site-no-bank)
 BANK_ARGS := --bank "$(VEXARO_BANK)"
 EXPLAIN_JS := $(SITE)/data/explain.js
-PRECACHE_COUNT := 327
+PRECACHE_COUNT := 337
 endif
 
 site: $(SITE_STAMP)
@@ -65,22 +64,46 @@ artwork:
 
 .PHONY: site-empty artwork site-no-bank
 
-# The tools: configured once, rebuilt (with their tests) when a source changes.
+# The tools: configured once (which builds them all in one go), then each rebuilt when its own
+# sources change: a tool's binary changes only with them, so only the site steps that run it
+# follow. One cmake runs at a time in the build folder (parallel make may ask for several);
+# its progress is shown one line per step, its whole output is in build/tools/*.log.
+TOOLS := bankgen swgen brandgen explaingen pack resgen
+TOOLS_SHARED_SRC := $(wildcard tools/common/*) tools/CMakeLists.txt
+# Tools whose code another tool uses.
+TOOLS_USES_explaingen := bankgen
+TOOLS_CMAKE = flock $(TOOLS_BUILD)/.lock cmake --build $(TOOLS_BUILD) -j $(JOBS)
+TOOLS_PROGRESS := sed -un \
+  -e 's|^\[ *[0-9]*%\] Building CXX object CMakeFiles/[^/]*\.dir/.*/\(tests/tools/[^/]*\)\.o$$|  CXX     \1|p' \
+  -e 's|^\[ *[0-9]*%\] Building CXX object CMakeFiles/[^/]*\.dir/\(.*\)\.o$$|  CXX     tools/\1|p' \
+  -e 's|^\[ *[0-9]*%\] Linking CXX executable \(.*\)$$|  LINK    build/tools/\1|p'
+# $(call tools_build,TARGETS,LOG)
+tools_build = set -o pipefail; $(TOOLS_CMAKE) --target $(1) 2>&1 | tee $(TOOLS_BUILD)/$(2).log \
+  | $(TOOLS_PROGRESS) || { cat $(TOOLS_BUILD)/$(2).log; exit 1; }
+
 $(TOOLS_BUILD)/CMakeCache.txt: tools/CMakeLists.txt | $(SETUP_STAMP)
 	@mkdir -p $(TOOLS_BUILD)
 	$(call say,CMAKE,configure tools)cmake -S tools -B $(TOOLS_BUILD) -DCMAKE_BUILD_TYPE=Release > $(TOOLS_BUILD)/configure.log 2>&1 \
 	  || { cat $(TOOLS_BUILD)/configure.log; exit 1; }
+	@$(call tools_build,tools,build)
 	@touch $@
 
-$(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN) $(PACK) $(RESGEN) &: $(TOOLS_SRC) $(TOOLS_BUILD)/CMakeCache.txt
-	$(call say,CMAKE,bankgen swgen brandgen explaingen pack resgen)cmake --build $(TOOLS_BUILD) -j $(JOBS) --target bankgen swgen brandgen explaingen pack resgen \
-	  > $(TOOLS_BUILD)/build.log 2>&1 || { cat $(TOOLS_BUILD)/build.log; exit 1; }
-	@touch $(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN) $(PACK) $(RESGEN)
+# $(TOOLS_BUILD)/.NAME.stamp says when the tool was last brought up to date; the binary itself
+# keeps the time cmake last linked it.
+define TOOL_RULE
+$(TOOLS_BUILD)/.$(1).stamp: $(wildcard $(foreach t,$(1) $(TOOLS_USES_$(1)),tools/$(t)/*)) \
+    $(TOOLS_SHARED_SRC) $(TOOLS_BUILD)/CMakeCache.txt
+	@$$(call tools_build,$(1),build-$(1))
+	@touch $$@
+$(TOOLS_BUILD)/$(1): $(TOOLS_BUILD)/.$(1).stamp
+	@:
+endef
+$(foreach t,$(TOOLS),$(eval $(call TOOL_RULE,$(t))))
 
 # The tools' test program, for ctest, after the tools.
-$(TOOLS_BUILD)/tests.stamp: $(TOOLS_TEST_SRC) $(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN)
-	$(call say,CMAKE,tools_test)cmake --build $(TOOLS_BUILD) -j $(JOBS) > $(TOOLS_BUILD)/build.log 2>&1 \
-	  || { cat $(TOOLS_BUILD)/build.log; exit 1; }
+$(TOOLS_BUILD)/tests.stamp: $(TOOLS_TEST_SRC) $(BANKGEN) $(SWGEN) $(BRANDGEN) $(EXPLAINGEN) \
+    $(PACK) $(RESGEN)
+	$(call say,CMAKE,tools_test)$(call tools_build,tools_test,build-tests)
 	@touch $@
 
 # The author credit.
@@ -106,13 +129,13 @@ $(SITE_GEN)/port: $(if $(filter $(VARIANT_GOALS),$(MAKECMDGOALS)),,FORCE)
 	@echo '$(VEXARO_PORT)' | grep -Eqx '[0-9]{1,5}' || { echo "VEXARO_PORT must be a port number"; exit 1; }
 	@echo '$(VEXARO_PORT)' > $@.tmp && { cmp -s $@.tmp $@ && rm -f $@.tmp || mv -f $@.tmp $@; }
 
-# The application script: one strict-mode function, minified (less for the browser to parse
-# before the first page).
-$(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) $(SITE_GEN)/port package-lock.json | $(SETUP_STAMP)
+# The application script and the scripts of the pages it loads when first shown (pages/), all
+# strict-mode functions, minified (less for the browser to parse before the first page).
+$(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) $(SITE_GEN)/port tools/webbuild.mjs tools/modgraph.mjs \
+  package-lock.json | $(SETUP_STAMP)
 	@mkdir -p $(@D)
-	$(call say,ESBUILD,$@)$(ESBUILD) web/main.js --bundle --format=iife --charset=utf8 --log-level=warning \
-	  --minify '--banner:js="use strict";' --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" \
-	  --define:__VEXARO_PORT__="$$(cat $(SITE_GEN)/port)" --outfile=$@
+	$(call say,ESBUILD,$@ $(SITE)/pages)node tools/webbuild.mjs $(SITE) --minify '--banner:js="use strict";' \
+	  --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" --define:__VEXARO_PORT__="$$(cat $(SITE_GEN)/port)"
 
 # The style sheet: the parts in file-name order, with the portrait inline.
 $(SITE)/style.css: $(CSS_PARTS) $(SITE_GEN)/css.list $(PORTRAIT)
@@ -131,12 +154,16 @@ $(SITE)/data/explain.js: $(CONTENT) $(SITE_GEN)/content.list $(BANK_DEPS) $(EXPL
 	  --spelling content/spelling.json
 
 # The offline worker, last: its list and cache name come from every other file of the tree,
+# whose number PRECACHE_COUNT gives ("./", the page, its scripts (the application script, 9
+# page scripts and the script they share), style, manifest, icons and question data; with a bank,
+# the explanations and the illustrations as well): the one place that number is written; the
+# tests count the tree,
 # so files that no rule here makes are removed first (bankgen keeps img/ to the bank's list).
 SITE_OWN := index.html app.js style.css sw.js manifest.webmanifest data/questions.js \
   icons/icon-192.png icons/icon-512.png $(if $(EXPLAIN_JS),data/explain.js)
 $(SITE)/sw.js: app/sw.js $(SWGEN) $(SITE)/index.html $(SITE)/manifest.webmanifest $(ICONS) \
   $(SITE)/app.js $(SITE)/style.css $(SITE)/data/questions.js $(EXPLAIN_JS)
-	@find $(SITE) -path $(SITE)/img -prune -o ! -type d $(foreach f,$(SITE_OWN),! -path $(SITE)/$f) \
+	@find $(SITE) \( -path $(SITE)/img -o -path $(SITE)/pages \) -prune -o ! -type d $(foreach f,$(SITE_OWN),! -path $(SITE)/$f) \
 	  -exec rm -f {} +
 	$(call say,SWGEN,$@)$(SWGEN) $(SITE) app/sw.js --expect $(PRECACHE_COUNT) >/dev/null
 

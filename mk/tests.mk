@@ -1,10 +1,12 @@
 # The test suites, each listed in tests/run-suites.sh.
 #   make test    every suite (the launcher builds, the browser and robustness suites too)
 #   make unit    the quick loop: the tools' and the launcher's unit tests and the web core
+# The suites build launcher variants with a make of their own: it gets no job server from this
+# one (node passes none on), so MAKEFLAGS starts empty; the settings are in the environment.
 test: site native windows deb tools-tests launcher-unit
-	@bash tests/run-suites.sh
+	@MAKEFLAGS= bash tests/run-suites.sh
 
 unit: tools-tests launcher-unit
-	@bash tests/run-suites.sh unit
+	@MAKEFLAGS= bash tests/run-suites.sh unit
 
 .PHONY: unit tools-tests

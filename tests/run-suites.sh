@@ -7,54 +7,54 @@ cd "$(dirname "$0")/.."
 LOGS=build/test-logs
 mkdir -p "$LOGS"
 
-# name | what must exist | command. A suite whose build or test folder is missing fails.
+# name | what must exist | command. A suite whose build or test folder is missing fails. Each
+# command writes its runner's JUnit report to $XML (the counts are read from there) and its usual
+# output to the terminal and the log.
+NODE_TEST='node --test --test-reporter=spec --test-reporter-destination=stdout --test-reporter=junit --test-reporter-destination=$XML'
 UNIT=(
-  "tools|build/tools/CTestTestfile.cmake|ctest --test-dir build/tools --output-on-failure"
-  "launcher-unit|build/launcher/launcher_unit|build/launcher/launcher_unit"
-  "web|tests/web|node --test --test-reporter=spec tests/web/"
+  "tools|build/tools/CTestTestfile.cmake|ctest --test-dir build/tools --output-on-failure --output-junit $PWD/\$XML"
+  "launcher-unit|build/launcher/launcher_unit|build/launcher/launcher_unit --gtest_output=xml:\$XML"
+  "web|tests/web|$NODE_TEST tests/web/"
 )
 REST=(
-  "launcher|tests/launcher|node --test --test-reporter=spec --test-concurrency=1 tests/launcher/"
-  "browser|tests/browser|node --test --test-reporter=spec --test-concurrency=1 tests/browser/"
-  "robust|tests/robust|node --test --test-reporter=spec --test-concurrency=1 tests/robust/"
-  "deb|tests/deb|node --test --test-reporter=spec --test-concurrency=1 tests/deb/"
-  "hosting|tests/hosting|node --test --test-reporter=spec --test-concurrency=1 tests/hosting/"
+  "launcher|tests/launcher|$NODE_TEST --test-concurrency=1 tests/launcher/"
+  "browser|tests/browser|$NODE_TEST --test-concurrency=1 tests/browser/"
+  "robust|tests/robust|$NODE_TEST --test-concurrency=1 tests/robust/"
+  "deb|tests/deb|$NODE_TEST --test-concurrency=1 tests/deb/"
+  "hosting|tests/hosting|$NODE_TEST --test-concurrency=1 tests/hosting/"
 )
 # `run-suites.sh unit`: the quick loop only.
 if [ "${1:-}" = unit ]; then SUITES=("${UNIT[@]}"); else SUITES=("${UNIT[@]}" "${REST[@]}"); fi
 
-pass=0; fail=0; broken=()
+pass=0; skip=0; fail=0; broken=()
 for s in "${SUITES[@]}"; do
   IFS='|' read -r name needs cmd <<<"$s"
   if [ ! -e "$needs" ]; then
     echo "=== suite $name: $needs is missing (not built?)"
-    echo "=== suite $name: 0 passed, 1 failed (missing)"
+    echo "=== suite $name: 0 passed, 0 skipped, 1 failed (missing)"
     fail=$((fail + 1)); broken+=("$name")
     continue
   fi
+  XML="$LOGS/$name.xml"
+  rm -f "$XML"
+  cmd=${cmd//\$XML/$XML}
   echo "=== suite $name: $cmd"
   $cmd 2>&1 | tee "$LOGS/$name.log"
   rc=${PIPESTATUS[0]}
-  # ctest: "100% tests passed, 0 tests failed out of 12"; GoogleTest: "[  PASSED  ] 40 tests."
-  # and "[  FAILED  ] 2 tests, listed below:"; node: "ℹ pass 5" / "ℹ fail 0".
-  p=0; f=0
-  if grep -qE '^\[==========\] [0-9]+ tests? from .* ran' "$LOGS/$name.log"; then
-    p=$(grep -E '^\[  PASSED  \] [0-9]+ tests?' "$LOGS/$name.log" | tail -n1 | awk '{print $4}'); p=${p:-0}
-    f=$(grep -E '^\[  FAILED  \] [0-9]+ tests?, listed below' "$LOGS/$name.log" | tail -n1 | awk '{print $4}'); f=${f:-0}
-  elif line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$LOGS/$name.log" | tail -n1); then
-    f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-    t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-    p=$((t - f))
+  # The runner's own report: no report, or one without a single test, fails the suite.
+  if read -r p k f < <(node tests/lib/junit-count.mjs "$XML") && [ $((p + k + f)) -gt 0 ]; then
+    why=""
   else
-    p=$(grep -E '^ℹ pass [0-9]+' "$LOGS/$name.log" | tail -n1 | awk '{print $3}'); p=${p:-0}
-    f=$(grep -E '^ℹ fail [0-9]+' "$LOGS/$name.log" | tail -n1 | awk '{print $3}'); f=${f:-0}
+    p=${p:-0}; k=${k:-0}; f=${f:-0}; why=", no test ran"
+    [ -e "$XML" ] || why=", no report"
+    [ "$f" -eq 0 ] && f=1
   fi
   if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
-  [ "$rc" -ne 0 ] && broken+=("$name")
-  echo "=== suite $name: $p passed, $f failed (exit $rc)"
-  pass=$((pass + p)); fail=$((fail + f))
+  [ "$rc" -ne 0 ] || [ -n "$why" ] && broken+=("$name")
+  echo "=== suite $name: $p passed, $k skipped, $f failed (exit $rc$why)"
+  pass=$((pass + p)); skip=$((skip + k)); fail=$((fail + f))
 done
 
 [ ${#broken[@]} -gt 0 ] && echo "failing suites: ${broken[*]}"
-echo "tests: $pass passed, $fail failed"
+echo "tests: $pass passed, $skip skipped, $fail failed"
 [ "$fail" -eq 0 ] && [ ${#broken[@]} -eq 0 ]

@@ -2,7 +2,8 @@
 # Writes the Debian package of the native launcher with dpkg-deb:
 #   tools/mkdeb.sh BINARY OUT_DIR
 # Settings from the environment: VEXARO_VERSION, VEXARO_PORT, VEXARO_AUTHOR, VEXARO_MAINTAINER,
-# VEXARO_PUBLIC_URL (the homepage, else packaging/linux/homepage.txt), SOURCE_DATE_EPOCH.
+# VEXARO_PUBLIC_URL (the hosted copy: the homepage and the screenshot's address; without it the
+# package names neither), SOURCE_DATE_EPOCH.
 set -euo pipefail
 BIN=$(realpath "$1")
 OUT=$(realpath -m "$2")
@@ -12,8 +13,15 @@ VERSION=${VEXARO_VERSION:?}
 PORT=${VEXARO_PORT:?}
 AUTHOR=${VEXARO_AUTHOR:?}
 MAINTAINER=${VEXARO_MAINTAINER:?}
-HOMEPAGE=${VEXARO_PUBLIC_URL:-$(cat "$SRC/homepage.txt")}
-case "$HOMEPAGE" in */) ;; *) HOMEPAGE="$HOMEPAGE/" ;; esac
+HOMEPAGE=${VEXARO_PUBLIC_URL:-}
+if [ -n "$HOMEPAGE" ]; then
+  # It goes into sed, XML and the control file as it is.
+  if ! printf '%s' "$HOMEPAGE" | grep -Eqx "https?://[A-Za-z0-9._~:/?#@!$'()*+,;=%-]+"; then
+    echo "mkdeb: VEXARO_PUBLIC_URL must be an http(s) address without spaces, & or |" >&2
+    exit 1
+  fi
+  case "$HOMEPAGE" in */) ;; *) HOMEPAGE="$HOMEPAGE/" ;; esac
+fi
 EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
 DATE=$(date -u -d "@$EPOCH" +%Y-%m-%d)
 RFC2822=$(date -u -R -d "@$EPOCH")
@@ -31,11 +39,16 @@ fill() {
     -e "s|@AUTHOR@|$AUTHOR|g" -e "s|@MAINTAINER@|$MAINTAINER|g" -e "s|@RFC2822@|$RFC2822|g" \
     -e "s|@HOMEPAGE@|$HOMEPAGE|g" "$1"
 }
+# The lines between "<!-- public -->" and "<!-- /public -->" need the hosted copy's address.
+public_lines() {
+  if [ -n "$HOMEPAGE" ]; then grep -v -e '<!-- public -->' -e '<!-- /public -->'; else
+    sed '/<!-- public -->/,/<!-- \/public -->/d'; fi
+}
 
 install -m 0755 "$BIN" "$STAGE/usr/bin/vexaro"
 strip --remove-section=.comment --remove-section=.note --strip-unneeded "$STAGE/usr/bin/vexaro"
 install -m 0644 "$SRC/$ID.desktop" "$STAGE/usr/share/applications/$ID.desktop"
-fill "$SRC/$ID.metainfo.xml.in" > "$STAGE/usr/share/metainfo/$ID.metainfo.xml"
+fill "$SRC/$ID.metainfo.xml.in" | public_lines > "$STAGE/usr/share/metainfo/$ID.metainfo.xml"
 fill "$SRC/vexaro.1.in" | gzip -9n > "$STAGE/usr/share/man/man1/vexaro.1.gz"
 fill "$SRC/copyright.in" > "$STAGE/usr/share/doc/vexaro/copyright"
 fill "$SRC/changelog.in" | gzip -9n > "$STAGE/usr/share/doc/vexaro/changelog.gz"
@@ -52,8 +65,10 @@ done
 find "$STAGE" -type d -exec chmod 0755 {} +
 find "$STAGE/usr/share" -type f -exec chmod 0644 {} +
 
-# The shared libraries the binary links (from dpkg-shlibdeps), then the browsers it can open;
-# the Arial-compatible fonts with the Vietnamese letters.
+# The shared libraries the binary links (from dpkg-shlibdeps), then what it starts: one of the
+# browsers it opens an app window in, or xdg-open for the default browser. Recommended: the
+# Arial-compatible fonts with the Vietnamese letters, and Chromium's Vietnamese interface
+# (without it Chromium shows dates as mm/dd/yyyy).
 shlibs=$(cd "$OUT" && mkdir -p debian && touch debian/control &&
   dpkg-shlibdeps -O -e"$STAGE/usr/bin/vexaro" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 rm -rf "$OUT/debian"
@@ -64,12 +79,12 @@ Version: $VERSION
 Architecture: amd64
 Maintainer: $MAINTAINER
 Installed-Size: $SIZE
-Depends: ${shlibs:+$shlibs, }chromium | google-chrome-stable | microsoft-edge-stable | x-www-browser
-Recommends: fonts-liberation2
+Depends: ${shlibs:+$shlibs, }chromium | google-chrome-stable | microsoft-edge-stable | xdg-utils
+Recommends: fonts-liberation2, chromium-l10n
 Section: education
 Priority: optional
-Homepage: $HOMEPAGE
-Description: study and mock exams for the Vietnamese driving theory test
+${HOMEPAGE:+Homepage: $HOMEPAGE
+}Description: study and mock exams for the Vietnamese driving theory test
  Vexaro carries the official bank of 600 theory questions of the Vietnamese
  driving-licence examination, with their illustrations, for practice by
  chapter, critical questions, wrong and saved questions, and search without

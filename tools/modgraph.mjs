@@ -36,6 +36,13 @@ function importsOf(code) {
   return out;
 }
 
+// Dynamic imports: `import('...')`.
+const DYNAMIC_RE = /\bimport\(\s*['"]([^'"]+)['"]\s*\)/g;
+
+function dynamicImportsOf(code) {
+  return [...code.matchAll(DYNAMIC_RE)].map((m) => m[1]);
+}
+
 // Named imports: `import { a, b as c } from '...'`.
 const NAMED_RE = /(?:^|[;\n])\s*import\s*\{([^}]*)\}\s*from\s*['"]([^'"]+)['"]/g;
 
@@ -77,13 +84,14 @@ function linesMatching(n, code, re) {
 }
 
 /**
- * { modules: {name: [imports]}, cycles: [[a, b, ...]], coreOut: [[from, to]], mainImporters: [],
+ * { modules: {name: [static imports]}, lazy: {name: [dynamic imports]}, cycles: [[a, b, ...]], coreOut: [[from, to]], mainImporters: [],
  *   missing: [[from, to]], pages: [], pageImporters: [[from, page]],
  *   addresses: [[module, line, text]], storeWrites: [[module, line, text]] }
  */
 export function graphOf(webDir = path.join(ROOT, 'web')) {
   const names = listModules(webDir);
   const modules = {};
+  const lazy = {};
   const resolve = (n, s) => path.posix.normalize(path.posix.join(path.posix.dirname(n), s));
   const addresses = [];
   const storeWrites = [];
@@ -94,6 +102,7 @@ export function graphOf(webDir = path.join(ROOT, 'web')) {
       .filter((s) => s.startsWith('.'))
       .map((s) => resolve(n, s));
     modules[n] = [...new Set(deps)].sort();
+    lazy[n] = [...new Set(dynamicImportsOf(code).filter((s) => s.startsWith('.')).map((s) => resolve(n, s)))].sort();
     if (n !== ROUTES_MODULE) addresses.push(...linesMatching(n, code, ADDRESS_RE));
     const named = namedImportsOf(code).filter((i) => i.from.startsWith('.'));
     if (n !== STORE_MODULE && named.some((i) => resolve(n, i.from) === STORE_MODULE && i.names.includes('S'))) {
@@ -101,6 +110,7 @@ export function graphOf(webDir = path.join(ROOT, 'web')) {
     }
     if (n === 'ui/router.js') {
       for (const i of named) if (i.names.some((x) => /^view[A-Z]/.test(x))) pages.add(resolve(n, i.from));
+      for (const d of lazy[n]) if (d.startsWith('ui/pages/')) pages.add(d);
     }
   }
   // Cycles: the strongly connected components of more than one module (or a self-import).
@@ -137,7 +147,7 @@ export function graphOf(webDir = path.join(ROOT, 'web')) {
   const mainImporters = [];
   const missing = [];
   for (const [n, deps] of Object.entries(modules)) {
-    for (const d of deps) {
+    for (const d of [...deps, ...lazy[n]]) {
       if (n.startsWith('core/') && !d.startsWith('core/')) coreOut.push([n, d]);
       if (d === 'main.js') mainImporters.push(n);
       if (!(d in modules)) missing.push([n, d]);
@@ -146,10 +156,11 @@ export function graphOf(webDir = path.join(ROOT, 'web')) {
   const pageImporters = [];
   for (const [n, deps] of Object.entries(modules)) {
     if (n === 'ui/router.js') continue;
-    for (const d of deps) if (pages.has(d)) pageImporters.push([n, d]);
+    for (const d of [...deps, ...lazy[n]]) if (pages.has(d)) pageImporters.push([n, d]);
   }
   return {
     modules,
+    lazy,
     cycles: sccs,
     coreOut,
     mainImporters,
@@ -165,7 +176,9 @@ export function report(g) {
   const lines = [];
   lines.push(`modules: ${Object.keys(g.modules).length}`);
   for (const [n, deps] of Object.entries(g.modules)) {
-    lines.push(`${n}${deps.length ? ' -> ' + deps.join(', ') : ''}`);
+    const later = (g.lazy[n] || []).map((d) => d + ' (when shown)');
+    const all = [...deps, ...later];
+    lines.push(`${n}${all.length ? ' -> ' + all.join(', ') : ''}`);
   }
   lines.push('');
   lines.push(`cycles: ${g.cycles.length}`);

@@ -4,9 +4,17 @@ import { CLASSES, distFor, spec } from './core/classes.js';
 import { buildExam } from './core/generator.js';
 import { initPlan } from './core/plan.js';
 import { initStore } from './core/store.js';
-import { closeModal, dialogKey } from './ui/dom.js';
+import { dialogKey, wireBackdrop } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
-import { examUnfinishedOnScreen, redrawKeepingScroll, refreshExplained, roomSession, route } from './ui/router.js';
+import { installClickGuard } from './ui/click-guard.js';
+import {
+  examUnfinishedOnScreen,
+  loadAllPages,
+  redrawKeepingScroll,
+  refreshExplained,
+  roomSession,
+  route,
+} from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
 import { applyWorkerPolicy } from './ui/offline.js';
@@ -26,10 +34,8 @@ initPlan({ storage });
 
 // 2. Frame wiring.
 st.app = document.getElementById('app');
-const host = document.getElementById('modal');
-host.addEventListener('click', (e) => {
-  if (e.target === host) closeModal();
-});
+wireBackdrop();
+installClickGuard();
 document.getElementById('clsPill')?.addEventListener('click', () => pickClass(route));
 document.getElementById('themeBtn')?.addEventListener('click', () => toggleTheme());
 
@@ -68,5 +74,7 @@ whenData(() => {
   applyWorkerPolicy();
   // 7. Explanations and tips, after the first frame; the page on screen shows them when they come.
   loadExplain(refreshExplained);
+  // 8. The other pages' code, when the browser is idle: later visits draw at once.
+  (window.requestIdleCallback || setTimeout)(() => loadAllPages());
 });
 if (!st.dataIn) route();

@@ -5,31 +5,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-// /proc/<pid>/stat counts CPU time in USER_HZ ticks, 100 a second on Linux.
-const TICK_MS = 10;
-import { sleep } from '../../tests/lib/procs.mjs';
+import { cpuUsage, sleep } from '../../tests/lib/procs.mjs';
 
 /** CPU time in ms (user, system, both) and context switches, summed over `pids` and their threads. */
-export function usage(pids) {
-  let userMs = 0;
-  let sysMs = 0;
-  let switches = 0;
-  for (const pid of pids) {
-    try {
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      userMs += Number(f[11]) * TICK_MS; // utime (field 14)
-      sysMs += Number(f[12]) * TICK_MS; // stime (field 15)
-      for (const t of fs.readdirSync(`/proc/${pid}/task`)) {
-        const s = fs.readFileSync(`/proc/${pid}/task/${t}/status`, 'utf8');
-        for (const m of s.matchAll(/^(?:non)?voluntary_ctxt_switches:\s+(\d+)/gm)) switches += Number(m[1]);
-      }
-    } catch {
-      /* gone meanwhile */
-    }
-  }
-  return { userMs, sysMs, cpuMs: userMs + sysMs, switches };
-}
+export const usage = cpuUsage;
 
 /** Reads the table of `strace -c`: { total, calls: [[name, count], …] by count, largest first }. */
 export function parseStraceCounts(text) {

@@ -51,7 +51,7 @@ export function gapNote(targets, res, sys, threads, cores) {
     const k = (s, n) => s.top.find(([c]) => c === n)?.[1] ?? 0;
     const fileCalls = ['openat', 'fstat', 'newfstatat', 'close', 'sendfile'].filter((n) => k(sN, n) >= 0.5);
     out.push(
-      `The launcher's server is one Asio io_context on ${threads.serving} threads over epoll (the process held ${threads.total} threads ` +
+      `The launcher's server is one Asio io_context per thread on ${threads.serving} threads over epoll, each accepting on its own listener (the process held ${threads.total} threads ` +
         `after the runs): a request is one read of the socket and one gathered write of a head built per answer and the body ` +
         `referred to in the embedded tree, with no copy and no file call` +
         (fileCalls.length ? `, where nginx opens, examines and closes the file and sends it apart (${fileCalls.join(', ')})` : '') +
@@ -61,12 +61,6 @@ export function gapNote(targets, res, sys, threads, cores) {
             (k(sN, 'epoll_wait') > 0 ? `, nginx ${(1 / k(sN, 'epoll_wait')).toFixed(1)}.` : '.')
           : ''),
     );
-    if (threads.serving > 1 && swL > swN) {
-      out.push(
-        `Its extra context switches come from the ${threads.serving} threads sharing one io_context: one waits in epoll while ` +
-          'the other sleeps on the scheduler, and ready connections wake it.',
-      );
-    }
   } else {
     out.push(`Per request the launcher makes ${swL.toFixed(2)} context switches against nginx's ${swN.toFixed(2)} (no strace counts).`);
   }

@@ -4,6 +4,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { nginxTypeLines } from '../../tests/lib/content-types.mjs';
 import { childPids, rssKiB, waitAnswer, waitClosed } from './procs.mjs';
 
 /** The configuration text: static files only, no access log, the launcher's no-store header. */
@@ -16,17 +17,7 @@ pid ${dir}/nginx.pid;
 error_log ${dir}/error.log warn;
 events { worker_connections 4096; }
 http {
-  types {
-    text/html html;
-    text/javascript js;
-    text/css css;
-    image/png png;
-    image/webp webp;
-    application/manifest+json webmanifest;
-  }
-  default_type application/octet-stream;
-  charset utf-8;
-  charset_types text/css text/javascript;
+${nginxTypeLines('  ')}
   access_log off;
   sendfile on;
   tcp_nopush on;

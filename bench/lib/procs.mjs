@@ -16,7 +16,7 @@ export { childPids, rssKiB };
 export async function waitAnswer(port, target, { status = 200, limitMs = 10000, gone = () => false } = {}) {
   const t0 = Date.now();
   for (;;) {
-    const r = await exchange(port, getRequest(port, target), { timeoutMs: 1000 });
+    const r = await exchange(port, getRequest(port, target, 'Vexaro-Control: 1\r\n'), { timeoutMs: 1000 });
     if (r.answer && r.answer.status === status) return r.answer;
     if (gone()) throw new Error('the process ended before it answered');
     if (Date.now() - t0 > limitMs) throw new Error(`no answer on port ${port} within ${limitMs} ms`);
@@ -27,7 +27,7 @@ export async function waitAnswer(port, target, { status = 200, limitMs = 10000, 
 export async function waitClosed(port, limitMs = 5000) {
   const t0 = Date.now();
   while (Date.now() - t0 < limitMs) {
-    const r = await exchange(port, getRequest(port, '/__ver'), { timeoutMs: 300 });
+    const r = await exchange(port, getRequest(port, '/__ver', 'Vexaro-Control: 1\r\n'), { timeoutMs: 300 });
     if (!r.answer && r.closed && r.raw.length === 0) return;
     await sleep(20);
   }

@@ -29,9 +29,9 @@ export function parseWrk(text) {
   };
 }
 
-/** One wrk run against `url`; `cpus` pins wrk's threads with taskset. */
-export function runWrk(url, { threads = 2, conns = 16, seconds = 5, cpus = '' } = {}) {
-  const args = [`-t${threads}`, `-c${conns}`, `-d${seconds}s`, '--latency', url];
+/** One wrk run against `url`; `cpus` pins wrk's threads with taskset; `headers`: ["Name: value"]. */
+export function runWrk(url, { threads = 2, conns = 16, seconds = 5, cpus = '', headers = [] } = {}) {
+  const args = [`-t${threads}`, `-c${conns}`, `-d${seconds}s`, '--latency', ...headers.flatMap((h) => ['-H', h]), url];
   const [cmd, argv] = cpus ? ['taskset', ['-c', cpus, 'wrk', ...args]] : ['wrk', args];
   return new Promise((resolve, reject) => {
     execFile(cmd, argv, { timeout: (seconds + 30) * 1000 }, (err, stdout, stderr) => {

@@ -50,6 +50,26 @@ async function finishExam(page) {
   await page.waitForSelector('.rd');
 }
 
+/** A teacher's class: a learner at risk, one doing well, one still to be named. */
+const learner = (name, dev, extra) => ({
+  dev, name, exported: '2026-12-29T08:00:00.000Z', cls: 'B', answered: 120, total: 600, learnt: 40,
+  wrong: [2, 20, 300], lietWrong: [], exams: 3, passed: 2, chance: 71, chanceKind: 'pass', last: T0, weak: 5, ...extra,
+});
+const CLASS_STORE = {
+  v: 1,
+  learners: [
+    learner('Trần Thị Bình', 'aaaaaaaa', { lietWrong: [20], chance: 35 }),
+    learner('Lê Văn Cường', 'bbbbbbbb', {}),
+    learner('', 'cccccccc', { chance: 12, chanceKind: 'ready' }),
+  ],
+};
+/** The page again with the class stored, once `sel` shows. */
+const withClass = (sel) => async (page) => {
+  await page.evaluate((r) => localStorage.setItem('vexaro_class_v1', JSON.stringify(r)), CLASS_STORE);
+  await page.reload();
+  await page.waitForSelector(sel);
+};
+
 const SETS = ['all', 'bank', 'liet', 'wrong', 'saved', 'new', 'ch1', 'ch2', 'ch3', 'ch4', 'ch5', 'ch6'];
 
 /** [name, hash, optional action that brings the page or dialog on screen, options]. */
@@ -78,6 +98,9 @@ const PAGES = [
   }],
   ['class picker', '#/home', (p) => p.click('#clsPill')],
   ['reset confirmation', '#/stats', (p) => p.click('#reset')],
+  ['class page, empty', '#/class'],
+  ['class page with learners', '#/class', withClass('.ro-tbl')],
+  ['class hard questions in study', '#/review?set=class', withClass('.ans')],
 ];
 const THEMES = ['light', 'dark'];
 const SIZES = [

@@ -2,33 +2,16 @@
 // countdown and time-out under a controlled clock, session discarding and the screen layout.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { seedStore, watchErrors, withPage } from '../lib/browser.mjs';
+import { watchErrors, withPage } from '../lib/browser.mjs';
 import { pagesSuite } from './pages-open.mjs';
 
 const env = pagesSuite();
 const T0 = Date.UTC(2026, 11, 30, 8, 0, 0);
-const STATIC = process.env.VEXARO_TEST_STATIC === '1';
 const WORKER_404 = /bad HTTP response code \(404\)|status of 404/;
 
 /** A page on `hash` with an optional seeded store, its clock installed and paused. */
-async function openAt(hash, store, { width = 1280, height = 880, colorScheme = 'light' } = {}) {
-  const ctx = await env.browser.newContext({ viewport: { width, height }, colorScheme });
-  if (store) await seedStore(ctx, store);
-  const page = await ctx.newPage();
-  const w = watchErrors(page);
-  await page.clock.install({ time: T0 });
-  await page.goto(env.site.url + hash);
-  await page.waitForSelector('#app > *');
-  await page.clock.pauseAt(T0 + 60_000);
-  return {
-    page,
-    close: () => ctx.close(),
-    check() {
-      const real = w.errors.filter((e) => !(STATIC && WORKER_404.test(e)));
-      if (real.length) throw new Error('page errors:\n' + real.join('\n'));
-    },
-  };
-}
+const openAt = (hash, store, { width = 1280, height = 880, colorScheme = 'light' } = {}) =>
+  env.open(hash, store, { width, height, clock: T0, context: { colorScheme } });
 
 const go = (page, hash) =>
   page.evaluate((h) => {
@@ -148,6 +131,10 @@ test('login, answering three ways, confirmation, result, review, retake and the 
     await page.click('#modal .wb-x');
     assert.match(await cls(page, '#modal'), /\bhidden\b/);
     await page.keyboard.press('F10');
+    // The backdrop takes no click in the first 400 ms: that is the end of the opening double click.
+    await page.mouse.click(640, 80);
+    assert.doesNotMatch(await cls(page, '#modal'), /\bhidden\b/);
+    await page.clock.runFor(400);
     await page.mouse.click(640, 80);
     assert.match(await cls(page, '#modal'), /\bhidden\b/);
     assert.doesNotMatch(await cls(page, '#modal'), /\bwbm\b/);
@@ -512,6 +499,8 @@ test('login window: upper-cased name, re-check after an edit, class and exam sel
     await page.waitForSelector('.lg-win');
     await page.click('#lgChk');
     await page.selectOption('#lgCls', 'A1');
+    // The new class's window moved the button: the spot stays dead for 400 ms.
+    await page.clock.runFor(400);
     assert.equal(await page.locator('.lg-state').count(), 0);
     assert.ok((await text(page, '.lg-title')).includes('Mô tô hạng A1, A, B1'));
     assert.equal(await text(page, '.lg-bar'), 'SÁT HẠCH CẤP GPLX MÔ TÔ');
@@ -547,7 +536,7 @@ test('login window: upper-cased name, re-check after an edit, class and exam sel
   });
 });
 
-test('numbers the generator cannot serve start nothing and say so; one above 20 is offered as itself', async () => {
+test('numbers the room does not offer start nothing and say so', async () => {
   const BAD = 'Đề số không hợp lệ: chọn đề từ 1 đến 20 hoặc đề ngẫu nhiên.';
   await withPage(openAt('#/exam?n=0', { cls: 'B', mode: 'now', name: '<img src=x onerror="window.pwned=1">' }), async (t) => {
     const { page } = t;
@@ -561,7 +550,7 @@ test('numbers the generator cannot serve start nothing and say so; one above 20 
       ['-3', true, '— Chọn đề —'],
       ['1.5', true, '— Chọn đề —'],
       ['abc', true, '— Chọn đề —'],
-      ['21', false, 'Đề số 21'],
+      ['21', true, '— Chọn đề —'],
       ['7', false, 'Đề số 7'],
       ['r', false, '🎲 Đề ngẫu nhiên'],
     ];

@@ -175,10 +175,12 @@ const fetchIn = (page, url, init) =>
     [url, init],
   );
 
+/** Entries of the worker's list: "./" and every file of the tree but the worker itself. */
+const entries = () => treeFiles(SITE).length;
+
 test('the built worker precaches every file of the tree under the digest name', () => {
   const { name, list, text } = builtWorker();
   assert.ok(!text.includes('__VEXARO_'), 'both placeholders are filled in');
-  assert.equal(list.length, 327);
   assert.equal(list[0], './');
   const files = treeFiles(SITE)
     .filter((f) => f !== 'sw.js')
@@ -187,7 +189,7 @@ test('the built worker precaches every file of the tree under the digest name', 
   assert.equal(name, digestName(SITE, list));
 });
 
-test('hosted: one cache of 327 entries, and the app runs from it offline', LONG, async (t) => {
+test('hosted: one cache of every entry, and the app runs from it offline', LONG, async (t) => {
   const { name } = builtWorker();
   const site = await serveStatic(SITE, 0);
   const { ctx, page } = await profile('hosted');
@@ -198,7 +200,7 @@ test('hosted: one cache of 327 entries, and the app runs from it offline', LONG,
   const errors = watchErrors(page);
 
   const s = await installWorker(page, site.url, name);
-  assert.deepEqual(s.sizes, { [name]: 327 });
+  assert.deepEqual(s.sizes, { [name]: entries() });
   assert.deepEqual(s.regs, [{ scope: site.url, active: site.url + 'sw.js', installing: false }]);
   errors.check();
 
@@ -265,7 +267,7 @@ test('hosted: a new build replaces the cache, a failed one keeps it', LONG, asyn
   assert.equal(await update(), 'redundant');
   const s1 = await originState(page);
   assert.equal(s1.regs[0].active, site.url + 'sw.js');
-  assert.deepEqual(s1.sizes, { [name]: 327 }, 'nothing of the failed build is kept');
+  assert.deepEqual(s1.sizes, { [name]: entries() }, 'nothing of the failed build is kept');
 
   // A build with one changed file: the new worker takes over and only its cache is left.
   const mark = '/* next build */';
@@ -274,7 +276,7 @@ test('hosted: a new build replaces the cache, a failed one keeps it', LONG, asyn
   await serve(next.dir);
   assert.equal(await update(), 'activated');
   const s2 = await originState(page);
-  assert.deepEqual(s2.sizes, { [next.name]: 327 });
+  assert.deepEqual(s2.sizes, { [next.name]: entries() });
   assert.equal(s2.regs.length, 1);
   await ctx.setOffline(true);
   const css = await page.evaluate(() => fetch('style.css').then((r) => r.text()));
@@ -415,7 +417,7 @@ test('port 48600: no worker; an earlier registration goes at the next load', LON
   const s = await originState(page);
   assert.deepEqual(s.regs, [], 'nothing registered again');
   // Only the registration goes; its cache stays behind, read by no worker.
-  assert.deepEqual(s.sizes, { [name]: 327 });
+  assert.deepEqual(s.sizes, { [name]: entries() });
   errors.check();
 });
 
@@ -531,10 +533,13 @@ test('hosted: Chromium offers to install; the offer waits for the guide page', L
     await ctx.close();
     await site.close();
   });
-  // Count the browser's own install offers, whether the page held them back, and prompts.
+  // Count the browser's own install offers, whether the page held them back, whether a page
+  // was already drawn when the offer came, and prompts.
   await ctx.addInitScript(() => {
     window.__offers = [];
+    window.__drawnAtOffer = [];
     addEventListener('beforeinstallprompt', (e) => {
+      window.__drawnAtOffer.push(!!document.querySelector('#app h1'));
       setTimeout(() => window.__offers.push(e.defaultPrevented));
     });
     window.__prompts = 0;
@@ -556,13 +561,16 @@ test('hosted: Chromium offers to install; the offer waits for the guide page', L
   const cdp = await ctx.newCDPSession(page);
   assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
 
-  // Opened on the guide page, which renders before the offer arrives: no button until the
-  // page is drawn again.
+  // Opened on the guide page. The offer and the page's first drawing come in either order: a
+  // page drawn before the offer shows no button until it is drawn again, one drawn after it
+  // shows the button at once.
   await page.goto('about:blank');
   await page.goto(site.url + '?v=' + TOKEN + '#/about');
   await offers(1);
+  await page.waitForSelector('#app h1');
   assert.deepEqual(await page.evaluate(() => window.__offers), [true], 'the offer is held back');
-  assert.equal(await button(), 0);
+  const [drawnFirst] = await page.evaluate(() => window.__drawnAtOffer);
+  assert.equal(await button(), drawnFirst ? 0 : 1, drawnFirst ? 'drawn before the offer' : 'drawn after the offer');
   await go('#/home');
   await go('#/about');
   assert.equal(await page.locator('#app #install').innerText(), 'Cài ứng dụng ngay');

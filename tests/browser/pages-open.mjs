@@ -24,20 +24,23 @@ export function pagesSuite() {
   /**
    * Opens `hash` in a new context (`context`: more options of the context), with `store` (an
    * object) in local storage before the first load; `setup(ctx)` runs before the page opens.
-   * Resolves { page, ctx, check, close }.
+   * With `clock` (a time), the page's clock is installed at it and paused a minute later, once
+   * the page is drawn. Resolves { page, ctx, check, close }.
    */
   env.open = async (
     hash,
     store,
-    { width = 1280, height = 880, wait = '#app > *', setup, context = {} } = {},
+    { width = 1280, height = 880, wait = '#app > *', setup, context = {}, clock } = {},
   ) => {
     const ctx = await env.browser.newContext({ viewport: { width, height }, ...context });
     if (setup) await setup(ctx);
     if (store) await seedStore(ctx, store);
     const page = await ctx.newPage();
     const w = watchErrors(page);
+    if (clock !== undefined) await page.clock.install({ time: clock });
     await page.goto(env.site.url + hash);
     if (wait) await page.waitForSelector(wait);
+    if (clock !== undefined) await page.clock.pauseAt(clock + 60_000);
     const statik = process.env.VEXARO_TEST_STATIC === '1';
     return {
       page,

@@ -137,7 +137,7 @@ test('today\'s set: due then new, critical first, up to the quota; done, then th
   });
 });
 
-test('the exam date: days left, the exam day, a past date cleared with a note', async () => {
+test('the exam date: days left, the exam day, a date gone past cleared with a note', async () => {
   await withPage(open('#/home'), async ({ page }) => {
     await page.fill('#examDay', day(10));
     await page.waitForSelector('.plan-left');
@@ -162,10 +162,10 @@ test('the exam date: days left, the exam day, a past date cleared with a note', 
     await T.go(page, '#/home', '.plan');
     assert.equal((await homePlan(page)).note, null, 'the note shows once');
 
-    // A past date typed into the field is cleared when the field is left.
+    // A past date typed into the field is refused with the reason; nothing is stored.
     await page.fill('#examDay', day(3));
     await page.locator('#examDay').blur();
-    await page.waitForSelector('.plan-note');
+    await page.waitForSelector('.plan-why:not(:empty)');
     h = await homePlan(page);
     assert.deepEqual([h.left, h.field], [null, '']);
     assert.equal((await storedPlan(page)).exam, '');

@@ -69,7 +69,8 @@ test('class picker: chips, description on hover, choice redraws the page; backdr
     assert.equal(await page.locator('#pcd').innerText(), await desc('D1'));
     await page.mouse.move(5, 5);
     assert.equal(await page.locator('#pcd').innerText(), await desc('D1'));
-    // Backdrop: closes, no change.
+    // Backdrop: closes, no change (after the 400 ms in which it takes the opening double click).
+    await page.waitForTimeout(400);
     await page.mouse.click(3, 300);
     assert.match(await page.getAttribute('#modal', 'class'), /\bhidden\b/);
     assert.equal(await page.locator('#modal').innerHTML(), '');
@@ -175,5 +176,36 @@ test('opened from disk, the page starts in the exam room and runs an exam', asyn
     await page.waitForSelector('.rd');
     const s = await page.evaluate(() => JSON.parse(localStorage.getItem('vexaro_v1')));
     assert.equal(s.history.length, 1);
+  });
+});
+
+test('opened from disk, every page loads its script and draws', async () => {
+  await withPage(openFromDisk(), async ({ page }) => {
+    // [address, an element the page draws, its text]
+    const cases = [
+      ['#/home', '.tiles', ''],
+      ['#/review?set=liet', '#study', ''],
+      ['#/search', '#app h1', 'Tra cứu câu hỏi'],
+      ['#/stats', '#app h1', 'Thống kê hạng'],
+      ['#/about', '#app h1', 'Cấu trúc đề'],
+      ['#/exams', '.exam-cell', ''],
+      ['#/tips', '#app h1', 'Mẹo ghi nhớ'],
+      ['#/print?set=liet', '#prGo', ''],
+      ['#/class', '#app h1', 'Lớp học'],
+    ];
+    for (const [hash, sel, text] of cases) {
+      await page.evaluate((h) => (location.hash = h), hash);
+      await page.waitForFunction(
+        ([s, t]) => [...document.querySelectorAll(s)].some((e) => e.textContent.includes(t)),
+        [sel, text],
+      );
+    }
+    // Each page's script came from disk, once, and the script the pages share.
+    const scripts = await page.evaluate(() => [...document.querySelectorAll('script[src^="pages/"]')].map((s) => s.src));
+    assert.deepEqual(
+      scripts.map((s) => s.replace(/.*\//, '')).sort(),
+      ['about', 'common', 'exams', 'home', 'print', 'roster', 'search', 'stats', 'study', 'tips'].map((n) => n + '.js'),
+    );
+    assert.ok(scripts.every((s) => s.startsWith('file:')), scripts.join());
   });
 });

@@ -110,6 +110,8 @@ test('a progress page redraws in place; a study page keeps its position', async 
 test('a class change in one window leaves the other one and its running exam alone', async (t) => {
   const w = await twoWindows(t, '#/home', '#/exam?n=1', { sbd: '12', lastDe: '1' });
   await w.b.click('#lgGo'); // candidate check
+  // A second click on the same spot within 400 ms is taken for a stray double click.
+  await w.b.waitForTimeout(400);
   await w.b.click('#lgGo'); // start
   await w.b.waitForSelector('#app .ex');
 

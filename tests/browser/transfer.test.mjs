@@ -14,9 +14,13 @@ const env = pagesSuite();
 const TMP = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-transfer-'));
 after(() => fs.rmSync(TMP, { recursive: true, force: true }));
 const T = Date.UTC(2026, 11, 20, 8, 30, 0, 250);
-const PROGRESS = ['ans', 'saved', 'exams', 'history'];
 
 const rec = (n, ok, t = T) => ({ n, w: ok ? 0 : 1, last: 1, ok, t });
+/** Records of an earlier version as the store holds them once loaded on device `dev`. */
+const counted = (ans, dev) =>
+  Object.fromEntries(Object.entries(ans).map(([id, r]) => [id, { ...r, d: dev, by: { [dev]: [r.n, r.w] } }]));
+const DEV_A = 'AAAAAAAA';
+const DEV_O = 'OOOOOOOO';
 const entry = (n, t, extra = {}) => ({
   cls: 'B', mode: 'now', n, score: 28, total: 30, pass: true, lietWrong: false, t, ...extra,
 });
@@ -24,6 +28,7 @@ const learnerA = () => ({
   cls: 'C1',
   mode: 'y27',
   theme: 'dark',
+  dev: DEV_A,
   ans: { 1: rec(3, true), 2: rec(1, false), 300: rec(2, true, T - 86400000) },
   saved: [300, 2],
   exams: { 'B|now|3': { score: 28, total: 30, pass: true, t: T } },
@@ -55,9 +60,12 @@ const storedAll = (page) =>
   }));
 
 /** Clicks "Xuất tiến độ" and returns the downloaded file's name and path. */
+let exports = 0;
 async function exportFile(page) {
   const [dl] = await Promise.all([page.waitForEvent('download'), page.click('#trExport')]);
-  const file = path.join(TMP, dl.suggestedFilename());
+  // Each export in a folder of its own: two pages export under the same day's name.
+  const dir = fs.mkdtempSync(path.join(TMP, String(++exports) + '-'));
+  const file = path.join(dir, dl.suggestedFilename());
   await dl.saveAs(file);
   return { name: dl.suggestedFilename(), file };
 }
@@ -77,10 +85,11 @@ test('export, then import into an empty page: the same progress and plan, the pa
     const { name, file } = await exportFile(page);
     assert.match(name, /^vexaro-tien-do-\d{8}\.json$/);
     const text = fs.readFileSync(file, 'utf8');
-    assert.match(text, /^\{\n {2}"app": "vexaro",\n {2}"format": 1,\n {2}"exported": "/);
+    assert.match(text, /^\{\n {2}"app": "vexaro",\n {2}"format": 2,\n {2}"exported": "/);
     const f = JSON.parse(text);
-    assert.deepEqual(Object.keys(f.progress), ['cls', 'mode', 'theme', 'ans', 'saved', 'exams', 'history']);
-    for (const k of PROGRESS) assert.deepEqual(f.progress[k], learnerA()[k], k);
+    assert.deepEqual(Object.keys(f.progress), ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history']);
+    assert.deepEqual(f.progress.ans, counted(learnerA().ans, DEV_A));
+    for (const k of ['saved', 'exams', 'history']) assert.deepEqual(f.progress[k], learnerA()[k], k);
     assert.deepEqual(f.plan, planA());
     assert.ok(Math.abs(Date.parse(f.exported) - Date.now()) < 600000);
     return file;
@@ -102,9 +111,12 @@ test('export, then import into an empty page: the same progress and plan, the pa
     assert.equal(await page.locator('.imp-msg').innerText(), 'Đã gộp tiến độ.');
     await page.click('#mNo');
     const { s, plan } = await storedAll(page);
-    for (const k of PROGRESS) assert.deepEqual(s[k], learnerA()[k], k);
+    assert.deepEqual(s.ans, counted(learnerA().ans, DEV_A));
+    for (const k of ['saved', 'exams', 'history']) assert.deepEqual(s[k], learnerA()[k], k);
     assert.deepEqual(plan, planA());
     assert.deepEqual([s.cls, s.mode, s.theme, s.sbd, s.name], ['B', 'now', '', undefined, undefined]);
+    assert.match(s.dev, /^[A-Za-z0-9_-]{8}$/);
+    assert.notEqual(s.dev, DEV_A, 'the page keeps its own device id');
     // The page shows what it took in: class B's statistics now count the history.
     assert.match(await page.locator('.stat').nth(3).innerText(), /^Số lần thi thử\s*2/);
 
@@ -122,6 +134,7 @@ test('merge into another page loses nothing of either; replace takes the file; b
     cls: 'A',
     mode: 'now',
     theme: 'light',
+    dev: DEV_O,
     ans: { 1: rec(5, false), 2: rec(1, true, T + 5000), 77: rec(1, true) },
     saved: [77, 2],
     exams: { 'B|now|3': { score: 20, total: 30, pass: false, t: T - 86400000 }, 'A|now|1': { score: 25, total: 25, pass: true, t: T } },
@@ -139,16 +152,20 @@ test('merge into another page loses nothing of either; replace takes the file; b
     const { s, plan } = await storedAll(page);
     const a = learnerA();
     const o = other();
-    assert.deepEqual(s.ans, { 1: o.ans[1], 2: o.ans[2], 77: o.ans[77], 300: a.ans[300] }, 'more attempts win; a tie keeps the page');
+    const oa = counted(o.ans, DEV_O);
+    assert.deepEqual(s.ans, {
+      // Answered at the same time on both: the larger device id's answer; the attempts of both.
+      1: { ...oa[1], n: 8, w: 1, by: { [DEV_A]: [3, 0], [DEV_O]: [5, 1] } },
+      // The page's answer is the newer one.
+      2: { ...oa[2], n: 2, w: 1, by: { [DEV_A]: [1, 1], [DEV_O]: [1, 0] } },
+      77: oa[77],
+      300: counted(a.ans, DEV_A)[300],
+    });
     assert.deepEqual(s.saved, [77, 2, 300]);
     assert.deepEqual(s.exams, { 'B|now|3': a.exams['B|now|3'], 'A|now|1': o.exams['A|now|1'] });
-    // The file's entry of B 3 finished in the same second as the page's: one entry, which
-    // takes the file's question list.
-    assert.deepEqual(s.history, [
-      { ...o.history[0], ids: [1, 2], sel: [1, 0] },
-      o.history[1],
-      a.history[1],
-    ]);
+    // The file's entry of B 3 finished in the same second as the page's: one entry, the copy
+    // with the question list.
+    assert.deepEqual(s.history, [a.history[0], o.history[1], a.history[1]]);
     assert.deepEqual(plan, { v: 1, exam: '2027-01-20', q: { 1: otherPlan.q[1], 77: otherPlan.q[77] } });
     assert.deepEqual([s.cls, s.mode, s.theme, s.sbd, s.name, s.lastDe], ['A', 'now', 'light', '000123', 'Lê Văn An', '7']);
   });
@@ -159,9 +176,10 @@ test('merge into another page loses nothing of either; replace takes the file; b
     await page.waitForSelector('.imp-msg');
     assert.equal(await page.locator('.imp-msg').innerText(), 'Đã thay thế tiến độ.');
     const { s, plan } = await storedAll(page);
-    for (const k of PROGRESS) assert.deepEqual(s[k], learnerA()[k], k);
+    assert.deepEqual(s.ans, counted(learnerA().ans, DEV_A));
+    for (const k of ['saved', 'exams', 'history']) assert.deepEqual(s[k], learnerA()[k], k);
     assert.deepEqual(plan, planA());
-    assert.deepEqual([s.cls, s.theme, s.sbd, s.lastDe], ['A', 'light', '000123', '7']);
+    assert.deepEqual([s.cls, s.theme, s.sbd, s.lastDe, s.dev], ['A', 'light', '000123', '7', DEV_O]);
   });
 
   // "Hủy" changes nothing.
@@ -172,6 +190,51 @@ test('merge into another page loses nothing of either; replace takes the file; b
     assert.equal(await page.locator('#modal').getAttribute('class'), 'modal hidden');
     assert.equal(JSON.stringify(await storedAll(page)), before);
   });
+});
+
+/** A JSON text with the keys of every object in order, so that equal stores give equal texts. */
+const canon = (v) =>
+  JSON.stringify(v, (k, x) => (x && typeof x === 'object' && !Array.isArray(x) ? Object.fromEntries(Object.entries(x).sort()) : x));
+
+test('two pages answer the same question differently, each imports the other\'s file: both end equal', async () => {
+  const answer = (pick) => async ({ page }) => {
+    const q = await page.evaluate(() => window.QUESTIONS.find((x) => x.id === 1));
+    const wrong = q.correct === 1 ? 2 : 1;
+    await page.click(`.ans[data-k="${pick === 'right' ? q.correct : wrong}"]`);
+    if (pick === 'twice') {
+      await page.click('#redo');
+      await page.click(`.ans[data-k="${wrong}"]`);
+    }
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('vexaro_v1')).ans['1']);
+    await env.go(page, '#/stats', '#trExport');
+    return { q, file: (await exportFile(page)).file, before: await storedAll(page) };
+  };
+  // Page A answers question 1 wrongly twice; page C, later, rightly.
+  const a = await withPage(open('#/review?set=all&q=1', { dev: 'AAAAAAAA' }), answer('twice'));
+  const fileA = fs.readFileSync(a.file, 'utf8');
+  assert.equal(JSON.parse(fileA).progress.ans['1'].n, 2);
+  const afterC = await withPage(open('#/review?set=all&q=1', { dev: 'CCCCCCCC' }), async (t) => {
+    const c = await answer('right')(t);
+    await chooseFile(t.page, a.file);
+    await t.page.click('#impMerge');
+    await t.page.waitForSelector('.imp-msg');
+    return { ...c, after: await storedAll(t.page) };
+  });
+  assert.notEqual(fs.readFileSync(afterC.file, 'utf8'), fileA);
+  const afterA = await withPage(open('#/stats', a.before.s, a.before.plan), async ({ page }) => {
+    await chooseFile(page, afterC.file);
+    await page.click('#impMerge');
+    await page.waitForSelector('.imp-msg');
+    return storedAll(page);
+  });
+  const progress = ({ s, plan }) => canon({ ans: s.ans, saved: s.saved, exams: s.exams, history: s.history, plan });
+  assert.equal(progress(afterA), progress(afterC.after));
+  const r = afterA.s.ans['1'];
+  const c1 = afterC.before.s.ans['1'];
+  assert.deepEqual(r, { n: 3, w: 2, last: a.q.correct, ok: true, t: c1.t, d: 'CCCCCCCC', by: { AAAAAAAA: [2, 2], CCCCCCCC: [1, 0] } });
+  assert.ok(c1.t > a.before.s.ans['1'].t, 'C answered later');
+  assert.deepEqual(afterA.plan.q['1'], afterC.before.plan.q['1'], 'the plan follows the newest answer');
+  assert.deepEqual([afterA.s.dev, afterC.after.s.dev], ['AAAAAAAA', 'CCCCCCCC']);
 });
 
 test('a bad file changes nothing and says what is wrong', async () => {

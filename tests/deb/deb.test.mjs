@@ -38,11 +38,49 @@ before(() => {
 
 after(() => fs.rmSync(TMP, { recursive: true, force: true }));
 
-test('lintian reports no error and no warning', { timeout: 240_000 }, () => {
-  const r = run('lintian', ['--fail-on', 'error,warning', '--no-tag-display-limit', DEB]);
-  const bad = r.stdout.split('\n').filter((l) => /^[EW]: /.test(l));
-  assert.deepEqual(bad, []);
+test('lintian --pedantic --display-info reports no error, no warning and no hardening tag', { timeout: 240_000 }, () => {
+  const r = run('lintian', ['--pedantic', '--display-info', '--fail-on', 'error,warning', '--no-tag-display-limit', DEB]);
+  const lines = r.stdout.split('\n');
+  assert.deepEqual(lines.filter((l) => /^[EW]: /.test(l)), []);
+  assert.deepEqual(lines.filter((l) => /: hardening-/.test(l)), []);
   assert.equal(r.status, 0, r.stdout + r.stderr);
+});
+
+test('the binary carries the hardening: fortified calls, stack protector, full RELRO', () => {
+  const bin = path.join(REAL, 'usr/bin/vexaro');
+  const dyn = execFileSync('readelf', ['--dynamic', '--wide', bin], { encoding: 'utf8' });
+  assert.match(dyn, /\(BIND_NOW\)|FLAGS.*\bNOW\b/);
+  const heads = execFileSync('readelf', ['--program-headers', '--wide', bin], { encoding: 'utf8' });
+  assert.match(heads, /GNU_RELRO/);
+  const syms = execFileSync('readelf', ['--dyn-syms', '--wide', bin], { encoding: 'utf8' });
+  assert.match(syms, /__stack_chk_fail/);
+  assert.match(syms, /__\w+_chk@/);
+});
+
+test('the homepage and the screenshot come from VEXARO_PUBLIC_URL, and are absent without it', () => {
+  const meta = (root) => fs.readFileSync(path.join(root, `usr/share/metainfo/${ID}.metainfo.xml`), 'utf8');
+  const field = (deb, f) => run('dpkg-deb', ['-f', deb, f]).stdout.trim();
+  assert.equal(field(DEB, 'Homepage'), '');
+  assert.ok(!/<url |<screenshot/.test(meta(REAL)), 'no address in the metadata');
+  assert.ok(!/public -->/.test(meta(REAL)));
+
+  const out = path.join(TMP, 'public');
+  const env = { ...process.env, VEXARO_VERSION: VERSION, VEXARO_PORT: String(PORT),
+    VEXARO_AUTHOR: 'A', VEXARO_MAINTAINER: 'A <a@example.org>', VEXARO_PUBLIC_URL: 'https://on.example.org/vexaro' };
+  execFileSync('bash', ['tools/mkdeb.sh', path.join(VARIANT, 'usr/bin/vexaro'), out], { cwd: ROOT, env, stdio: 'ignore' });
+  const deb = path.join(out, `vexaro_${VERSION}_amd64.deb`);
+  assert.equal(field(deb, 'Homepage'), 'https://on.example.org/vexaro/');
+  const root = path.join(TMP, 'public-x');
+  execFileSync('dpkg-deb', ['-x', deb, root]);
+  assert.match(meta(root), /<url type="homepage">https:\/\/on\.example\.org\/vexaro\/<\/url>/);
+  assert.match(meta(root), /<image>https:\/\/on\.example\.org\/vexaro\/screenshots\/exam\.png<\/image>/);
+  const a = run('appstreamcli', ['validate', '--no-net', path.join(root, `usr/share/metainfo/${ID}.metainfo.xml`)]);
+  assert.equal(a.status, 0, a.stdout + a.stderr);
+
+  const bad = run('bash', ['tools/mkdeb.sh', path.join(VARIANT, 'usr/bin/vexaro'), out],
+    { cwd: ROOT, env: { ...env, VEXARO_PUBLIC_URL: 'https://x.org/a|b' } });
+  assert.notEqual(bad.status, 0);
+  assert.match(bad.stderr, /VEXARO_PUBLIC_URL/);
 });
 
 test('the package holds the program, its menu entry, icons, metadata, manual and copyright', () => {
@@ -67,11 +105,12 @@ test('the package holds the program, its menu entry, icons, metadata, manual and
   assert.equal(field('Package'), 'vexaro');
   assert.equal(field('Version'), VERSION);
   assert.equal(field('Architecture'), 'amd64');
+  // What it starts: a browser for the app window, or xdg-open for the default browser.
   assert.match(
     field('Depends'),
-    /(^|, )chromium \| google-chrome-stable \| microsoft-edge-stable \| x-www-browser$/,
+    /(^|, )chromium \| google-chrome-stable \| microsoft-edge-stable \| xdg-utils$/,
   );
-  assert.equal(field('Recommends'), 'fonts-liberation2');
+  assert.equal(field('Recommends'), 'fonts-liberation2, chromium-l10n');
   const svg = fs.readFileSync(path.join(REAL, `usr/share/icons/hicolor/scalable/apps/${ID}.svg`), 'utf8');
   assert.ok(!/href="(?!data:)/.test(svg), 'the scalable icon refers to no other file');
   const desktop = fs.readFileSync(path.join(REAL, `usr/share/applications/${ID}.desktop`), 'utf8');

@@ -1,7 +1,10 @@
-// The sample nginx configuration (deploy/nginx.conf), run by Debian's nginx on a loopback port
-// of its own over the built tree: its headers, then the app in Chromium online and offline.
+// The hosting guide of the README, run as written against a copy of Debian's stock nginx
+// configuration (/etc/nginx, default site enabled) on a loopback port of its own, over a folder
+// that holds an older build's file; then its headers, and the app in Chromium online and
+// offline. The system's /etc/nginx is only read.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -16,29 +19,74 @@ const SITE = path.join(ROOT, 'build/site');
 const PORT = PORTS.nginx;
 const URL = `http://127.0.0.1:${PORT}/`;
 const TMP = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-nginx-'));
+const ETC = path.join(TMP, 'etc/nginx');
+const SRV = path.join(TMP, 'srv/vexaro');
 let nginx;
+let guideOut = '';
 
-before(async () => {
-  const site = fs
-    .readFileSync(path.join(ROOT, 'deploy/nginx.conf'), 'utf8')
-    .replace(/^(\s*)listen 80;/m, `$1listen 127.0.0.1:${PORT};`)
-    .replace(/^(\s*)root \/srv\/vexaro;/m, `$1root ${SITE};`);
-  assert.ok(site.includes(`127.0.0.1:${PORT}`) && site.includes(SITE), 'listen and root replaced');
-  fs.writeFileSync(path.join(TMP, 'site.conf'), site);
+/** The guide's shell lines, from the README's hosting section. */
+function guideSteps() {
+  const readme = fs.readFileSync(path.join(ROOT, 'README.md'), 'utf8');
+  const section = readme.slice(readme.indexOf('## Hosting the web app'));
+  const block = section.match(/```sh\n([\s\S]*?)```/)[1];
+  return block.trim().split('\n');
+}
+
+/** Where this machine differs from the guide's: paths under TMP, the test port, no IPv6. */
+function mapMachine() {
   const temps = ['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi']
     .map((n) => `${n}_temp_path ${TMP}/${n};`)
     .join(' ');
-  // Started by root, nginx hands the work to an unprivileged user that may not reach a checkout
-  // under a private folder; the test's workers stay the current user.
-  const user = process.getuid?.() === 0 ? 'user root; ' : '';
-  fs.writeFileSync(
-    path.join(TMP, 'nginx.conf'),
-    `${user}daemon off; pid ${TMP}/nginx.pid; error_log ${TMP}/error.log warn; worker_processes 1;\n` +
-      `events {}\nhttp { access_log off; ${temps} include ${TMP}/site.conf; }\n`,
-  );
-  nginx = spawn('/usr/sbin/nginx', ['-c', path.join(TMP, 'nginx.conf'), '-p', TMP], {
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
+  for (const f of fs.readdirSync(ETC, { recursive: true })) {
+    const p = path.join(ETC, f);
+    const st = fs.lstatSync(p);
+    if (!st.isFile()) continue;
+    assert.ok(fs.realpathSync(p).startsWith(TMP + path.sep), p);
+    const text = fs.readFileSync(p, 'utf8');
+    const mapped = text
+      // Only paths not yet mapped (mapped ones carry TMP before them).
+      .replace(/(?<![\w.-])\/etc\/nginx/g, ETC)
+      .replace(/(?<![\w.-])\/srv\/vexaro/g, SRV)
+      .replaceAll('/run/nginx.pid', `${TMP}/nginx.pid`)
+      .replaceAll('/var/log/nginx', TMP)
+      .replace(/^(\s*)listen 80\b/gm, `$1listen 127.0.0.1:${PORT}`)
+      .replace(/^\s*listen \[::\]:80\b.*$/gm, '')
+      .replace(/^worker_processes .*$/m, 'worker_processes 1;')
+      // Started by root, nginx hands the work to an unprivileged user that may not reach a
+      // checkout under a private folder; the test's workers stay the current user.
+      .replace(/^user \S+;/m, process.getuid?.() === 0 ? 'user root;' : '')
+      .replace(/^http \{(?!\n\tclient_body_temp_path)/m, `http {\n\t${temps}`);
+    if (mapped !== text) fs.writeFileSync(p, mapped);
+  }
+}
+
+before(async () => {
+  // The stock configuration, links resolved, so that nothing written here reaches /etc/nginx.
+  fs.mkdirSync(path.dirname(ETC), { recursive: true });
+  execFileSync('cp', ['-rL', '/etc/nginx', ETC]);
+  assert.ok(fs.existsSync(path.join(ETC, 'sites-enabled/default')), 'the default site is enabled');
+  mapMachine();
+  // An older build left a file the new one does not have.
+  fs.mkdirSync(SRV, { recursive: true });
+  fs.writeFileSync(path.join(SRV, 'old-chunk.js'), 'stale');
+  const nginxArgs = ['-c', path.join(ETC, 'nginx.conf'), '-e', path.join(TMP, 'error.log')];
+  for (const line of guideSteps()) {
+    const cmd = line.replace(/\bsudo /g, '').replaceAll('/etc/nginx', ETC).replaceAll('/srv/vexaro', SRV);
+    if (/^nginx -t && systemctl reload nginx$/.test(cmd)) {
+      mapMachine();
+      const t = spawnSync('/usr/sbin/nginx', ['-t', ...nginxArgs], { encoding: 'utf8' });
+      assert.equal(t.status, 0, t.stderr);
+      nginx = spawn('/usr/sbin/nginx', [...nginxArgs, '-g', 'daemon off;'], {
+        stdio: ['ignore', 'ignore', 'pipe'],
+      });
+      continue;
+    }
+    assert.ok(!/nginx -t|systemctl/.test(cmd), `a step this test knows: ${line}`);
+    const r = spawnSync('bash', ['-euo', 'pipefail', '-c', cmd], { cwd: ROOT, encoding: 'utf8' });
+    guideOut += r.stdout + r.stderr;
+    assert.equal(r.status, 0, `${line}\n${r.stdout}${r.stderr}`);
+  }
+  assert.ok(nginx, 'the guide starts nginx');
   for (let i = 0; i < 100 && !(await rawGet(PORT, '/', {}, 300)); i++) {
     await new Promise((r) => setTimeout(r, 50));
   }
@@ -47,6 +95,26 @@ before(async () => {
 after(() => {
   nginx?.kill('SIGTERM');
   fs.rmSync(TMP, { recursive: true, force: true });
+});
+
+test('the guide serves the app, not Debian\'s default page, under any name', async () => {
+  for (const host of [`127.0.0.1:${PORT}`, 'vexaro.example.org', 'localhost']) {
+    const r = await rawGet(PORT, '/', { Host: host });
+    assert.equal(r?.status, 200, host);
+    const body = r.body.toString();
+    assert.doesNotMatch(body, /Welcome to nginx/, host);
+    assert.match(body, /<title>Vexaro/, host);
+  }
+});
+
+test('the served folder ends equal to the build', () => {
+  const files = (dir) =>
+    fs
+      .readdirSync(dir, { recursive: true })
+      .filter((f) => fs.statSync(path.join(dir, f)).isFile())
+      .sort()
+      .map((f) => [f, crypto.createHash('sha256').update(fs.readFileSync(path.join(dir, f))).digest('hex')]);
+  assert.deepEqual(files(SRV), files(SITE));
 });
 
 test('nginx serves the tree with its types, caching and compression', async () => {

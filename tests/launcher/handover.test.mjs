@@ -1,4 +1,5 @@
-// Two builds take the port over from each other; a second start of one build is a guest.
+// Two builds take the port over from each other; a second start of one build is a guest; a
+// foreign program on the port is told to quit once at most and never shown in a window.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -66,34 +67,50 @@ test('a second start of the same build is a guest that ends with its browser', a
   assert.equal(await ver(), A);
 });
 
-test('a foreign holder of the port costs 20 attempts, then the launcher is a guest', async () => {
-  await freePort(PORT);
-  const seen = [];
-  const holder = http.createServer((req, res) => {
-    // The test's own readiness poll sends no User-Agent; the launcher's requests do.
-    if (req.headers['user-agent']) seen.push({ path: req.url, headers: req.headers });
-    res.end('<html>not a launcher</html>');
-  });
-  await new Promise((resolve) => holder.listen(PORT, '127.0.0.1', resolve));
-  try {
-    const guest = await start(binA);
-    const opened = await until(() => fs.existsSync(guest.browserLog), 15000);
-    assert.ok(opened, 'the guest opens a window');
-    const args = fs.readFileSync(guest.browserLog, 'utf8').split('\n');
-    assert.equal(args[0], `--app=http://127.0.0.1:${PORT}/?v=${A}`);
-    assert.deepEqual(seen.map((r) => r.path), Array.from({ length: 40 },
-      (_, i) => (i % 2 ? '/__quit' : '/__ver')));
-    for (const { headers } of seen) {
-      assert.equal(headers.host, `127.0.0.1:${PORT}`);
-      for (const h of ['origin', 'sec-fetch-site', 'sec-fetch-mode', 'cookie']) {
-        assert.equal(headers[h], undefined, h);
+// A plain server that answers 200 to everything, as another program on the port would.
+const FOREIGN = [
+  { name: 'a web page', body: '<html><head><title>Welcome to nginx!</title></head></html>',
+    title: 'Welcome to nginx!' },
+  { name: 'an empty answer', body: '', title: null },
+];
+
+for (const holderCase of FOREIGN) {
+  test(`a foreign holder (${holderCase.name}) is told once, never opened, and the user is told`,
+    async () => {
+      await freePort(PORT);
+      const seen = [];
+      const holder = http.createServer((req, res) => {
+        // The test's own readiness poll sends no User-Agent; the launcher's requests do.
+        if (req.headers['user-agent']) seen.push({ path: req.url, headers: req.headers });
+        res.end(holderCase.body);
+      });
+      await new Promise((resolve) => holder.listen(PORT, '127.0.0.1', resolve));
+      try {
+        const l = await start(binA);
+        assert.equal(await exited(l.proc, 15000), 3, 'exit status 3');
+        const paths = seen.map((r) => r.path);
+        assert.ok(paths.filter((p) => p === '/__quit').length <= 1, paths.join(' '));
+        assert.ok(paths.includes('/__ver'));
+        for (const { headers } of seen) {
+          assert.equal(headers.host, `127.0.0.1:${PORT}`);
+          for (const h of ['origin', 'sec-fetch-site', 'sec-fetch-mode', 'cookie']) {
+            assert.equal(headers[h], undefined, h);
+          }
+        }
+        const err = l.stderr();
+        assert.match(err, new RegExp(`cổng ${PORT}`));
+        assert.match(err, /chương trình khác/);
+        if (holderCase.title) assert.ok(err.includes(`“${holderCase.title}”`), err);
+        // The app window shows a local page with the same message, never the holder's page.
+        assert.ok(await until(() => fs.existsSync(l.browserLog)), 'a window with the message');
+        const args = fs.readFileSync(l.browserLog, 'utf8').split('\n');
+        assert.ok(args[0].startsWith('--app=data:text/html;charset=utf-8,'), args[0]);
+        assert.equal(args.some((a) => a.includes(`127.0.0.1:${PORT}/?`)), false);
+        const page = decodeURIComponent(args[0].slice('--app=data:text/html;charset=utf-8,'.length));
+        assert.ok(page.includes(`cổng ${PORT}`), page);
+        assert.ok(page.includes('Hãy tắt chương trình đó'), page);
+      } finally {
+        await new Promise((resolve) => holder.close(resolve));
       }
-    }
-    const browsers = childPids(guest.proc.pid);
-    assert.equal(browsers.length, 1);
-    process.kill(browsers[0], 'SIGTERM');
-    assert.equal(await exited(guest.proc, 2500), 0, 'the guest ends with its browser');
-  } finally {
-    await new Promise((resolve) => holder.close(resolve));
-  }
-});
+    });
+}

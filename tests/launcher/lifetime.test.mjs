@@ -38,6 +38,7 @@ test('the browser gets the app switches and the profile folder', async () => {
     '--window-size=1280,880',
     '--no-first-run',
     '--no-default-browser-check',
+    '--lang=vi',
   ];
   if (os.userInfo().uid === 0) want.push('--no-sandbox');
   assert.deepEqual(args, want);

@@ -31,7 +31,7 @@ function idleConnection() {
       got += d.toString('latin1');
       if (got.endsWith(TOKEN)) resolve(conn);
     });
-    s.write(`GET /__ver HTTP/1.1\r\nHost: 127.0.0.1:${PORT}\r\nConnection: keep-alive\r\n\r\n`);
+    s.write(`GET /__ver HTTP/1.1\r\nHost: 127.0.0.1:${PORT}\r\nVexaro-Control: 1\r\nConnection: keep-alive\r\n\r\n`);
   });
 }
 

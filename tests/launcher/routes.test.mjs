@@ -4,9 +4,10 @@ import fs from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { freePort, rawGet, startLauncher } from '../lib/launcher.mjs';
+import { CONTROL, freePort, rawGet, startLauncher } from '../lib/launcher.mjs';
 import { PORTS } from '../lib/config.mjs';
 import { exited } from '../lib/procs.mjs';
 import { SITE, TOKEN, buildVariant } from './variants.mjs';
@@ -25,10 +26,11 @@ after(async () => {
   await freePort(PORT);
 });
 
-/** One request with any method and headers; { status, headers, body } or null. */
+/** One request with any method and headers (and the control header); { status, headers, body } or null. */
 function request(method, p, headers = {}, port = PORT) {
+  const sent = Object.fromEntries(Object.entries({ ...CONTROL, ...headers }).filter(([, v]) => v !== null));
   return new Promise((resolve) => {
-    const req = http.request({ host: '127.0.0.1', port, path: p, method, headers, agent: false },
+    const req = http.request({ host: '127.0.0.1', port, path: p, method, headers: sent, agent: false },
       (res) => {
         const chunks = [];
         res.on('data', (c) => chunks.push(c));
@@ -82,6 +84,40 @@ test('every file of the tree is served with its bytes, type and no-store', async
     const want = TYPES[path.extname(f)];
     if (want) assert.equal(r.headers['content-type'], want, f);
   }
+});
+
+test('text files go compressed to clients that accept it, with Vary; the rest get the plain bytes', async () => {
+  const files = siteFiles().filter((f) => f !== 'sw.js');
+  const text = files.filter((f) => /\.(html|js|css|json|webmanifest|svg)$/.test(f));
+  assert.ok(text.includes('app.js') && text.includes('index.html'), 'no text files in the tree');
+  const decode = { gzip: zlib.gunzipSync, br: zlib.brotliDecompressSync };
+  for (const f of files) {
+    const bytes = fs.readFileSync(path.join(SITE, f));
+    const isText = text.includes(f);
+    for (const [accept, want] of [['gzip', 'gzip'], ['gzip, deflate, br', 'br'], ['br;q=0, gzip;q=0', undefined], ['identity', undefined]]) {
+      const r = await rawGet(PORT, '/' + f, { 'Accept-Encoding': accept });
+      assert.equal(r.status, 200, f);
+      if (!isText) {
+        assert.equal(r.headers['content-encoding'], undefined, `${f} ${accept}`);
+        assert.equal(r.headers.vary, undefined, `${f} ${accept}`);
+        assert.ok(r.body.equals(bytes), `${f} ${accept}`);
+        continue;
+      }
+      assert.equal(r.headers.vary, 'Accept-Encoding', `${f} ${accept}`);
+      const coding = r.headers['content-encoding'];
+      // A form is kept only when it is smaller; gzip is there for every text file worth it.
+      if (want === undefined) assert.equal(coding, undefined, `${f} ${accept}`);
+      else if (bytes.length > 512) assert.equal(coding, want, `${f} ${accept}`);
+      const body = coding ? decode[coding](r.body) : r.body;
+      assert.ok(body.equals(bytes), `${f} ${accept}: the bytes differ once decoded`);
+      if (coding) assert.ok(r.body.length < bytes.length, `${f}: the ${coding} form is not smaller`);
+    }
+  }
+  // HEAD names the length of the form a GET would send.
+  const get = await rawGet(PORT, '/app.js', { 'Accept-Encoding': 'gzip' });
+  const head = await request('HEAD', '/app.js', { 'Accept-Encoding': 'gzip' });
+  assert.equal(head.headers['content-length'], String(get.body.length));
+  assert.equal(head.headers['content-encoding'], 'gzip');
 });
 
 test('the root, with any query, and "/index.html" give index.html', async () => {
@@ -191,6 +227,10 @@ test('the control routes refuse what a web page can send, and do not exit', asyn
   // The page's own requests carry these headers and are served.
   const page = await rawGet(PORT, '/', pageHeaders[4]);
   assert.equal(page.status, 200);
+  // Without the launcher's own header, as an <img> of any page would ask.
+  for (const method of ['GET', 'POST']) {
+    assert.equal((await request(method, '/__quit', { 'Vexaro-Control': null })).status, 403, method);
+  }
   assert.equal(await exited(launcher.proc, 500), null, 'still running');
   assert.equal((await rawGet(PORT, '/__ver')).body.toString(), TOKEN);
 });

@@ -1,8 +1,10 @@
 // The Windows executable under Wine, in a private prefix: it serves, hands over between two
 // builds, a second start is a guest, it ends about 3 s after the browser it started, and
-// without a browser it hands the URL to the system's rundll32.
+// without a browser it hands the URL to the system's rundll32; a foreign holder of the port
+// gets one /__quit and a message box, never a window.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -63,6 +65,7 @@ test('serves, opens the app window and ends about 3 s after the browser', async 
     '--window-size=1280,880',
     '--no-first-run',
     '--no-default-browser-check',
+    '--lang=vi',
   ]);
   // The held lock file keeps the watch going; the browser ends, the lock is released.
   assert.equal(await exited(p, 500), null);
@@ -133,4 +136,42 @@ test('without a browser the system rundll32 opens the URL, not one beside the ex
   assert.equal(fs.existsSync(`${planted}.ran`), false, 'the planted rundll32 never ran');
   assert.equal(await exited(p, 1000), null, 'the fallback hold keeps serving');
   assert.equal(await ver(), A);
+});
+
+test('a foreign holder of the port is told once and the user gets a message box', async () => {
+  resetProfile();
+  // The stand-in browser is back, so that a window on the port would show.
+  fs.mkdirSync(edge, { recursive: true });
+  fs.copyFileSync(FAKE_EXE, path.join(edge, 'msedge.exe'));
+  await freePort(PORT);
+  const seen = [];
+  const holder = http.createServer((req, res) => {
+    if (req.headers['user-agent']) seen.push(req.url);
+    res.end('<html><title>Welcome to nginx!</title></html>');
+  });
+  await new Promise((resolve) => holder.listen(PORT, '127.0.0.1', resolve));
+  try {
+    // Wine's relay trace of MessageBoxW shows the text the box is given.
+    execFileSync('wine', ['reg', 'add', 'HKCU\\Software\\Wine\\Debug', '/v', 'RelayInclude',
+      '/t', 'REG_SZ', '/d', 'user32.MessageBoxW', '/f'], { env, stdio: 'ignore' });
+    const p = spawn('wine', [exeA], {
+      env: { ...env, WINEDEBUG: '+relay' }, cwd: prefix, detached: true,
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let err = '';
+    p.stderr.on('data', (c) => (err += c));
+    // Without a display the box cannot open and returns at once; with one it waits for OK.
+    const code = await exited(p, 30000);
+    if (code === null) process.kill(-p.pid, 'SIGKILL');
+    else assert.equal(code, 3);
+    const call = err.split('\n').find((l) => l.includes('Call user32.MessageBoxW('));
+    assert.ok(call, 'a message box');
+    const text = call.replace(/\\([0-9a-f]{4})/g, (_, h) => String.fromCharCode(parseInt(h, 16)));
+    assert.ok(text.includes(`cổng ${PORT}`), text);
+    assert.ok(text.includes('“Welcome to nginx!”'), text);
+    assert.ok(seen.filter((u) => u === '/__quit').length <= 1, seen.join(' '));
+    assert.equal(fs.existsSync(path.join(profile, 'args.txt')), false, 'no browser window');
+  } finally {
+    await new Promise((resolve) => holder.close(resolve));
+  }
 });

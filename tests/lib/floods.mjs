@@ -25,7 +25,7 @@ export async function flood(port, { idle = 0, slow = 0 } = {}) {
     const batch = await Promise.all(Array.from({ length: Math.min(100, idle - i) }, () => connect(port)));
     for (const s of batch.filter(Boolean)) {
       s.on('error', () => {});
-      s.write(`GET /__ver HTTP/1.1\r\n${host}\r\n`);
+      s.write(`GET /__ver HTTP/1.1\r\n${host}Vexaro-Control: 1\r\n\r\n`);
       sockets.push(s);
     }
   }
@@ -51,7 +51,7 @@ export async function flood(port, { idle = 0, slow = 0 } = {}) {
 
 /** `count` connections of one GET each (Connection: close), 100 at a time; resolves the failures. */
 export async function shortConnections(port, count, target = '/__ver') {
-  const req = `GET ${target} HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nConnection: close\r\n\r\n`;
+  const req = `GET ${target} HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nVexaro-Control: 1\r\nConnection: close\r\n\r\n`;
   let failed = 0;
   for (let i = 0; i < count; i += 100) {
     const wave = await Promise.all(

@@ -12,10 +12,17 @@ const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 export const LAUNCHER = path.join(ROOT, 'build/native/vexaro');
 const FAKE = path.join(ROOT, 'tests/lib/fake-browser.sh');
 
-/** One raw GET on 127.0.0.1:port; resolves { status, headers, body } or null when nothing answered. */
+/** The header the launcher's own handshake sends; the control routes refuse requests without it. */
+export const CONTROL = { 'Vexaro-Control': '1' };
+
+/**
+ * One raw GET on 127.0.0.1:port, with the launcher's control header (a header given as null
+ * is left out); resolves { status, headers, body } or null when nothing answered.
+ */
 export function rawGet(port, p, headers = {}, timeoutMs = 2000) {
+  const sent = Object.fromEntries(Object.entries({ ...CONTROL, ...headers }).filter(([, v]) => v !== null));
   return new Promise((resolve) => {
-    const req = http.get({ host: '127.0.0.1', port, path: p, headers, agent: false }, (res) => {
+    const req = http.get({ host: '127.0.0.1', port, path: p, headers: sent, agent: false }, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
       res.on('end', () =>
@@ -42,7 +49,8 @@ export async function freePort(port) {
 
 /**
  * Starts `bin` (default: the native launcher) with a stand-in browser on PATH and a private
- * profile home. Resolves { url, port, proc, home, browserLog, stop } once "/__ver" answers.
+ * profile home. Resolves { url, port, proc, home, browserLog, stderr, stop } once "/__ver"
+ * answers or the process has ended; stderr() is what it wrote there so far.
  */
 export async function startLauncher({ bin = LAUNCHER, port = PORTS.pages, env = {}, free = true } = {}) {
   if (!fs.existsSync(bin)) throw new Error(`${bin} is missing: run make native`);
@@ -57,7 +65,7 @@ export async function startLauncher({ bin = LAUNCHER, port = PORTS.pages, env = 
   const proc = spawn(bin, [], {
     cwd: home,
     detached: true,
-    stdio: 'ignore',
+    stdio: ['ignore', 'ignore', 'pipe'],
     env: {
       ...process.env,
       PATH: `${fakebin}:/usr/bin:/bin`,
@@ -71,6 +79,8 @@ export async function startLauncher({ bin = LAUNCHER, port = PORTS.pages, env = 
   });
   let exited = false;
   proc.on('exit', () => (exited = true));
+  const errChunks = [];
+  proc.stderr.on('data', (c) => errChunks.push(c));
   for (let i = 0; i < 100 && !exited; i++) {
     const r = await rawGet(port, '/__ver', {}, 500);
     if (r && r.status === 200) break;
@@ -85,7 +95,8 @@ export async function startLauncher({ bin = LAUNCHER, port = PORTS.pages, env = 
     for (let i = 0; i < 40 && (await rawGet(port, '/__ver', {}, 300)); i++) await sleep(50);
     fs.rmSync(home, { recursive: true, force: true });
   };
-  return { url: `http://127.0.0.1:${port}/`, port, proc, home, browserLog, stop };
+  const stderr = () => Buffer.concat(errChunks).toString();
+  return { url: `http://127.0.0.1:${port}/`, port, proc, home, browserLog, stderr, stop };
 }
 
 /**

@@ -3,16 +3,8 @@
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import { contentType } from './content-types.mjs';
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.png': 'image/png',
-  '.webp': 'image/webp',
-  '.webmanifest': 'application/manifest+json',
-  '.json': 'application/json',
-};
 
 /**
  * Serves `root` on 127.0.0.1:`port` (0 picks a free port). Resolves to { url, port, close }.
@@ -43,7 +35,7 @@ export function serveStatic(root, port = 0, { noWorker = false } = {}) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      res.writeHead(200, { 'Content-Type': contentType(file) });
       res.end(req.method === 'HEAD' ? undefined : data);
     });
   });

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import net from 'node:net';
 import { after, before, test } from 'node:test';
 import { rawGet } from '../lib/launcher.mjs';
-import { fdCount, peakRssKiB, sleep, threadCount, until, exited } from '../lib/procs.mjs';
+import { cpuUsage, fdCount, peakRssKiB, sleep, threadCount, until, exited } from '../lib/procs.mjs';
 import { flood, shortConnections } from '../lib/floods.mjs';
 import { exchange, parseAnswer } from '../lib/raw-http.mjs';
 
@@ -81,6 +81,8 @@ function stream(port, head, chunk, count, tail = '') {
 export function defineLimitTests(target) {
   const { port, tokens } = target;
   const HOST = `Host: 127.0.0.1:${port}\r\n`;
+  // The control routes answer only requests that carry the launcher's own header.
+  const CTL = `${HOST}Vexaro-Control: 1\r\n`;
   let srv;
 
   const ver = async () => (await rawGet(port, '/__ver', {}, 2000))?.body.toString();
@@ -106,7 +108,7 @@ export function defineLimitTests(target) {
     for (const m of METHODS) {
       for (const [what, rest] of BODIES) {
         const head = m === 'HEAD';
-        const r = await exchange(port, `${m} /__ver HTTP/1.1\r\n${HOST}${rest}`, { head });
+        const r = await exchange(port, `${m} /__ver HTTP/1.1\r\n${CTL}${rest}`, { head });
         assert.equal(r.answer?.status, 200, `${m} with ${what}`);
         assert.equal(r.answer.headers['content-length'], '14', `${m} with ${what}`);
         assert.equal(r.answer.body.toString(), head ? '' : tokens.a, `${m} with ${what}`);
@@ -119,7 +121,7 @@ export function defineLimitTests(target) {
       const [what, rest] = BODIES[i % BODIES.length];
       await restart();
       const head = m === 'HEAD';
-      const r = await exchange(port, `${m} /__quit HTTP/1.1\r\n${HOST}${rest}`, { head });
+      const r = await exchange(port, `${m} /__quit HTTP/1.1\r\n${CTL}${rest}`, { head });
       assert.equal(r.answer?.status, 200, `${m} with ${what}`);
       assert.equal(r.answer.body.toString(), head ? '' : 'bye', `${m} with ${what}`);
       assert.equal(await exited(srv.proc, 10000), 0, `${m} with ${what}: the process ends`);
@@ -130,19 +132,152 @@ export function defineLimitTests(target) {
 
   test(`${target.name}: pipelined requests are answered in order`, async () => {
     const reqs = [
-      [`GET /__ver HTTP/1.1\r\n${HOST}\r\n`, false],
+      [`GET /__ver HTTP/1.1\r\n${CTL}\r\n`, false],
       [`HEAD /sw.js HTTP/1.1\r\n${HOST}\r\n`, true],
-      [`POST /__ver HTTP/1.1\r\n${HOST}Content-Length: 4\r\n\r\nabcd`, false],
+      [`POST /__ver HTTP/1.1\r\n${CTL}Content-Length: 4\r\n\r\nabcd`, false],
       [`GET /nothing-here HTTP/1.1\r\n${HOST}\r\n`, false],
-      [`get /sw.js HTTP/1.0\r\n${HOST}\r\n`, false],
+      [`DELETE /sw.js HTTP/1.1\r\n${HOST}Content-Length: 2\r\n\r\nab`, false],
+      [`GET /sw.js HTTP/1.0\r\n${HOST}\r\n`, false],
     ];
     const answers = await pipeline(port, reqs.map(([r]) => r).join(''), reqs.map(([, h]) => h));
-    assert.deepEqual(answers.map((a) => a.status), [200, 200, 200, 404, 200]);
+    assert.deepEqual(answers.map((a) => a.status), [200, 200, 200, 404, 405, 200]);
     assert.equal(answers[0].body.toString(), tokens.a);
     assert.equal(answers[1].headers['content-type'], 'application/javascript');
     assert.equal(answers[2].body.toString(), tokens.a);
-    assert.match(answers[4].body.toString(), /unregister/);
-    assert.equal(answers[4].headers.connection, 'close', 'HTTP/1.0 without keep-alive closes');
+    assert.match(answers[5].body.toString(), /unregister/);
+    assert.equal(answers[5].headers.connection, 'close', 'HTTP/1.0 without keep-alive closes');
+  });
+
+  test(`${target.name}: a body line past the limit gets 400, and the process idles after it`, async (t) => {
+    const chunked = `POST / HTTP/1.1\r\n${HOST}Transfer-Encoding: chunked\r\n\r\n`;
+    const cases = [
+      ['a chunk extension of 20,000 bytes', `${chunked}3;${'e'.repeat(20000)}`],
+      ['a chunk size of 20,000 zeros', `${chunked}${'0'.repeat(20000)}`],
+      ['a trailer of 20 KB', `${chunked}0\r\nX-Trailer: ${'t'.repeat(20000)}`],
+    ];
+    for (const [what, data] of cases) {
+      const r = await exchange(port, data, { timeoutMs: 2000 });
+      assert.equal(r.answer?.status, 400, what);
+      // The same bytes from a client that closes at once, unanswered.
+      const s = net.connect(port, '127.0.0.1', () => s.end(data));
+      s.on('error', () => {});
+      s.resume();
+      await new Promise((done) => s.on('close', done));
+    }
+    await sleep(300);
+    const before = cpuUsage([srv.pid]).cpuMs;
+    await sleep(2000);
+    const used = cpuUsage([srv.pid]).cpuMs - before;
+    t.diagnostic(`CPU time over the 2 s after them: ${used} ms`);
+    assert.ok(used < 300, `the server used ${used} ms of CPU time in 2 s of quiet`);
+    await serving('the long body lines');
+  });
+
+  test(`${target.name}: Transfer-Encoding that does not end in chunked gets 400, and what follows is never answered`, async () => {
+    for (const te of ['xchunked', 'chunked, identity', 'identity', 'gzip']) {
+      const hidden = `GET /nothing-here HTTP/1.1\r\n${HOST}\r\n`;
+      const data = `POST / HTTP/1.1\r\n${HOST}Transfer-Encoding: ${te}\r\n\r\n${hidden}`;
+      const answers = await pipeline(port, data, [false, false], 2000);
+      assert.deepEqual(answers.map((a) => a.status), [400], te);
+      assert.equal(answers[0].headers.connection, 'close', te);
+    }
+  });
+
+  test(`${target.name}: methods: GET and HEAD served, 405 for the other registered ones, 501 for the rest`, async () => {
+    const cases = [
+      ['GET /', 200, undefined],
+      ['HEAD /', 200, undefined],
+      ['POST /', 405, 'GET, HEAD'],
+      ['PUT /app.js', 405, 'GET, HEAD'],
+      ['DELETE /', 405, 'GET, HEAD'],
+      ['TRACE /', 405, 'GET, HEAD'],
+      ['OPTIONS /', 405, 'GET, HEAD'],
+      ['DELETE /sw.js', 405, 'GET, HEAD'],
+      ['FOO /', 501, undefined],
+      ['get /', 501, undefined],
+      ['OPTIONS *', 200, 'GET, HEAD'],
+    ];
+    for (const [line, status, allow] of cases) {
+      const head = line.startsWith('HEAD');
+      const r = await exchange(port, `${line} HTTP/1.1\r\n${HOST}Connection: close\r\n\r\n`, { head });
+      assert.equal(r.answer?.status, status, line);
+      assert.equal(r.answer.headers.allow, allow, line);
+      if (status >= 400) assert.ok(!r.answer.body.includes('<!doctype'), `${line}: the file was sent`);
+    }
+  });
+
+  test(`${target.name}: "Expect: 100-continue" gets 100 Continue when the body will be read, the final status at once when not`, async () => {
+    const ask = (head, body) =>
+      new Promise((resolve) => {
+        const s = net.connect(port, '127.0.0.1');
+        let buf = Buffer.alloc(0);
+        const seen = [];
+        const timer = setTimeout(() => s.destroy(), 3000);
+        s.on('connect', () => s.write(head));
+        s.on('data', (c) => {
+          buf = Buffer.concat([buf, c]);
+          for (let a; (a = parseAnswer(buf)); ) {
+            seen.push(a.status);
+            buf = buf.subarray(a.length);
+            if (a.status === 100) s.write(body);
+            else return s.destroy();
+          }
+        });
+        s.on('close', () => {
+          clearTimeout(timer);
+          resolve(seen);
+        });
+        s.on('error', () => {});
+      });
+    const expect = 'Expect: 100-continue\r\n';
+    assert.deepEqual(await ask(`POST /__ver HTTP/1.1\r\n${CTL}Content-Length: 5\r\n${expect}\r\n`, 'hello'), [100, 200]);
+    assert.deepEqual(await ask(`PUT / HTTP/1.1\r\n${HOST}Transfer-Encoding: chunked\r\n${expect}\r\n`, '5\r\nhello\r\n0\r\n\r\n'), [100, 405]);
+    assert.deepEqual(await ask(`POST / HTTP/1.1\r\n${HOST}Content-Length: 100000\r\n${expect}\r\n`, 'x'), [413]);
+  });
+
+  test(`${target.name}: every answer carries Date, the server's clock`, async () => {
+    const cases = [
+      [`GET / HTTP/1.1\r\n${HOST}\r\n`, 200],
+      [`GET /__ver HTTP/1.1\r\n${HOST}\r\n`, 403],
+      [`GET /nothing-here HTTP/1.1\r\n${HOST}\r\n`, 404],
+      [`DELETE / HTTP/1.1\r\n${HOST}\r\n`, 405],
+      [`FOO / HTTP/1.1\r\n${HOST}\r\n`, 501],
+      [`GET / HTTP/1.1\r\n${HOST}${HOST}\r\n`, 400],
+      [`POST / HTTP/1.1\r\n${HOST}Content-Length: 100000\r\n\r\n`, 413],
+      [`GET /${'u'.repeat(20000)} HTTP/1.1\r\n${HOST}\r\n`, 414],
+      [`GET / HTTP/1.1\r\n${HOST}X-Big: ${'h'.repeat(20000)}\r\n\r\n`, 431],
+      [`GET / HTTP/2.0\r\n${HOST}\r\n`, 505],
+      [`GET / HTTP/1.2\r\n${HOST}\r\n`, 200],
+    ];
+    for (const [data, status] of cases) {
+      const r = await exchange(port, data, { timeoutMs: 3000 });
+      const what = `${data.slice(0, 20)}…: ${status}`;
+      assert.equal(r.answer?.status, status, what);
+      const date = Date.parse(r.answer.headers.date);
+      assert.match(r.answer.headers.date ?? '', /^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d \w{3} \d{4} \d\d:\d\d:\d\d GMT$/, what);
+      assert.ok(Math.abs(date - Date.now()) < 5000, `${what}: Date ${r.answer.headers.date}`);
+    }
+  });
+
+  test(`${target.name}: the control routes want the launcher's header`, async () => {
+    for (const p of ['/__ver', '/__quit']) {
+      const r = await rawGet(port, p, { 'Vexaro-Control': null });
+      assert.equal(r?.status, 403, p);
+    }
+    await sleep(500);
+    await serving('"/__quit" without the header');
+  });
+
+  test(`${target.name}: a head dripped a byte a second is cut off by the head deadline`, async (t) => {
+    const t0 = Date.now();
+    const drip = `GET / HTTP/1.1\r\n${HOST}X-Slow: ${'s'.repeat(100)}`;
+    const r = await exchange(port, drip, { timeoutMs: 20000, trickleMs: 1000 });
+    const ms = Date.now() - t0;
+    t.diagnostic(`closed after ${ms} ms with ${r.answer?.status ?? 'no answer'}`);
+    assert.ok(!r.timedOut, 'the dripping connection was still open after 20 s');
+    assert.equal(r.answer?.status, 408);
+    assert.ok(ms > 5000, `closed after ${ms} ms: sooner than a head deadline`);
+    await serving('the dripping head');
   });
 
   test(`${target.name}: 300 long paths at once, then "/__ver" answers and a newer build takes over`, async () => {
@@ -154,7 +289,7 @@ export function defineLimitTests(target) {
     const results = await Promise.all(jobs);
     for (const [n, r] of results) {
       if (n === 6000) assert.equal(r.answer?.status, 404, 'a 6,000-character path is looked up');
-      else if (r.answer) assert.ok([400, 431].includes(r.answer.status), `60,000 characters: ${r.answer.status}`);
+      else if (r.answer) assert.equal(r.answer.status, 414, '60,000 characters');
       else assert.ok(r.closed, 'a 60,000-character path is refused or closed, never held');
     }
     await serving('the long paths');

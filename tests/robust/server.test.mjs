@@ -11,8 +11,10 @@ import { fileURLToPath } from 'node:url';
 import { rawGet, startLauncher } from '../lib/launcher.mjs';
 import { robustLauncher } from './launcher-variant.mjs';
 import { PORTS } from '../lib/config.mjs';
-import { rssKiB, sleep } from '../lib/procs.mjs';
-import { exchange, getRequest, pseudoRandomBytes, readTree } from '../lib/raw-http.mjs';
+import { rssKiB, sleep, until } from '../lib/procs.mjs';
+import { flood } from '../lib/floods.mjs';
+import net from 'node:net';
+import { exchange, getRequest, parseAnswer, pseudoRandomBytes, readTree } from '../lib/raw-http.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const { bin: BIN, port: PORT } = robustLauncher('robust-server', PORTS.robustServer);
@@ -79,7 +81,13 @@ const images = () => [...tree.keys()].filter((p) => p.startsWith('/img/')).sort(
 
 test('malformed requests are refused or dropped, and the server goes on answering', async (t) => {
   const many = Array.from({ length: 1000 }, (_, i) => `X-Filler-${i}: ${'v'.repeat(20)}\r\n`).join('');
-  // `refused`: no answer at all, or an error status. `any`: whatever answer, as long as it serves on.
+  // A head of exactly `n` bytes: the limit is 16 KiB, the blank line included.
+  const sized = (n) => {
+    const start = `GET / HTTP/1.1\r\n${HOST}X-Pad: `;
+    return start + 'p'.repeat(n - start.length - 4) + '\r\n\r\n';
+  };
+  // `refused`: an error status, or a close within 1 s. `served`: 2xx. `any`: whatever answer,
+  // as long as it serves on.
   const cases = [
     ['64 KiB of random bytes', pseudoRandomBytes(64 * 1024), 'refused'],
     ['random bytes after a request line', Buffer.concat([Buffer.from('GET / HTTP/1.1\r\n'), pseudoRandomBytes(8192, 7)]), 'refused'],
@@ -101,13 +109,24 @@ test('malformed requests are refused or dropped, and the server goes on answerin
     ['a broken chunked body', `POST / HTTP/1.1\r\n${HOST}Transfer-Encoding: chunked\r\n\r\nzz\r\n`, 'any'],
     ['bare line feeds', `GET / HTTP/1.1\n${HOST.trim()}\nConnection: close\n\n`, 'any'],
     ['only blank lines', '\r\n\r\n\r\n\r\n', 'refused'],
+    ['a head of 16,383 bytes', sized(16383), 'served'],
+    ['a head of 16,384 bytes', sized(16384), 'served'],
+    ['a head of 16,385 bytes', sized(16385), 'refused'],
+    ['a trailing percent sign', getRequest(PORT, '/index.html%'), 'refused'],
+    ['a trailing half escape', getRequest(PORT, '/index.html%2'), 'refused'],
+    ['a path of only a percent sign', getRequest(PORT, '/%'), 'refused'],
   ];
   await whileProbing(async () => {
     for (const [name, data, expect] of cases) {
+      const t0 = Date.now();
       const r = await exchange(PORT, data, { timeoutMs: 2500 });
-      t.diagnostic(`${name}: ${r.answer ? r.answer.status : r.timedOut ? 'no answer (held open)' : 'closed'}`);
-      if (expect === 'refused' && r.answer) {
-        assert.ok(!(r.answer.status < 400), `${name}: answered ${r.answer.status}`);
+      const ms = Date.now() - t0;
+      t.diagnostic(`${name}: ${r.answer ? r.answer.status : r.timedOut ? 'no answer (held open)' : `closed after ${ms} ms`}`);
+      if (expect === 'refused') {
+        if (r.answer) assert.ok(r.answer.status >= 400, `${name}: answered ${r.answer.status}`);
+        else assert.ok(r.closed && ms <= 1000, `${name}: neither refused nor closed within 1 s`);
+      } else if (expect === 'served') {
+        assert.equal(r.answer?.status, 200, name);
       }
       await assertServing(name);
     }
@@ -230,6 +249,42 @@ test('500 concurrent connections fetching illustrations are all answered, bytes 
   });
   assert.equal(bad, 0, `${bad} of 500 concurrent fetches failed or came back altered`);
   await assertServing('500 concurrent connections');
+});
+
+test('a flood past the connection cap closes the longest waiting, not one answered a moment ago', async () => {
+  const sock = net.connect(PORT, '127.0.0.1');
+  sock.on('error', () => {});
+  let buf = Buffer.alloc(0);
+  sock.on('data', (c) => (buf = Buffer.concat([buf, c])));
+  let closed = false;
+  sock.on('close', () => (closed = true));
+  await new Promise((r) => sock.once('connect', r));
+  const ask = async () => {
+    buf = Buffer.alloc(0);
+    sock.write(`GET /__ver HTTP/1.1\r\n${HOST}Vexaro-Control: 1\r\n\r\n`);
+    assert.ok(await until(() => parseAnswer(buf) !== null || closed, 3000), 'no answer');
+    return parseAnswer(buf)?.status;
+  };
+  const first = await flood(PORT, { idle: 900 });
+  let evicted = 0;
+  for (const s of first.sockets) {
+    s.on('close', () => evicted++);
+    s.resume();
+  }
+  assert.equal(await ask(), 200);
+  // Answered after the first 900: 300 more must close the oldest of those, not it.
+  const second = await flood(PORT, { idle: 300 });
+  try {
+    await until(() => evicted > 0, 3000);
+    assert.ok(evicted > 0, 'nothing was evicted: the flood did not pass the cap');
+    assert.equal(closed, false, 'the connection answered a moment ago was closed');
+    assert.equal(await ask(), 200, 'it is still answered');
+  } finally {
+    sock.destroy();
+    await first.close();
+    await second.close();
+  }
+  await assertServing('the flood past the cap');
 });
 
 test('resident memory stays bounded over repeated bursts of bad and heavy requests', async (t) => {

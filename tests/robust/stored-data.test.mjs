@@ -173,6 +173,8 @@ for (const [name, install, refusesWrites] of STORAGES) {
     await open(page, '#/exam?n=1', n++);
     await page.click('#lgGo'); // candidate check ("Đăng nhập")
     await page.waitForSelector('#lgGo.on');
+    // A second click on the same spot within 400 ms is taken for a stray double click.
+    await page.waitForTimeout(400);
     await page.click('#lgGo'); // "Vào thi"
     await page.waitForSelector('#submit');
     await page.click('.ex-a[data-k="1"]');

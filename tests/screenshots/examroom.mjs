@@ -1,5 +1,5 @@
-// PNGs of every exam-room screen into build/screenshots/: login, running exam, confirmation,
-// result and review; wide (1280×880) and narrow (390×844), light and dark; the exam on an
+// PNGs of every exam-room screen into build/screenshots/: login, running exam (also by keyboard,
+// with a focused answer, the focused grid and the key hint), confirmation, result and review; wide (1280×880) and narrow (390×844), light and dark; the exam on an
 // illustrated question at 1366×768 and 1280×720. Also the exam list with passed and failed
 // cells, and the class picker over it.
 import fs from 'node:fs';
@@ -48,6 +48,12 @@ async function shoot(browser, site, { size, theme, cls = 'B', mode = 'now', tag 
   await page.clock.runFor(65_000);
   await page.click(`.ex-c[data-k="${Math.min(6, withImg - 1)}"] b`);
   await page.screenshot({ path: file('exam') });
+  // By keyboard: Tab into the answers, ↓ to the second one; its ring and the key hint show.
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('ArrowDown');
+  await page.screenshot({ path: file('exam-keys') });
+  await page.keyboard.press('Tab');
+  await page.screenshot({ path: file('exam-keys-grid') });
   await page.keyboard.press('F10');
   await page.screenshot({ path: file('confirm') });
   await page.click('#mYes');

@@ -33,6 +33,35 @@ test('class table: order, structures, quota sums one below the exam size', () =>
   assert.equal(CLS.B.desc, 'Ô tô chở người đến 8 chỗ (không kể lái xe), ô tô tải đến 3.500 kg');
 });
 
+// The official figures: [class, [questions, minutes, pass mark] now, the same from 01/3/2027].
+const OFFICIAL = [
+  ['A1', [25, 19, 21], [40, 27, 36]],
+  ['A', [25, 19, 23], [40, 27, 36]],
+  ['B1', [25, 19, 23], [50, 33, 45]],
+  ['B', [30, 20, 27], [50, 33, 45]],
+  ['C1', [35, 22, 32], [60, 40, 54]],
+  ['C', [40, 24, 36], [70, 47, 63]],
+  ['D1', [45, 26, 41], [80, 53, 72]],
+  ['D2', [45, 26, 41], [80, 53, 72]],
+  ['D', [45, 26, 41], [80, 53, 72]],
+  ['BE', [45, 26, 41], [90, 60, 81]],
+  ['C1E', [45, 26, 41], [90, 60, 81]],
+  ['CE', [45, 26, 41], [90, 60, 81]],
+  ['D1E', [45, 26, 41], [90, 60, 81]],
+  ['D2E', [45, 26, 41], [90, 60, 81]],
+  ['DE', [45, 26, 41], [90, 60, 81]],
+];
+
+test('every class and structure: questions, minutes and pass mark as officially set', () => {
+  assert.deepEqual(CLASSES.map((c) => c.k), OFFICIAL.map(([k]) => k));
+  for (const [k, now, y27] of OFFICIAL) {
+    for (const [mode, [n, t, pass]] of [['now', now], ['y27', y27]]) {
+      assert.deepEqual(spec(k, mode), { n, t, pass }, `${k} ${mode}`);
+      assert.equal(distFor(CLS[k], mode).reduce((sum, [, c]) => sum + c, 0), n - 1, `${k} ${mode} quotas`);
+    }
+  }
+});
+
 test('clsOf falls back to B for unknown keys', () => {
   for (const k of ['nope', 'b1', '', null, undefined, 'toString', '__proto__', 5]) {
     assert.equal(clsOf(k), CLS.B, String(k));

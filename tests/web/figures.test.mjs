@@ -56,6 +56,12 @@ test('passed count per class and structure', () => {
     'B|y27|3': { pass: true },
     'B1|now|1': { pass: true },
     'BE|now|2': { pass: true },
+    // Keys the exam list never shows: another spelling of 3, numbers past the list, random.
+    'B|now|03': { pass: true },
+    'B|now|21': { pass: true },
+    'B|now|999': { pass: true },
+    'B|now|r': { pass: true },
+    'B|now|': { pass: true },
   };
   assert.equal(passedCount(ex, 'B', 'now'), 2);
   assert.equal(passedCount(ex, 'B', 'y27'), 1);

@@ -1,17 +1,28 @@
 // A learner's full store for the size checks of the hand-over code: the whole bank answered
-// over two months of study, 40 saved questions, 100 exams with their question lists and
-// answers, the results of the fixed exams and a plan box for every question.
+// over two months of study on three devices (a day's session on one of them), 40 saved
+// questions, 100 exams with their question lists and answers, the results of the fixed exams
+// and a plan box for every question, taken up in bank order at about 20 a day.
 import { rng } from '../../web/core/generator.js';
 
 const DAY = 86400000;
 
+/** The devices of the store, the first one the store's own. */
+export const DEVICES = ['PcDevice', 'PhoneDev', 'TabletDv'];
+
 /**
  * { store, plan, correct }: `correct(id)` is the key the answers were drawn against, `keys` (id →
  * correct answer; default a stand-in) when given. `seed` varies the draw; `end` is the time of
- * the newest answer.
+ * the newest answer; `devices` how many of `DEVICES` answered.
  */
-export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys = null } = {}) {
+export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys = null, devices = 3 } = {}) {
   const r = rng(seed);
+  // The devices come from a draw of their own, so that the rest is the same for any count.
+  const r2 = rng(seed + 1000);
+  const pickDev = () => {
+    const x = r2();
+    return DEVICES[Math.min(devices - 1, x < 0.55 ? 0 : x < 0.85 ? 1 : 2)];
+  };
+  const devOfDay = new Map();
   const int = (a, b) => a + Math.floor(r() * (b - a + 1));
   const key = (id) => (keys ? keys[id] : 1 + ((id * 7) % 4));
   const correct = (id) => key(id);
@@ -24,6 +35,8 @@ export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys =
   const days = [];
   for (let k = 74; k >= 0; k--) if (r() < 0.8) days.push(end - k * DAY);
   const when = () => days[int(0, days.length - 1)] - int(0, 3 * 3600) * 1000 - int(0, 999);
+  for (const t of days) devOfDay.set(day(t), pickDev());
+  const studyDays = [...devOfDay.keys()];
 
   const ans = {};
   const q = {};
@@ -33,10 +46,27 @@ export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys =
     const ok = r() < 0.82;
     const wrong = 1 + ((key(id) + int(0, 2)) % 4);
     const t = when();
-    ans[id] = { n, w: ok ? Math.min(w, n - 1) : Math.max(1, w), last: ok ? key(id) : wrong, ok, t };
+    const rec = { n, w: ok ? Math.min(w, n - 1) : Math.max(1, w), last: ok ? key(id) : wrong, ok, t };
+    // The newest attempt on the device of its day, the others on days of their own; the wrong
+    // ones the newest (when wrong) and then the first of the others.
+    const d = devOfDay.get(day(t));
+    const by = { [d]: [1, ok ? 0 : 1] };
+    let wrongLeft = rec.w - (ok ? 0 : 1);
+    for (let k = 1; k < n; k++) {
+      const dv = devOfDay.get(studyDays[Math.floor(r2() * studyDays.length)]);
+      const c = by[dv] || (by[dv] = [0, 0]);
+      c[0]++;
+      if (wrongLeft > 0) c[1]++, wrongLeft--;
+    }
+    const sorted = Object.fromEntries(Object.keys(by).sort().map((k) => [k, by[k]]));
+    ans[id] = { ...rec, d, by: sorted };
     const b = ok ? Math.min(5, int(1, n + 1)) : 0;
     const up = b > 0 ? t - int(0, 10) * DAY * (r() < 0.5 ? 0 : 1) : 0;
     q[id] = { b, l: day(t), u: b > 0 ? day(Math.min(up, t)) : '' };
+    if (b > 0) {
+      const taken = days[Math.min(days.length - 1, Math.floor((id - 1) / 20))];
+      q[id].f = day(Math.min(taken, up, t));
+    }
   }
   const saved = [];
   while (saved.length < 40) {
@@ -65,6 +95,6 @@ export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys =
   }
   // One result older than the history keeps.
   exams['B|now|20'] = { score: 27, total: 30, pass: true, t: t - 40 * DAY };
-  const store = { cls: 'B', mode: 'now', theme: 'dark', ans, saved, exams, history, sbd: '012345', name: 'Lê Văn An' };
+  const store = { cls: 'B', mode: 'now', theme: 'dark', dev: DEVICES[0], ans, saved, exams, history, sbd: '012345', name: 'Lê Văn An' };
   return { store, plan: { v: 1, exam: day(end + 30 * DAY), q }, correct };
 }

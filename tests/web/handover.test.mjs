@@ -9,7 +9,9 @@ import {
   unpack,
 } from '../../web/core/handover.js';
 import { checkObject, exportObject } from '../../web/core/transfer.js';
-import { fullStore } from './full-store.mjs';
+import { mergeInto } from '../../web/core/merge.js';
+import { todayPlan } from '../../web/core/plan-rules.js';
+import { DEVICES, fullStore } from './full-store.mjs';
 
 const T = Date.UTC(2026, 11, 20, 3, 4, 5, 678);
 /** The QR capacity the code must stay within. */
@@ -18,20 +20,23 @@ const CODE_MAX = 2900;
 const localDay = (t) => new Date(t).toDateString();
 
 /**
- * What the code keeps of a file: answer times to their local day, exam times to the second,
- * no question lists of past exams.
+ * What the code keeps of a file: answer times to their local day (those of the newest day to the
+ * second), exam times to the second, no question lists of past exams.
  */
 function assertSameContent(got, want) {
   const g = checkObject(got);
   assert.equal(g.ok, true, g.error);
   const w = checkObject(want);
   const p = g.progress;
-  for (const k of ['cls', 'mode', 'theme', 'saved']) assert.deepEqual(p[k], w.progress[k], k);
+  for (const k of ['cls', 'mode', 'theme', 'dev', 'saved']) assert.deepEqual(p[k], w.progress[k], k);
   assert.deepEqual(Object.keys(p.ans).sort(), Object.keys(w.progress.ans).sort());
+  const ts = Object.values(w.progress.ans).map((r) => r.t);
+  const newestDay = ts.length ? localDay(Math.max(...ts)) : '';
   for (const [id, r] of Object.entries(w.progress.ans)) {
     const { t, ...rest } = p.ans[id];
     assert.deepEqual({ ...rest, t: 0 }, { ...r, t: 0 }, 'answer ' + id);
-    assert.equal(localDay(t), localDay(r.t), 'day of answer ' + id);
+    if (localDay(r.t) === newestDay) assert.equal(t, Math.floor(r.t / 1000) * 1000, 'second of answer ' + id);
+    else assert.equal(localDay(t), localDay(r.t), 'day of answer ' + id);
   }
   const sec = (h) => ({ ...h, t: Math.floor(h.t / 1000) * 1000 });
   const bare = ({ ids, sel, ...h }) => sec(h);
@@ -44,9 +49,11 @@ function assertSameContent(got, want) {
   assert.equal(Math.floor(Date.parse(g.exported) / 1000), Math.floor(Date.parse(w.exported) / 1000));
 }
 
-test('a full store (whole bank, 100 exams, a plan box per question) fits the code size and comes back', async () => {
+test('a full store (whole bank on three devices, 100 exams, a plan box per question) fits the code size and comes back', async () => {
   for (const seed of [1, 2, 3, 4]) {
     const { store, plan, correct } = fullStore({ seed });
+    assert.equal(new Set(Object.values(store.ans).flatMap((r) => Object.keys(r.by))).size, 3);
+    assert.ok(Object.values(plan.q).some((e) => e.f));
     const f = exportObject(store, plan, T);
     const code = await encodeCode(f, correct);
     assert.ok(code.length <= CODE_MAX, `seed ${seed}: ${code.length} characters`);
@@ -66,6 +73,15 @@ test('small and odd contents come back too', async () => {
     ['plan boxes without answers', { ...empty }, { v: 1, exam: '2027-03-01', q: { 600: { b: 5, l: '2026-01-31', u: '2025-12-31' } } }],
     ['marked right with another answer than the key', { ...empty, ans: { 7: { n: 3, w: 0, last: key(7) === 1 ? 2 : 1, ok: true, t: T } } }, null],
     ['wrong, and right with the key', { ...empty, ans: { 1: { n: 9, w: 9, last: 4, ok: false, t: 0 }, 2: { n: 40000, w: 1, last: key(2), ok: true, t: T } } }, null],
+    ['counts of many devices, the newest answer on any of them', {
+      ...empty,
+      dev: 'zzzzzzzz',
+      ans: {
+        3: { n: 7, w: 3, last: 1, ok: false, t: T, d: 'AAAAAAAA', by: { AAAAAAAA: [1, 1], BBBBBBBB: [2, 0], CCCCCCCC: [4, 2] } },
+        4: { n: 2, w: 0, last: key(4), ok: true, t: T, d: 'CCCCCCCC', by: { CCCCCCCC: [2, 0] } },
+        5: { n: 1, w: 1, last: 2, ok: false, t: T, d: 'DDDDDDDD', by: { DDDDDDDD: [1, 1] } },
+      },
+    }, { v: 1, exam: '', q: { 3: { b: 1, l: '2026-12-20', u: '2026-12-20', f: '2026-11-02' }, 4: { b: 2, l: '2026-12-20', u: '2026-12-20', f: '2026-12-20' }, 9: { b: 0, l: '2026-12-01', u: '', f: '2026-12-01' } } }],
     ['saved order, repeats and texts', { ...empty, cls: 'D1E', mode: 'y27', theme: 'light', saved: [600, 1, 300, 1] }, null],
     ['a result no history entry repeats', { ...empty, exams: { 'C|y27|20': { score: 0, total: 45, pass: false, t: 1 } } }, null],
     ['odd history texts', { ...empty, history: [{ cls: 'Hạng “X”', mode: 'now', n: '07', score: 0, total: 0, pass: false, lietWrong: true, t: T }] }, null],
@@ -120,10 +136,80 @@ test('content bytes and base64url', () => {
     assert.deepEqual(fromBase64url(t), b);
   }
   assert.equal(toBase64url(Uint8Array.from([251, 255, 190])), '-_--');
-  // Content of another version is refused by the unpacking itself.
+  // Content of an unknown version is refused by the unpacking itself.
   const key = () => 1;
   const f = exportObject({ cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] }, null, T);
   const bytes = pack(f, key);
   assert.deepEqual(unpack(bytes, key).progress.saved, []);
   assert.throws(() => unpack(Uint8Array.from([255, 255, 255, 255, 255, 255, 255, 255]), key));
+});
+
+// A code made by the coder of the first version (one count per question, no take-up days), and
+// the file it was made from.
+const CODE_1 =
+  'eJyb___3_9U21VdDr5pNUzLZu2Vq1JymJdE7_XVvr7opN3FzRxVrgYEBH9My97tfDkX6RTBAAKeq8uJ_HxvUrgk63W9vsjgaW1s96f7_v4zW6duntZUwAADv4Cc3';
+const KEY_1 = (id) => 1 + (id % 4);
+
+test('a code of the first version still decodes, its counts as one device of its own', async () => {
+  const got = await decodeCode(CODE_1, KEY_1);
+  assert.equal(got.error, undefined);
+  const noon = (y, m, d) => new Date(y, m - 1, d, 12).getTime();
+  assert.deepEqual(got.file, {
+    app: 'vexaro',
+    format: 1,
+    exported: '2026-12-20T03:04:05.000Z',
+    progress: {
+      cls: 'C1', mode: 'y27', theme: 'dark',
+      ans: {
+        1: { n: 3, w: 1, last: 2, ok: true, t: noon(2026, 12, 19) },
+        2: { n: 2, w: 2, last: 1, ok: false, t: noon(2026, 12, 20) },
+        600: { n: 1, w: 0, last: 1, ok: true, t: noon(2026, 12, 20) },
+      },
+      saved: [600, 2],
+      exams: { 'B|now|3': { score: 28, total: 30, pass: true, t: 1797735840000 } },
+      history: [{ cls: 'B', mode: 'now', n: '3', score: 28, total: 30, pass: true, lietWrong: false, t: 1797735840000 }],
+    },
+    plan: { v: 1, exam: '2027-01-15', q: { 1: { b: 3, l: '2026-12-19', u: '2026-12-19' }, 2: { b: 1, l: '2026-12-20', u: '2026-12-20' } } },
+  });
+  const c = checkObject(got.file);
+  assert.equal(c.ok, true, c.error);
+  const [d] = Object.keys(c.progress.ans[2].by);
+  assert.deepEqual(c.progress.ans[2].by, { [d]: [2, 2] });
+  assert.deepEqual(Object.keys(c.progress.ans[1].by), [d]);
+  // Written again by this version: a code that decodes to the same content.
+  const again = await decodeCode(await encodeCode({ ...got.file, progress: c.progress, plan: c.plan }, KEY_1), KEY_1);
+  assert.deepEqual(checkObject(again.file).progress.ans, c.progress.ans);
+});
+
+test('a page given a code offers the same new questions as the page the code came from', async () => {
+  const { store, plan, correct } = fullStore({ seed: 6 });
+  const bank = Array.from({ length: 600 }, (_, k) => ({ id: k + 1 }));
+  // Some questions still new, the rest taken up on the last study day or before.
+  for (let id = 550; id <= 600; id++) delete plan.q[id], delete store.ans[id];
+  const today = Object.values(plan.q).map((e) => e.f).filter(Boolean).sort().pop();
+  const back = await decodeCode(await encodeCode(exportObject(store, plan, T), correct), correct);
+  const c = checkObject(back.file);
+  assert.deepEqual(c.plan.q, plan.q);
+  const offered = (q) => todayPlan(bank, q, { today }).fresh.map((r) => r.id);
+  assert.deepEqual(offered(c.plan.q), offered(plan.q));
+  assert.ok(todayPlan(bank, plan.q, { today }).takenToday > 0);
+  // Merged into a page that took the questions up later, the earlier take-up day stays.
+  const later = { v: 1, exam: '', q: Object.fromEntries(Object.entries(plan.q).map(([id, e]) => [id, { ...e, f: e.f && '2027-01-01' }])) };
+  const merged = mergeInto(store, later, c.progress, c.plan).plan;
+  for (const [id, e] of Object.entries(plan.q)) if (e.f) assert.equal(merged.q[id].f, e.f, 'take-up day ' + id);
+  assert.equal(c.progress.dev, DEVICES[0]);
+});
+
+test('answered on two devices the same day, 16 s apart: through codes the newer answer wins on both', async () => {
+  const key = () => 3;
+  const page = (dev, r) => ({ cls: 'B', mode: 'now', theme: '', dev, ans: { 1: r, 2: { n: 1, w: 0, last: 3, ok: true, t: T - 86400000 * 3, d: dev, by: { [dev]: [1, 0] } } }, saved: [], exams: {}, history: [] });
+  const a = page('AAAAAAAA', { n: 1, w: 1, last: 2, ok: false, t: T, d: 'AAAAAAAA', by: { AAAAAAAA: [1, 1] } });
+  const c = page('CCCCCCCC', { n: 1, w: 0, last: 3, ok: true, t: T + 16000, d: 'CCCCCCCC', by: { CCCCCCCC: [1, 0] } });
+  const through = async (s) => checkObject((await decodeCode(await encodeCode(exportObject(s, null, T + 60000), key), key)).file).progress;
+  const intoA = mergeInto(a, { v: 1, exam: '', q: {} }, await through(c), null).progress.ans;
+  const intoC = mergeInto(c, { v: 1, exam: '', q: {} }, await through(a), null).progress.ans;
+  for (const ans of [intoA, intoC]) {
+    assert.deepEqual([ans[1].ok, ans[1].last, ans[1].d, ans[1].n], [true, 3, 'CCCCCCCC', 2]);
+    assert.equal(Math.floor(ans[1].t / 1000), Math.floor((T + 16000) / 1000));
+  }
 });

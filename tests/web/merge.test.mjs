@@ -1,75 +1,110 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fc from 'fast-check';
 import { HISTORY_MAX, entryKey, mergeInto, replaceWith } from '../../web/core/merge.js';
 import { planDefaults } from '../../web/core/plan.js';
+import { historyOrder } from '../../web/core/records.js';
 import { fullStore } from './full-store.mjs';
 
 const T = Date.UTC(2026, 11, 20, 3, 0, 0);
-const rec = (n, t = T, extra = {}) => ({ n, w: 0, last: 1, ok: true, t, ...extra });
+const A = 'AAAAAAAA';
+const B = 'BBBBBBBB';
+const C = 'CCCCCCCC';
+/** A sound record: the newest answer on device `d`, the counts per device `by`. */
+const rec = (by, { t = T, d = Object.keys(by)[0], last = 1, ok = true } = {}) => {
+  const sorted = Object.fromEntries(Object.keys(by).sort().map((k) => [k, by[k]]));
+  const sum = (i) => Object.values(by).reduce((s, c) => s + c[i], 0);
+  return { n: sum(0), w: sum(1), last, ok, t, d, by: sorted };
+};
 const res = (t, score = 28) => ({ score, total: 30, pass: score >= 27, t });
 const entry = (t, extra = {}) => ({
   cls: 'B', mode: 'now', n: '3', score: 28, total: 30, pass: true, lietWrong: false, t, ...extra,
 });
 const empty = () => ({ cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] });
 const day = (k) => '2026-12-' + String(k).padStart(2, '0');
-const box = (b, l, u = '') => ({ b, l, u });
+const box = (b, l, u = '', f) => ({ b, l, u, ...(f ? { f } : {}) });
 
 test('merge rules, one field at a time: the kept value for each pair of sides', () => {
   // [field, this page's value, the file's value, the merged value]
   const cases = [
-    ['ans', { 1: rec(3) }, { 1: rec(5, T - 1) }, { 1: rec(5, T - 1) }, 'more attempts win, even when older'],
-    ['ans', { 1: rec(5) }, { 1: rec(3, T + 1) }, { 1: rec(5) }, 'fewer attempts lose, even when newer'],
-    ['ans', { 1: rec(4, T, { ok: false }) }, { 1: rec(4, T + 9) }, { 1: rec(4, T, { ok: false }) }, 'a tie keeps the page'],
-    ['ans', { 1: rec(1) }, { 2: rec(1) }, { 1: rec(1), 2: rec(1) }, 'one side only is kept'],
-    ['saved', [5, 3], [3, 9, 1, 9], [5, 3, 9, 1], 'union: the page order, then the new ids in file order'],
+    ['ans', { 1: rec({ [A]: [1, 1] }, { ok: false, last: 2 }) }, { 1: rec({ [C]: [1, 0] }, { t: T + 16000 }) },
+      { 1: rec({ [A]: [1, 1], [C]: [1, 0] }, { t: T + 16000, d: C }) }, 'the newer right answer wins, both attempts count'],
+    ['ans', { 1: rec({ [A]: [9, 3] }) }, { 1: rec({ [C]: [1, 1] }, { t: T + 1, ok: false, last: 4 }) },
+      { 1: rec({ [A]: [9, 3], [C]: [1, 1] }, { t: T + 1, d: C, ok: false, last: 4 }) }, 'newer wins even with fewer attempts'],
+    ['ans', { 1: rec({ [A]: [3, 1], [B]: [2, 0] }, { d: B }) }, { 1: rec({ [A]: [5, 2], [B]: [1, 0] }, { t: T - 9, d: A, last: 3 }) },
+      { 1: rec({ [A]: [5, 2], [B]: [2, 0] }, { d: B }) }, 'per device the larger count'],
+    ['ans', { 1: rec({ [A]: [1, 0] }, { last: 2 }) }, { 1: rec({ [B]: [1, 0] }, { last: 3 }) },
+      { 1: rec({ [A]: [1, 0], [B]: [1, 0] }, { d: B, last: 3 }) }, 'the same time: the larger device id'],
+    ['ans', { 1: rec({ [A]: [1, 0] }) }, { 2: rec({ [B]: [1, 0] }) }, { 1: rec({ [A]: [1, 0] }), 2: rec({ [B]: [1, 0] }) }, 'one side only is kept'],
+    ['saved', [5, 3], [3, 9, 1], [5, 3, 9, 1], 'union: the page order, then the new ids in file order'],
     ['saved', [], [7], [7], 'into nothing'],
     ['exams', { 'B|now|1': res(T) }, { 'B|now|1': res(T + 5000, 20) }, { 'B|now|1': res(T + 5000, 20) }, 'the later result wins, even when worse'],
     ['exams', { 'B|now|1': res(T + 5000) }, { 'B|now|1': res(T, 30) }, { 'B|now|1': res(T + 5000) }, 'the earlier result loses'],
-    ['exams', { 'B|now|1': res(T + 100) }, { 'B|now|1': res(T + 900, 20) }, { 'B|now|1': res(T + 100) }, 'the same second is a tie: the page'],
+    ['exams', { 'B|now|1': res(T + 100) }, { 'B|now|1': res(T, 20) }, { 'B|now|1': res(T + 100) }, 'within a second, the later time'],
     ['exams', { 'A|now|2': res(T) }, { 'B|y27|2': res(T) }, { 'A|now|2': res(T), 'B|y27|2': res(T) }, 'other exams are added'],
-    ['history', [entry(T)], [entry(T + 400)], [entry(T)], 'the same entry (class, structure, exam, second) only once'],
+    ['history', [entry(T)], [entry(T + 400)], [entry(T + 400)], 'the same entry (class, structure, exam, second) only once'],
     ['history', [entry(T)], [entry(T, { n: '4' })], [entry(T), entry(T, { n: '4' })], 'another exam at the same time is another entry'],
     ['history', [entry(T)], [entry(T, { mode: 'y27' })], [entry(T), entry(T, { mode: 'y27' })], 'another structure'],
-    ['history', [entry(T)], [entry(T, { cls: 'A' })], [entry(T), entry(T, { cls: 'A' })], 'another class'],
+    ['history', [entry(T)], [entry(T, { cls: 'A' })], [entry(T, { cls: 'A' }), entry(T)], 'another class'],
     ['history', [entry(T - 2000), entry(T - 9000)], [entry(T), entry(T - 5000)],
       [entry(T), entry(T - 2000), entry(T - 5000), entry(T - 9000)], 'newest first'],
     ['history', [entry(T)], [entry(T, { ids: [4, 5], sel: [1, 0] })], [entry(T, { ids: [4, 5], sel: [1, 0] })],
-      'the page copy gets the question list it lacks'],
-    ['history', [entry(T, { ids: [4], sel: [2] })], [entry(T, { ids: [6], sel: [1] })], [entry(T, { ids: [4], sel: [2] })],
-      'a page copy with its list keeps it'],
+      'the copy with its question list'],
   ];
   for (const [field, mine, theirs, want, why] of cases) {
     const s = { ...empty(), [field]: mine };
     const f = { ...empty(), [field]: theirs };
     const before = JSON.stringify(s);
-    const got = mergeInto(s, planDefaults(), f, null).progress[field];
-    assert.deepEqual(got, want, `${field}: ${why}`);
+    for (const [x, y] of [[s, f], [f, s]]) {
+      const got = mergeInto(x, planDefaults(), y, null).progress[field];
+      if (field === 'saved' && x === f) assert.deepEqual(new Set(got), new Set(want), `${field}: ${why}`);
+      else assert.deepEqual(got, want, `${field}: ${why}`);
+    }
     assert.equal(JSON.stringify(s), before, 'the inputs stay as they were');
   }
 });
 
-test('merged history keeps the newest 100 of both sides', () => {
-  const mine = Array.from({ length: 80 }, (_, k) => entry(T - k * 120000, { n: String((k % 20) + 1) }));
-  const theirs = Array.from({ length: 80 }, (_, k) => entry(T - 60000 - k * 120000, { n: 'r' }));
-  const got = mergeInto({ ...empty(), history: mine }, planDefaults(), { ...empty(), history: theirs }, null);
-  const h = got.progress.history;
-  assert.equal(h.length, HISTORY_MAX);
-  for (let k = 1; k < h.length; k++) assert.ok(h[k - 1].t >= h[k].t, 'newest first');
-  assert.deepEqual(h.map(entryKey), [...mine, ...theirs].sort((a, b) => b.t - a.t).slice(0, 100).map(entryKey));
+test('attempts of both devices add up: 72 and 40 with 28 questions on both make 112', () => {
+  const a = empty();
+  const c = empty();
+  // A answered questions 1..50 (72 attempts), C questions 23..56 (40 attempts).
+  for (let id = 1; id <= 50; id++) a.ans[id] = rec({ [A]: [id <= 22 ? 2 : 1, 0] }, { t: T - id });
+  for (let id = 23; id <= 56; id++) c.ans[id] = rec({ [C]: [id <= 50 ? 1 : 2, 0] }, { t: T + id });
+  const sum = (s) => Object.values(s.ans).reduce((n, r) => n + r.n, 0);
+  assert.deepEqual([sum(a), sum(c)], [72, 40]);
+  assert.equal(Object.keys(a.ans).filter((id) => id in c.ans).length, 28, 'questions answered on both');
+  const merged = { ...a, ...mergeInto(a, planDefaults(), c, null).progress };
+  assert.equal(sum(merged), 112);
+  // Importing the same file again, or the other way round, changes nothing.
+  assert.equal(sum({ ...merged, ...mergeInto(merged, planDefaults(), c, null).progress }), 112);
+  assert.deepEqual(mergeInto(c, planDefaults(), a, null).progress.ans, merged.ans);
 });
 
-test('plan: the later last answer per question, the page exam date unless it has none', () => {
-  const mine = { v: 1, exam: '2027-01-10', q: { 1: box(2, day(10)), 2: box(4, day(12), day(12)), 3: box(1, day(5)) }, own: 'x' };
-  const theirs = { v: 1, exam: '2027-02-01', q: { 1: box(0, day(11)), 2: box(5, day(9), day(9)), 3: box(3, day(5)), 4: box(1, day(1)) } };
-  const got = mergeInto(empty(), mine, empty(), theirs).plan;
-  assert.deepEqual(got, {
-    v: 1,
-    exam: '2027-01-10',
-    q: { 1: box(0, day(11)), 2: box(4, day(12), day(12)), 3: box(1, day(5)), 4: box(1, day(1)) },
-    own: 'x',
-  });
+test('plan: the entry of the side whose answer won, the earlier take-up day, the page exam date unless none', () => {
+  const s = { ...empty(), ans: { 1: rec({ [A]: [1, 1] }, { ok: false, t: T }), 2: rec({ [A]: [2, 0] }, { t: T + 5 }), 5: rec({ [A]: [1, 0] }) } };
+  const f = { ...empty(), ans: { 1: rec({ [C]: [1, 0] }, { t: T + 16000 }), 2: rec({ [C]: [1, 0] }, { t: T }), 6: rec({ [C]: [1, 0] }) } };
+  const mine = {
+    v: 1, exam: '2027-01-10', own: 'x',
+    q: { 1: box(1, day(20), day(20), day(20)), 2: box(3, day(20), day(19), day(3)), 3: box(2, day(5), day(5), day(5)), 5: box(2, day(20), day(20)) },
+  };
+  const theirs = {
+    v: 1, exam: '2027-02-01',
+    q: { 1: box(2, day(20), day(20), day(20)), 2: box(2, day(20), day(20), day(1)), 3: box(4, day(5), day(2), day(1)), 4: box(1, day(1), day(1), day(1)) },
+  };
+  const want = {
+    v: 1, exam: '2027-01-10', own: 'x',
+    q: {
+      1: box(2, day(20), day(20), day(20)), // the file's newer right answer, its box
+      2: box(3, day(20), day(19), day(1)), // the page's newer answer; the earlier take-up day
+      3: box(4, day(5), day(2), day(1)), // no answers: the entry that orders later
+      4: box(1, day(1), day(1), day(1)),
+      5: box(2, day(20), day(20)),
+    },
+  };
+  assert.deepEqual(mergeInto(s, mine, f, theirs).plan, want);
+  assert.deepEqual(mergeInto(f, { ...theirs, exam: '' }, s, mine).plan.q, want.q);
   assert.equal(mergeInto(empty(), planDefaults(), empty(), theirs).plan.exam, '2027-02-01');
-  assert.deepEqual(mergeInto(empty(), mine, empty(), null).plan, mine, 'a file without a plan leaves it');
+  assert.deepEqual(mergeInto(s, mine, f, null).plan, mine, 'a file without a plan leaves it');
 });
 
 test('merging loses nothing of either side, and merging the same file again changes nothing', () => {
@@ -78,15 +113,24 @@ test('merging loses nothing of either side, and merging the same file again chan
   const once = mergeInto(a.store, a.plan, b.store, b.plan);
   const s1 = { ...a.store, ...once.progress };
   for (const side of [a.store, b.store]) {
-    for (const id of Object.keys(side.ans)) assert.ok(s1.ans[id].n >= side.ans[id].n, 'answers ' + id);
+    for (const id of Object.keys(side.ans)) {
+      for (const [d, c] of Object.entries(side.ans[id].by)) assert.ok(s1.ans[id].by[d][0] >= c[0], 'answers ' + id);
+      assert.ok(s1.ans[id].t >= side.ans[id].t);
+    }
     for (const id of side.saved) assert.ok(s1.saved.includes(id), 'saved ' + id);
     for (const k of Object.keys(side.exams)) assert.ok(s1.exams[k].t >= side.exams[k].t, 'result ' + k);
+  }
+  // The plan entry is the one of the side whose answer won.
+  for (const id of Object.keys(s1.ans)) {
+    const from = s1.ans[id].t === a.store.ans[id].t ? a.plan : b.plan;
+    const { f, ...e } = once.plan.q[id];
+    const { f: _, ...want } = from.q[id];
+    assert.deepEqual(e, want, 'plan ' + id);
   }
   // The history is the newest 100 of the union.
   const union = new Map([...a.store.history, ...b.store.history].map((h) => [entryKey(h), h]));
   const newest = [...union.values()].sort((x, y) => y.t - x.t).slice(0, 100).map(entryKey);
   assert.deepEqual(s1.history.map(entryKey), newest);
-  for (const id of Object.keys(b.plan.q)) assert.ok(once.plan.q[id].l >= b.plan.q[id].l);
   const twice = mergeInto(s1, once.plan, b.store, b.plan);
   assert.deepEqual(twice.progress, once.progress);
   assert.deepEqual(twice.plan, once.plan);
@@ -96,9 +140,108 @@ test('merging loses nothing of either side, and merging the same file again chan
   assert.deepEqual(self.plan, a.plan);
 });
 
+// Random stores over a small bank and three devices. Every answered question has a plan entry,
+// as every answer since the plan came in makes one; questions may have an entry without an
+// answer. (Where an answer older than the plan, without an entry, wins a merge, the take-up day
+// of a third store merged later can depend on the order of the merges.)
+const DEVS = [A, B, C];
+const dayOf = fc.integer({ min: 1, max: 9 }).map(day);
+const arbRecord = fc
+  .record({
+    by: fc.uniqueArray(fc.tuple(fc.constantFrom(...DEVS), fc.integer({ min: 1, max: 6 }), fc.integer({ min: 0, max: 6 })), {
+      minLength: 1, maxLength: 3, selector: (x) => x[0],
+    }),
+    pick: fc.nat(),
+    t: fc.integer({ min: 0, max: 6 }).map((k) => T + k * 1000),
+    last: fc.integer({ min: 1, max: 4 }),
+    ok: fc.boolean(),
+  })
+  .map(({ by, pick, t, last, ok }) =>
+    rec(Object.fromEntries(by.map(([d, n, w]) => [d, [n, Math.min(n, w)]])), { t, d: by[pick % by.length][0], last, ok }));
+const arbEntry = fc
+  .record({ b: fc.integer({ min: 0, max: 5 }), l: dayOf, u: fc.option(dayOf, { nil: '' }), f: fc.option(dayOf, { nil: undefined }) })
+  .map(({ b, l, u, f }) => box(b, l, u, f));
+const arbHistory = fc.array(
+  fc.record({
+    n: fc.constantFrom('1', '2', 'r'),
+    mode: fc.constantFrom('now', 'y27'),
+    t: fc.integer({ min: 0, max: 80 }).map((k) => T + k * 1000 + (k % 3) * 10),
+    score: fc.integer({ min: 20, max: 30 }),
+    ids: fc.boolean(),
+  }).map(({ n, mode, t, score, ids }) => entry(t, { n, mode, score, ...(ids ? { ids: [1, 2], sel: [1, 0] } : {}) })),
+  { maxLength: 45 },
+);
+const arbSide = fc
+  .record({
+    q: fc.array(fc.tuple(fc.option(arbRecord, { nil: undefined }), fc.option(arbEntry, { nil: undefined }), arbEntry), {
+      minLength: 6, maxLength: 6,
+    }),
+    saved: fc.uniqueArray(fc.integer({ min: 1, max: 6 })),
+    exams: fc.dictionary(fc.constantFrom('B|now|1', 'B|now|2', 'A|y27|1'), fc.integer({ min: 0, max: 4 }).map((k) => res(T + k * 700, 20 + k)), { noNullPrototype: true }),
+    history: arbHistory,
+  })
+  .map(({ q, saved, exams, history }) => {
+    // The history newest first; two exams of one second (which the app cannot finish) by their keys.
+    const store = { ...empty(), saved, exams, history: [...new Map(history.map((h) => [entryKey(h), h])).values()].sort(historyOrder) };
+    const plan = { v: 1, exam: '', q: {} };
+    q.forEach(([r, e, eAnswered], i) => {
+      if (r) (store.ans[i + 1] = r), (plan.q[i + 1] = eAnswered);
+      else if (e) plan.q[i + 1] = e;
+    });
+    return { store, plan };
+  });
+
+const merge = (x, y) => {
+  const m = mergeInto(x.store, x.plan, y.store, y.plan);
+  return { store: { ...x.store, ...m.progress }, plan: m.plan };
+};
+/** What must agree: the progress, the saved questions as a set where `anyOrder`, the plan's entries. */
+const view = ({ store, plan }, anyOrder = false) => ({
+  ans: store.ans,
+  saved: anyOrder ? [...store.saved].sort((x, y) => x - y) : store.saved,
+  exams: store.exams,
+  history: store.history,
+  q: plan.q,
+});
+
+test('merge is commutative, associative and idempotent', () => {
+  fc.assert(
+    fc.property(arbSide, arbSide, arbSide, (a, b, c) => {
+      assert.deepEqual(view(merge(a, b), true), view(merge(b, a), true));
+      assert.deepEqual(view(merge(a, merge(b, c))), view(merge(merge(a, b), c)));
+      assert.deepEqual(view(merge(a, a)), view(a));
+      const ab = merge(a, b);
+      assert.deepEqual(view(merge(ab, b)), view(ab), 'the same file twice');
+      assert.ok(ab.store.history.length <= HISTORY_MAX);
+    }),
+  );
+});
+
+test('merged attempts are the per-device maxima summed, and the newest answer wins', () => {
+  fc.assert(
+    fc.property(arbSide, arbSide, (a, b) => {
+      const m = merge(a, b).store.ans;
+      for (const id of new Set([...Object.keys(a.store.ans), ...Object.keys(b.store.ans)])) {
+        const ra = a.store.ans[id];
+        const rb = b.store.ans[id];
+        let n = 0;
+        let w = 0;
+        for (const d of DEVS) {
+          n += Math.max(ra?.by[d]?.[0] || 0, rb?.by[d]?.[0] || 0);
+          w += Math.max(ra?.by[d]?.[1] || 0, rb?.by[d]?.[1] || 0);
+        }
+        assert.deepEqual([m[id].n, m[id].w], [n, w]);
+        const newest = [ra, rb].filter(Boolean).sort((x, y) => y.t - x.t || (y.d > x.d ? 1 : y.d < x.d ? -1 : 0))[0];
+        assert.deepEqual([m[id].t, m[id].d], [newest.t, newest.d]);
+        if (!ra || !rb || ra.t !== rb.t || ra.d !== rb.d) assert.deepEqual([m[id].last, m[id].ok], [newest.last, newest.ok]);
+      }
+    }),
+  );
+});
+
 test('replace: the file progress and plan, the defaults for a file without a plan', () => {
   const a = fullStore({ seed: 5 });
-  const f = { ...empty(), ans: { 9: rec(1) }, saved: [9], exams: { 'B|now|2': res(T) }, history: [entry(T - 5), entry(T)] };
+  const f = { ...empty(), ans: { 9: rec({ [C]: [1, 0] }) }, saved: [9], exams: { 'B|now|2': res(T) }, history: [entry(T - 5), entry(T)] };
   const fplan = { v: 1, exam: '', q: { 9: box(1, day(20)) } };
   const got = replaceWith(a.store, a.plan, f, fplan, planDefaults());
   assert.deepEqual(Object.keys(got.progress).sort(), ['ans', 'exams', 'history', 'saved']);

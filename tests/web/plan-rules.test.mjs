@@ -5,7 +5,10 @@ import {
   dailyQuota,
   dayOf,
   daysBetween,
+  dayText,
   dueDay,
+  examDayOk,
+  examDayRange,
   isDay,
   isDue,
   isLearnt,
@@ -37,6 +40,27 @@ test('days: local calendar days, month and year ends, leap days, bad texts', () 
     assert.equal(isDay(bad), false, String(bad));
   }
   assert.equal(isDay('2028-02-29'), true);
+});
+
+test('exam dates: today up to two years ahead, leap days moved to 28 February', () => {
+  assert.deepEqual(examDayRange('2026-12-30'), { min: '2026-12-30', max: '2028-12-30' });
+  assert.deepEqual(examDayRange('2028-02-29'), { min: '2028-02-29', max: '2030-02-28' });
+  // [date, taken on 2026-12-30]
+  const cases = [
+    ['2026-12-30', true],
+    ['2026-12-31', true],
+    ['2028-12-30', true],
+    ['2026-12-29', false],
+    ['2028-12-31', false],
+    ['2207-01-14', false],
+    ['0002-01-14', false],
+    ['2027-02-29', false],
+    ['', false],
+    [null, false],
+  ];
+  for (const [v, ok] of cases) assert.equal(examDayOk(v, D), ok, String(v));
+  assert.equal(dayText('2028-12-30'), '30/12/2028');
+  assert.equal(dayText('x'), '');
 });
 
 test('box steps over days: each rule, the same-day repeat and a wrong answer resetting', () => {

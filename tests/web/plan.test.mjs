@@ -40,9 +40,12 @@ test('cleanPlan: non-objects give the defaults; bad dates and broken entries go,
   const broken = [
     null, 3, 'x', [], {}, { ...E, b: 6 }, { ...E, b: -1 }, { ...E, b: 1.5 }, { ...E, b: '2' },
     { ...E, l: '' }, { ...E, l: '2026-02-30' }, { b: 2, l: E.l }, { ...E, u: null }, { ...E, u: 'x' },
+    { ...E, f: '' }, { ...E, f: 'x' },
   ];
   const q = { 7: { ...E, u: '', f: '2026-12-01', extra: [1] }, 8: { ...E, b: 0 }, 9: { ...E, b: 5 } };
   broken.forEach((e, k) => (q[100 + k] = e));
+  // Ids outside the bank go too.
+  for (const id of ['0', '601', '012', 'x']) q[id] = E;
   const out = cleanPlan(JSON.parse(JSON.stringify({ v: 1, exam: 'bad', q, note: 'kept', v2: { a: 1 } })));
   assert.deepEqual(Object.keys(out.q), ['7', '8', '9']);
   assert.deepEqual(out.q[7], { ...E, u: '', f: '2026-12-01', extra: [1] }, 'unknown entry fields kept');

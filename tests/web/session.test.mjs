@@ -4,7 +4,7 @@ import { QBY, initBank, isLiet } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
 import { buildExam, rng } from '../../web/core/generator.js';
 import { resultKey } from '../../web/core/results.js';
-import { counts, finishExam, giveAnswer, pastDeadline, startExam } from '../../web/core/session.js';
+import { counts, finishExam, giveAnswer, pastDeadline, startExam, timeLeft } from '../../web/core/session.js';
 import { KEY, S, fileExam, initStore, record } from '../../web/core/store.js';
 import { clock, memStorage } from './helpers.mjs';
 import { SMALL, smallBank } from './small-bank.mjs';
@@ -103,17 +103,18 @@ test('pass rule: score against the pass mark, critical question decisive', () =>
 test('answers are taken up to the deadline only, never after the finish', () => {
   const e = startExam('1', { c: CLS.B, mode: 'now', now });
   const [a, b, c] = e.ids;
-  // [ms after the start, question, answer, taken]
+  // [ms after the start, question, answer, taken, seconds left]
   const cases = [
-    [0, a, 1, true],
-    [1200_000 - 1, b, 2, true],
-    [1200_000, c, 1, false],
-    [1200_000 + 5000, a, 2, false],
+    [0, a, 1, true, 1200],
+    [1200_000 - 1, b, 2, true, 0.001],
+    [1200_000, c, 1, false, 0],
+    [1200_000 + 5000, a, 2, false, 0],
   ];
   const start = now.t;
-  for (const [after, id, ans, taken] of cases) {
+  for (const [after, id, ans, taken, left] of cases) {
     const at = () => start + after;
     assert.equal(pastDeadline(e, at()), after >= 1200_000, `${after} ms`);
+    assert.equal(timeLeft(e, at()), left, `${after} ms`);
     assert.equal(giveAnswer(e, id, ans, { now: at }), taken, `${after} ms`);
   }
   assert.deepEqual(e.sel, { [a]: 1, [b]: 2 });
@@ -224,7 +225,7 @@ test('answers are recorded once each, in ascending id order, on top of study ans
   const recorded = Object.entries(S.ans).sort((a, b) => a[1].t - b[1].t).map(([id]) => Number(id));
   assert.deepEqual(recorded, [ids[3], ...ids.slice(-3)]);
   const last = wrongOf(QBY[ids[3]]);
-  assert.deepEqual(S.ans[ids[3]], { n: 2, w: 1, last, ok: false, t: times[1] });
+  assert.deepEqual(S.ans[ids[3]], { n: 2, w: 1, last, ok: false, t: times[1], d: S.dev, by: { [S.dev]: [2, 1] } });
   assert.equal(Object.keys(S.ans).length, 4);
   assert.deepEqual(counts(e), { score: 0, wrong: 4, unanswered: 4 });
 });
@@ -249,9 +250,10 @@ test('finishExam leaves the stores alone and hands back what they file', () => {
   e.sel[a] = QBY[a].correct;
   e.sel[b] = wrongOf(QBY[b]);
   const before = JSON.stringify(S);
+  const stored = storage.data.get(KEY);
   const fin = finishExam(e, false, { now });
   assert.equal(JSON.stringify(S), before);
-  assert.equal(storage.data.get(KEY), undefined, 'nothing saved');
+  assert.equal(storage.data.get(KEY), stored, 'nothing saved');
   assert.deepEqual(fin.answers.map((x) => [x.q.id, x.choice, x.ok]), [[b, wrongOf(QBY[b]), false], [a, QBY[a].correct, true]]);
   assert.equal(fin.key, 'B|now|6');
   assert.deepEqual(fin.entry.sel, e.ids.map((id) => e.sel[id] || 0));

@@ -21,14 +21,19 @@ import { clock, memStorage } from './helpers.mjs';
 const QS = Object.fromEntries([1, 2, 3, 4].map((id) => [id, { id, correct: (id % 3) + 1 }]));
 
 const DEFAULTS = { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] };
+const DEV = /^[A-Za-z0-9_-]{8}$/;
 const load = (text, now) =>
   initStore({ storage: memStorage(text === undefined ? {} : { [KEY]: text }), now });
+/** The store without its device id. */
+const bare = ({ dev, ...rest }) => rest;
 
 test('first start, bad text and non-objects give exactly the defaults', () => {
   assert.equal(KEY, 'vexaro_v1');
   for (const text of [undefined, '', 'not json', '{', 'null', 'false', '0', '""', '[1,2]', '42',
     '"B"', 'true']) {
-    assert.deepEqual(load(text), DEFAULTS, String(text));
+    const s = load(text);
+    assert.deepEqual(bare(s), DEFAULTS, String(text));
+    assert.match(s.dev, DEV);
   }
   assert.deepEqual(defaults(), DEFAULTS);
   assert.notEqual(defaults().ans, defaults().ans, 'fresh objects each time');
@@ -39,10 +44,11 @@ test('first start, bad text and non-objects give exactly the defaults', () => {
 });
 
 test('shallow merge: stored fields replace defaults whole; extras are carried', () => {
-  assert.deepEqual(load('{"cls":"A"}'), { ...DEFAULTS, cls: 'A' });
+  assert.deepEqual(bare(load('{"cls":"A"}')), { ...DEFAULTS, cls: 'A' });
   const ans = { 5: { n: 2, w: 1, last: 1, ok: true, t: 9 } };
   const s = load(JSON.stringify({ ans, sbd: '000123', name: 'Lê Văn A', lastDe: '7', other: [1] }));
-  assert.deepEqual(s.ans, ans);
+  // A record of an earlier version counts as this device's.
+  assert.deepEqual(s.ans, { 5: { ...ans[5], d: s.dev, by: { [s.dev]: [2, 1] } } });
   assert.deepEqual([s.sbd, s.name, s.lastDe, s.other], ['000123', 'Lê Văn A', '7', [1]]);
   assert.equal(S, s, 'S is the live store');
 });
@@ -58,25 +64,96 @@ test('mend: a field of the wrong type takes its default, the others are kept', (
     const s = load(JSON.stringify({ ...kept, [field]: bad }));
     const want = { ...DEFAULTS, ...kept };
     want[field] = DEFAULTS[field];
-    assert.deepEqual(s, want, `${field} = ${JSON.stringify(bad)}`);
+    assert.deepEqual(bare(s), want, `${field} = ${JSON.stringify(bad)}`);
   }
 });
 
-test('mend: non-object records are dropped; non-text login fields are dropped', () => {
-  const s = load(JSON.stringify({
-    ans: { 1: { n: 1, w: 0, last: 2, ok: true, t: 1 }, 2: null, 3: 7, 4: [1], 5: 'x' },
-    exams: { 'B|now|1': { score: 1, total: 30, pass: false, t: 1 }, 'B|now|2': null },
-    history: [null, { cls: 'B', n: 'r' }, 3],
-    sbd: 12, name: null, lastDe: 'r',
-  }));
-  assert.deepEqual(Object.keys(s.ans), ['1']);
-  assert.deepEqual(Object.keys(s.exams), ['B|now|1']);
-  assert.deepEqual(s.history, [{ cls: 'B', n: 'r' }]);
-  assert.ok(!('sbd' in s) && !('name' in s));
-  assert.equal(s.lastDe, 'r');
+test('broken records are cleaned on load, the rest kept; non-text login fields are dropped', () => {
+  const rec = (extra = {}) => ({ n: 2, w: 1, last: 2, ok: true, t: 5, ...extra });
+  const res = (extra = {}) => ({ score: 25, total: 30, pass: false, t: 7, ...extra });
+  const entry = (t, extra = {}) => ({ cls: 'B', mode: 'now', n: 'r', score: 28, total: 30, pass: true, lietWrong: false, t, ...extra });
+  // [field, stored value, what is kept]
+  const cases = [
+    ['ans', { 1: rec(), 2: null, 3: 7, 4: [1], 5: 'x' }, ['1']],
+    ['ans', { 1: rec(), 0: rec(), 601: rec(), '012': rec(), abc: rec() }, ['1'], 'ids outside the bank'],
+    ['ans', { 1: rec(), 2: rec({ n: 0, w: 0 }), 3: rec({ w: 3 }), 4: rec({ last: 5 }), 5: rec({ ok: 1 }), 6: rec({ t: 'x' }) }, ['1'],
+      'records that are no answers'],
+    ['ans', { 1: rec(), 2: rec({ by: { short: [1, 0] } }), 3: rec({ by: { AAAAAAAA: [1, 2] } }), 4: rec({ by: {} }),
+      5: rec({ by: { AAAAAAAA: [1, 0] }, d: 'BBBBBBBB' }) }, ['1'], 'broken counts per device'],
+    ['saved', [3, 0, 3, 601, '4', 2.5, null, 9, 3], [3, 9], 'not bank ids, repeats'],
+    ['exams', { 'B|now|1': res(), 'B|now|2': null, 'B|now|3': res({ score: 31 }), 'B|now|4': res({ score: -1 }), B5: res() },
+      ['B|now|1'], 'impossible scores, a key that is none'],
+    ['history', [null, entry(9), 3, entry(8, { score: 31 }), entry(7, { total: -2 }), { cls: 'B', n: 'r' }], [9],
+      'impossible scores, entries that are none'],
+    ['history', Array.from({ length: 130 }, (_, k) => entry(1000 * (k + 1))), Array.from({ length: 100 }, (_, k) => 1000 * (130 - k)),
+      'beyond its limit: the newest 100'],
+  ];
+  for (const [field, stored, kept, why = ''] of cases) {
+    const s = load(JSON.stringify({ cls: 'C', [field]: stored, sbd: 12, name: null, lastDe: 'r' }));
+    const got = field === 'ans' || field === 'exams' ? Object.keys(s[field]) : field === 'history' ? s.history.map((h) => h.t) : s[field];
+    assert.deepEqual(got, kept, `${field}: ${why}`);
+    assert.equal(s.cls, 'C');
+    assert.ok(!('sbd' in s) && !('name' in s));
+    assert.equal(s.lastDe, 'r');
+  }
+  load(JSON.stringify({ ans: { 1: rec(), 2: null } }));
   assert.deepEqual(progressOf([QS[1], QS[2], QS[3]]), { ok: 1, bad: 0, total: 3 });
   record(QS[3], 1);
   assert.equal(S.ans[3].n, 1);
+});
+
+test('the device id: made once and saved, kept by a reload, a reset and another page', () => {
+  const st = memStorage({ [KEY]: '{"cls":"A"}' });
+  const bytes = (b) => b.fill(255);
+  const s = initStore({ storage: st, random: bytes });
+  assert.equal(s.dev, '________');
+  assert.equal(JSON.parse(st.data.get(KEY)).dev, '________', 'saved at once');
+  const writes = st.writes;
+  assert.equal(initStore({ storage: st }).dev, '________');
+  assert.equal(st.writes, writes, 'a known id is not saved again');
+  resetProgress();
+  assert.equal(initStore({ storage: st }).dev, '________');
+  adoptStored(JSON.stringify({ dev: 'Zz-_09aB' }));
+  assert.equal(S.dev, 'Zz-_09aB');
+  adoptStored(JSON.stringify({ dev: 'bad' }));
+  assert.equal(S.dev, 'Zz-_09aB');
+  // A broken id is made anew; two new stores have two ids.
+  for (const dev of ['short', 12, 'AAAAAAA*', null]) assert.match(load(JSON.stringify({ dev })).dev, DEV);
+  assert.notEqual(load().dev, load().dev);
+});
+
+test('record counts each answer under this device; other devices keep their counts', () => {
+  const st = memStorage({ [KEY]: JSON.stringify({ dev: 'PcDevice', ans: { 10: { n: 5, w: 2, last: 1, ok: false, t: 3, d: 'PhoneDev', by: { PhoneDev: [4, 2], PcDevice: [1, 0] } } } }) });
+  const now = clock(9000);
+  initStore({ storage: st, now });
+  assert.equal(record({ id: 10, correct: 3 }, 2), false);
+  assert.deepEqual(S.ans[10], { n: 6, w: 3, last: 2, ok: false, t: 9000, d: 'PcDevice', by: { PcDevice: [2, 1], PhoneDev: [4, 2] } });
+  assert.deepEqual(JSON.parse(st.data.get(KEY)).ans[10], S.ans[10]);
+});
+
+// A store as the versions before counts per device wrote it: every field, records without `by`,
+// history entries with and without question lists.
+const EARLIER = JSON.stringify({
+  cls: 'C1', mode: 'y27', theme: 'dark',
+  ans: { 1: { n: 3, w: 1, last: 2, ok: true, t: 1797588000000 }, 600: { n: 1, w: 1, last: 4, ok: false, t: 1797580000000 } },
+  saved: [600, 1],
+  exams: { 'C1|y27|3': { score: 30, total: 35, pass: true, t: 1797500000000 } },
+  history: [
+    { cls: 'C1', mode: 'y27', n: '3', score: 30, total: 35, pass: true, lietWrong: false, lietBlank: false, t: 1797500000000, ids: [1, 600], sel: [2, 0] },
+    { cls: 'C1', mode: 'y27', n: 'r', score: 20, total: 35, pass: false, lietWrong: true, t: 1797400000000 },
+  ],
+  sbd: '000777', name: 'Trần Thị Bình', lastDe: '3', expl: false,
+});
+
+test('a store of an earlier version loads whole, its answers as this device\'s, and saves back the same', () => {
+  const st = memStorage({ [KEY]: EARLIER });
+  const s = initStore({ storage: st });
+  const old = JSON.parse(EARLIER);
+  for (const k of Object.keys(old)) if (k !== 'ans') assert.deepEqual(s[k], old[k], k);
+  for (const [id, r] of Object.entries(old.ans)) assert.deepEqual(s.ans[id], { ...r, d: s.dev, by: { [s.dev]: [r.n, r.w] } });
+  // Loading what was saved gives the same store.
+  const saved = st.data.get(KEY);
+  assert.deepEqual(initStore({ storage: st }), JSON.parse(saved));
 });
 
 test('a stored __proto__ key changes no prototype', () => {
@@ -91,13 +168,14 @@ test('record: counters, last answer, time; saves each time', () => {
   const now = clock(1000);
   const st = memStorage();
   initStore({ storage: st, now });
+  const d = S.dev;
   const q10 = { id: 10, correct: 3 };
   assert.equal(record(q10, 2), false);
-  assert.deepEqual(S.ans[10], { n: 1, w: 1, last: 2, ok: false, t: 1000 });
+  assert.deepEqual(S.ans[10], { n: 1, w: 1, last: 2, ok: false, t: 1000, d, by: { [d]: [1, 1] } });
   now.t = 2000;
   assert.equal(record(q10, 3), true);
-  assert.deepEqual(S.ans[10], { n: 2, w: 1, last: 3, ok: true, t: 2000 });
-  assert.equal(st.writes, 2);
+  assert.deepEqual(S.ans[10], { n: 2, w: 1, last: 3, ok: true, t: 2000, d, by: { [d]: [2, 1] } });
+  assert.equal(st.writes, 3, 'the new device id, then each answer');
   assert.deepEqual(JSON.parse(st.data.get(KEY)).ans, { 10: S.ans[10] });
   assert.equal(st.data.get(KEY), JSON.stringify(S), 'compact JSON of the whole store');
 });
@@ -136,7 +214,7 @@ test('reset clears progress and keeps the learner choices', () => {
   });
   initStore({ storage: st });
   resetProgress();
-  const choices = { cls: 'D', mode: 'y27', theme: 'light', sbd: '1', name: 'N', lastDe: '4' };
+  const choices = { cls: 'D', mode: 'y27', theme: 'light', sbd: '1', name: 'N', lastDe: '4', dev: S.dev };
   const want = { ...DEFAULTS, ...choices };
   assert.deepEqual(S, want);
   assert.deepEqual(JSON.parse(st.data.get(KEY)), want);
@@ -162,12 +240,12 @@ test('the explanation switch: absent until changed, stored as a boolean, kept by
 });
 
 test('mend: unreachable storage keeps the defaults and skips saves', () => {
-  assert.deepEqual(initStore({ storage: null }), DEFAULTS);
+  assert.deepEqual(bare(initStore({ storage: null })), DEFAULTS);
   record(QS[1], 1);
   save();
 
   const locked = memStorage({ [KEY]: '{"cls":"A","ans":{"1":{"n":5}}}' }, { get: true });
-  assert.deepEqual(initStore({ storage: locked }), DEFAULTS);
+  assert.deepEqual(bare(initStore({ storage: locked })), DEFAULTS);
   record(QS[1], 1);
   toggleSaved(1);
   assert.equal(locked.writes, 0);
@@ -225,9 +303,10 @@ test('adoptStored: two windows on one storage keep each other\'s answers', async
 
   // Only fields of the right type are taken over; adopting does not save.
   const writes = shared.writes;
-  wb.adoptStored(JSON.stringify({ ans: 'x', saved: [1], exams: { k: { score: 1 } }, history: 5 }));
+  const result = { score: 1, total: 30, pass: false, t: 1 };
+  wb.adoptStored(JSON.stringify({ ans: 'x', saved: [1], exams: { 'B|now|1': result, k: { score: 1 } }, history: 5 }));
   assert.deepEqual(Object.keys(wb.S.ans).sort(), ['1', '2', '3']);
-  assert.deepEqual([wb.S.saved, wb.S.exams, wb.S.history], [[1], { k: { score: 1 } }, []]);
+  assert.deepEqual([wb.S.saved, wb.S.exams, wb.S.history], [[1], { 'B|now|1': result }, []]);
   wb.adoptStored('not json');
   assert.deepEqual(wb.S.saved, [1]);
   assert.equal(shared.writes, writes);

@@ -9,10 +9,14 @@ import {
   exportText,
   summary,
 } from '../../web/core/transfer.js';
+import { mergeInto } from '../../web/core/merge.js';
 import { fullStore } from './full-store.mjs';
 
 const T = Date.UTC(2026, 11, 20, 3, 4, 5, 678);
-const rec = (extra = {}) => ({ n: 2, w: 1, last: 3, ok: true, t: T, ...extra });
+const DEV = 'PcDevice';
+const rec = (extra = {}) => ({ n: 2, w: 1, last: 3, ok: true, t: T, d: DEV, by: { [DEV]: [2, 1] }, ...extra });
+/** A record of a format 1 file: no counts per device. */
+const rec1 = (extra = {}) => ({ n: 2, w: 1, last: 3, ok: true, t: T, ...extra });
 const res = (extra = {}) => ({ score: 28, total: 30, pass: true, t: T, ...extra });
 const entry = (extra = {}) => ({
   cls: 'B', mode: 'now', n: '3', score: 28, total: 30, pass: true, lietWrong: false, t: T, ...extra,
@@ -21,7 +25,8 @@ const store = () => ({
   cls: 'C1',
   mode: 'y27',
   theme: 'dark',
-  ans: { 12: rec(), 600: rec({ n: 1, w: 1, last: 2, ok: false }) },
+  dev: DEV,
+  ans: { 12: rec(), 600: rec({ n: 1, w: 1, last: 2, ok: false, by: { [DEV]: [1, 1] } }) },
   saved: [600, 12],
   exams: { 'B|now|3': res() },
   history: [entry({ ids: [1, 2], sel: [3, 0] }), entry({ n: 'r', t: T - 9000 })],
@@ -36,13 +41,13 @@ const file = (over = {}) => {
   return f;
 };
 
-test('export: the app, format and time, the seven progress fields, the plan when there is one', () => {
+test('export: the app, format and time, the progress fields with the device, the plan when there is one', () => {
   const f = exportObject(store(), plan(), T);
   assert.deepEqual(Object.keys(f), ['app', 'format', 'exported', 'progress', 'plan']);
   assert.equal(f.app, 'vexaro');
-  assert.equal(f.format, 1);
+  assert.equal(f.format, 2);
   assert.equal(f.exported, '2026-12-20T03:04:05.678Z');
-  assert.deepEqual(Object.keys(f.progress), ['cls', 'mode', 'theme', 'ans', 'saved', 'exams', 'history']);
+  assert.deepEqual(Object.keys(f.progress), ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history']);
   assert.deepEqual(f.progress.ans, store().ans);
   assert.deepEqual(f.plan, plan());
   assert.equal('plan' in exportObject(store(), null, T), false);
@@ -65,7 +70,7 @@ test('a file this app exports passes its own checks unchanged, plan included', (
     const f = JSON.parse(exportText(exportObject(s, p, T)));
     const c = checkObject(f);
     assert.equal(c.ok, true, c.error);
-    for (const k of ['cls', 'mode', 'theme', 'ans', 'saved', 'exams', 'history']) {
+    for (const k of ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history']) {
       assert.deepEqual(c.progress[k], s[k], k);
     }
     assert.deepEqual(c.plan, p);
@@ -76,12 +81,12 @@ test('a file this app exports passes its own checks unchanged, plan included', (
 });
 
 test('absent progress fields read as empty, unknown fields are ignored, a file without a plan has none', () => {
-  const c = checkObject({ app: 'vexaro', format: 1, exported: '2026-12-20T00:00:00Z', progress: { saved: [5], zzz: 1 } });
+  const c = checkObject({ app: 'vexaro', format: 2, exported: '2026-12-20T00:00:00Z', progress: { saved: [5], zzz: 1 } });
   assert.equal(c.ok, true);
   assert.deepEqual(c.progress, { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [5], exams: {}, history: [] });
   assert.equal(c.plan, null);
   // A literal "__proto__" key (as JSON.parse makes it) is neither checked nor taken.
-  const p = checkText('{"app":"vexaro","format":1,"exported":"2026-12-20T00:00:00Z","progress":{"__proto__":{"x":1},"ans":{}}}');
+  const p = checkText('{"app":"vexaro","format":2,"exported":"2026-12-20T00:00:00Z","progress":{"__proto__":{"x":1},"ans":{}}}');
   assert.equal(p.ok, true);
   assert.equal(Object.getPrototypeOf(p.progress), Object.prototype);
   assert.equal(p.progress.x, undefined);
@@ -97,7 +102,7 @@ const BROKEN = [
   ['no app', { app: undefined }, '"app"'],
   ['no format (an older file)', { format: undefined }, 'thiếu trường "format"'],
   ['format 0', { format: 0 }, '"format" 0'],
-  ['format 2', { format: 2 }, '"format" 2'],
+  ['format 3', { format: 3 }, '"format" 3'],
   ['format as text', { format: '1' }, '"format" "1"'],
   ['export time missing', { exported: undefined }, '"exported"'],
   ['export time not a date', { exported: 'hôm qua' }, '"exported"'],
@@ -110,34 +115,32 @@ const BROKEN = [
   ['name', progress('name', {}), 'progress.name'],
   ['lastDe', progress('lastDe', 7), 'progress.lastDe'],
   ['ans a list', progress('ans', []), 'progress.ans không phải một bảng'],
-  ['ans key', progress('ans', { abc: rec() }), '"abc" không phải số câu'],
-  ['ans key 0', progress('ans', { 0: rec() }), '"0"'],
-  ['ans key past the bank', progress('ans', { 601: rec() }), '"601"'],
-  ['ans key with a zero', progress('ans', { '012': rec() }), '"012"'],
   ['ans record', progress('ans', { 5: 'x' }), 'câu 5: không phải một bản ghi'],
-  ['ans n 0', progress('ans', { 5: rec({ n: 0, w: 0 }) }), 'câu 5: số lần trả lời "n"'],
-  ['ans n fraction', progress('ans', { 5: rec({ n: 1.5 }) }), '"n"'],
-  ['ans w above n', progress('ans', { 5: rec({ w: 3 }) }), '"w"'],
-  ['ans w negative', progress('ans', { 5: rec({ w: -1 }) }), '"w"'],
+  ['ans n 0', progress('ans', { 5: rec1({ n: 0, w: 0 }) }), 'câu 5: số lần trả lời "n"'],
+  ['ans n fraction', progress('ans', { 5: rec1({ n: 1.5 }) }), '"n"'],
+  ['ans w above n', progress('ans', { 5: rec1({ w: 3 }) }), '"w"'],
+  ['ans w negative', progress('ans', { 5: rec1({ w: -1 }) }), '"w"'],
+  ['ans by a list', progress('ans', { 5: rec({ by: [] }) }), '"by"'],
+  ['ans by empty', progress('ans', { 5: rec({ by: {} }) }), '"by" trống'],
+  ['ans by device id', progress('ans', { 5: rec({ by: { pc: [1, 0] }, d: 'pc' }) }), 'thiết bị "pc"'],
+  ['ans by counts', progress('ans', { 5: rec({ by: { [DEV]: [1, 2] } }) }), 'số lần của thiết bị'],
+  ['ans by count 0', progress('ans', { 5: rec({ by: { [DEV]: [0, 0] } }) }), 'số lần của thiết bị'],
+  ['ans d not counted', progress('ans', { 5: rec({ d: 'PhoneDev' }) }), '"d"'],
+  ['device id', progress('dev', 'x'), 'progress.dev'],
   ['ans last 5', progress('ans', { 5: rec({ last: 5 }) }), '"last"'],
   ['ans last 0', progress('ans', { 5: rec({ last: 0 }) }), '"last"'],
   ['ans ok text', progress('ans', { 5: rec({ ok: 'true' }) }), '"ok"'],
   ['ans t missing', progress('ans', { 5: rec({ t: undefined }) }), '"t"'],
   ['ans t text', progress('ans', { 5: rec({ t: '2026' }) }), '"t"'],
   ['saved not a list', progress('saved', { 1: 1 }), 'progress.saved không phải một danh sách'],
-  ['saved text id', progress('saved', [1, '2']), 'mục 2 không phải số câu'],
-  ['saved id 0', progress('saved', [0]), 'mục 1'],
-  ['saved id 601', progress('saved', [601]), 'mục 1'],
   ['exams a list', progress('exams', []), 'progress.exams không phải một bảng'],
   ['exams key', progress('exams', { B7: res() }), 'khóa "B7"'],
-  ['exams score above total', progress('exams', { 'B|now|7': res({ score: 31 }) }), '"total"'],
   ['exams pass missing', progress('exams', { 'B|now|7': res({ pass: undefined }) }), '"pass"'],
   ['exams t', progress('exams', { 'B|now|7': res({ t: null }) }), '"t"'],
   ['history not a list', progress('history', {}), 'progress.history không phải một danh sách'],
   ['history entry', progress('history', [entry(), 5]), 'mục 2: không phải một lần thi'],
   ['history cls', progress('history', [entry({ cls: 1 })]), '"cls"'],
   ['history n as number', progress('history', [entry({ n: 3 })]), '"n"'],
-  ['history score', progress('history', [entry({ score: -1 })]), '"score"'],
   ['history lietWrong', progress('history', [entry({ lietWrong: undefined })]), '"lietWrong"'],
   ['history lietBlank', progress('history', [entry({ lietBlank: 'yes' })]), '"lietBlank"'],
   ['history t', progress('history', [entry({ t: undefined })]), '"t"'],
@@ -152,7 +155,6 @@ const BROKEN = [
   ['plan exam date', withPlan({ ...plan(), exam: '2027-02-30' }), '"plan.exam"'],
   ['plan exam form', withPlan({ ...plan(), exam: '15/01/2027' }), '"plan.exam"'],
   ['plan q a list', withPlan({ ...plan(), q: [] }), '"plan.q"'],
-  ['plan q key', withPlan({ ...plan(), q: { x: { b: 1, l: '2026-12-20', u: '' } } }), '"x"'],
   ['plan box 6', withPlan({ ...plan(), q: { 7: { b: 6, l: '2026-12-20', u: '' } } }), 'câu 7'],
   ['plan box fraction', withPlan({ ...plan(), q: { 7: { b: 1.5, l: '2026-12-20', u: '' } } }), 'câu 7'],
   ['plan last day', withPlan({ ...plan(), q: { 7: { b: 1, l: '', u: '' } } }), 'câu 7'],
@@ -175,4 +177,76 @@ test('file text: not JSON and too large are refused before any field is read', (
   const big = exportText(file()).replace('"theme"', '"pad":"' + 'x'.repeat(MAX_BYTES) + '","theme"');
   assert.deepEqual(checkText(big), { ok: false, error: 'tệp lớn hơn 2 MB' });
   assert.equal(checkText(exportText(file())).ok, true);
+});
+
+test('records that cannot be are dropped on import, the rest kept', () => {
+  const many = Array.from({ length: 130 }, (_, k) => entry({ n: 'r', t: T - k * 60000 }));
+  const c = checkObject(file({
+    progress: {
+      ...store(),
+      ans: { 12: rec(), 0: rec(), 601: rec(), '012': rec(), abc: rec() },
+      saved: [600, 0, 12, 601, '4', 600, 12],
+      exams: { 'B|now|3': res(), 'B|now|4': res({ score: 31 }), 'B|now|5': res({ score: -1 }), 'B|now|6': res({ total: -3, score: -4 }) },
+      history: [entry({ score: 31 }), ...many],
+    },
+    plan: { ...plan(), q: { ...plan().q, 601: { b: 1, l: '2026-12-20', u: '' }, x: { b: 1, l: '2026-12-20', u: '' } } },
+  }));
+  assert.equal(c.ok, true, c.error);
+  assert.deepEqual(Object.keys(c.progress.ans), ['12']);
+  assert.deepEqual(c.progress.saved, [600, 12]);
+  assert.deepEqual(Object.keys(c.progress.exams), ['B|now|3']);
+  assert.deepEqual(c.progress.history, many.slice(0, 100), 'the newest 100');
+  assert.deepEqual(Object.keys(c.plan.q), ['12']);
+});
+
+test('an export leaves out what is broken in the store, so it is never refused', () => {
+  const s = {
+    ...store(),
+    ans: { ...store().ans, 601: rec(), 7: rec({ last: 9 }), 8: null },
+    saved: [600, 600, 0],
+    exams: { ...store().exams, 'B|now|9': res({ score: 40 }) },
+    history: [...store().history, entry({ score: -1 }), 'x'],
+  };
+  const f = exportObject(s, plan(), T);
+  const c = checkObject(JSON.parse(exportText(f)));
+  assert.equal(c.ok, true, c.error);
+  assert.deepEqual(Object.keys(c.progress.ans), ['12', '600']);
+  assert.deepEqual(c.progress.saved, [600]);
+  assert.deepEqual(Object.keys(c.progress.exams), ['B|now|3']);
+  assert.deepEqual(c.progress.history, store().history);
+});
+
+// A file as this app wrote it before counts per device.
+const FORMAT_1 = `{
+  "app": "vexaro",
+  "format": 1,
+  "exported": "2026-12-18T10:00:00.000Z",
+  "progress": {
+    "cls": "B", "mode": "now", "theme": "",
+    "ans": { "1": { "n": 3, "w": 2, "last": 2, "ok": false, "t": 1797588000000 }, "2": { "n": 1, "w": 0, "last": 1, "ok": true, "t": 1797588000000 } },
+    "saved": [2],
+    "exams": { "B|now|1": { "score": 27, "total": 30, "pass": true, "t": 1797580000000 } },
+    "history": [{ "cls": "B", "mode": "now", "n": "1", "score": 27, "total": 30, "pass": true, "lietWrong": false, "t": 1797580000000 }]
+  },
+  "plan": { "v": 1, "exam": "", "q": { "1": { "b": 1, "l": "2026-12-18", "u": "2026-12-18" } } }
+}`;
+
+test('a format 1 file: its counts are one device named by its export time', () => {
+  const c = checkText(FORMAT_1);
+  assert.equal(c.ok, true, c.error);
+  const [d] = Object.keys(c.progress.ans[1].by);
+  assert.match(d, /^[A-Za-z0-9_-]{8}$/);
+  assert.deepEqual(c.progress.ans[1], { n: 3, w: 2, last: 2, ok: false, t: 1797588000000, d, by: { [d]: [3, 2] } });
+  assert.deepEqual(c.progress.ans[2].by, { [d]: [1, 0] });
+  // The same file again: the same device; another export time: another.
+  assert.deepEqual(checkText(FORMAT_1).progress.ans, c.progress.ans);
+  const other = checkText(FORMAT_1.replace('10:00:00.000Z', '10:00:01.000Z'));
+  assert.notDeepEqual(Object.keys(other.progress.ans[1].by), [d]);
+  assert.deepEqual(c.plan.q[1], { b: 1, l: '2026-12-18', u: '2026-12-18' });
+  // Merged twice into a page that answered question 1 too: its attempts are counted once.
+  const page = { cls: 'B', mode: 'now', theme: '', dev: DEV, ans: { 1: rec() }, saved: [], exams: {}, history: [] };
+  const once = { ...page, ...mergeInto(page, plan(), c.progress, c.plan).progress };
+  const twice = { ...once, ...mergeInto(once, plan(), checkText(FORMAT_1).progress, c.plan).progress };
+  assert.deepEqual(twice.ans, once.ans);
+  assert.equal(once.ans[1].n, 5);
 });

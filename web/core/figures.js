@@ -1,6 +1,6 @@
 // Figures and texts of the home, statistics and guide pages; no DOM, no store access.
 import { SHORT_CHAPTER } from './chapters.js';
-import { resultKey } from './results.js';
+import { examNo, resultKey } from './results.js';
 
 export { SHORT_CHAPTER };
 
@@ -26,13 +26,19 @@ export function recentPassed(hist) {
   return hist.slice(0, 5).filter((h) => h.pass).length;
 }
 
-/** Passed fixed exams of class key `k` in structure `mode`, over the stored results map. */
+/**
+ * Passed fixed exams of class key `k` in structure `mode`, over the stored results map: only the
+ * entries of exams the list shows (keys under another spelling of a number, such as "01", or of
+ * a number past the list, are left out, so that home and the exam list agree).
+ */
 export function passedCount(exams, k, mode) {
   const prefix = resultKey(k, mode, '');
   let n = 0;
   for (const key of Object.keys(exams || {})) {
     const e = exams[key];
-    if (key.startsWith(prefix) && e && e.pass) n++;
+    if (!key.startsWith(prefix) || !e || !e.pass) continue;
+    const no = key.slice(prefix.length);
+    if (no !== 'r' && examNo(no) === no) n++;
   }
   return n;
 }

@@ -46,6 +46,31 @@ export function examNumber(n) {
 }
 
 /**
+ * What exams of class `c` in structure `mode` draw from: the critical ids, and per chapter group
+ * (in group order) its members, ascending ids, and its quota `cnt`. Groups with no members are
+ * left out, as the generator skips them.
+ */
+export function examPools(c, mode) {
+  const row = rowOf(c);
+  // One pass over the bank: critical ids, and the other ids by chapter (ascending ids each).
+  const liet = [];
+  const byChapter = new Map();
+  for (const q of bankQs(row)) {
+    if (isLiet(q, row)) liet.push(q.id);
+    else if (byChapter.has(q.chapter)) byChapter.get(q.chapter).push(q.id);
+    else byChapter.set(q.chapter, [q.id]);
+  }
+  const groups = [];
+  distFor(row, mode).forEach(([chapters, cnt], gi) => {
+    const members = chapters.flatMap((ch) => byChapter.get(ch) || []);
+    if (members.length === 0) return;
+    if (chapters.length > 1) members.sort((a, b) => a - b);
+    groups.push({ gi, members, cnt });
+  });
+  return { liet, groups };
+}
+
+/**
  * Question ids of one exam of class `c` in structure `mode`: exam number `n` (a whole number
  * from 1) or 'r' for a fresh random exam. Ascending, without repeats; empty for an `n` that
  * names no exam.
@@ -59,27 +84,17 @@ export function buildExam(c, mode, n, { now = Date.now, random = Math.random } =
   const tail = `|${row.k}|${m}|`;
 
   const main = rng(fixed ? `exam|${row.k}|${m}` : `${now()}|${random()}`);
-  // One pass over the bank: critical ids, and the other ids by chapter (ascending ids each).
-  const liet = [];
-  const byChapter = new Map();
-  for (const q of bankQs(row)) {
-    if (isLiet(q, row)) liet.push(q.id);
-    else if (byChapter.has(q.chapter)) byChapter.get(q.chapter).push(q.id);
-    else byChapter.set(q.chapter, [q.id]);
-  }
+  const { liet, groups } = examPools(row, m);
   const critical = shuffle(liet, main);
 
   const ids = [];
-  distFor(row, m).forEach(([chapters, cnt], gi) => {
-    const members = chapters.flatMap((ch) => byChapter.get(ch) || []);
-    if (members.length === 0) return;
-    if (chapters.length > 1) members.sort((a, b) => a - b);
+  for (const { gi, members, cnt } of groups) {
     const pool = shuffle(members, rng(fixed ? `g${tail}${gi}` : `${random()}${tail}${gi}`));
     const size = pool.length;
     // (n − 1) × cnt reduced mod size exactly, for any safe exam number.
     const start = fixed ? (((x - 1) % size) * (cnt % size)) % size : 0;
     for (let i = 0; i < cnt; i++) ids.push(pool[(start + i) % size]);
-  });
+  }
   if (critical.length > 0) ids.push(critical[fixed ? (x - 1) % critical.length : 0]);
 
   return [...new Set(ids)].sort((a, b) => a - b);

@@ -1,21 +1,16 @@
 // Bringing checked progress into the page's own: merge (nothing of either side is lost) and
 // replace (the file's progress and plan), both as tables of per-field rules. The learner's own
-// choices (class, structure, theme, candidate details, last exam) are never taken from a file.
-// Pure: the inputs are not changed; the result is new.
+// choices (class, structure, theme, candidate details, last exam, device id) are never taken
+// from a file. Merge is commutative, associative and idempotent: every device counts its own
+// attempts, so taking the larger count per device can never count an answer twice, and the
+// newest answer wins whichever side it is on. Pure: the inputs are not changed; the result is new.
+import { HISTORY_MAX, entryKey, newestFirst, sec } from './records.js';
 
-/** Finished exams the history keeps, newest first. */
-export const HISTORY_MAX = 100;
+export { HISTORY_MAX, entryKey };
 
 const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
 const copy = (v) => JSON.parse(JSON.stringify(v));
-
-/** Seconds of a time in milliseconds: history entries and results match to the second. */
-const sec = (t) => Math.floor(t / 1000);
-
-/** The same exam entry: same class, structure, exam number and finish second. */
-export function entryKey(h) {
-  return h.cls + '|' + h.mode + '|' + h.n + '|' + sec(h.t);
-}
+const cmpText = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
 
 /** Per key of two maps, `pick(mine, theirs)` decides; keys of one side only are kept. */
 const byKey = (pick) => (mine, theirs) => {
@@ -40,44 +35,60 @@ function union(mine, theirs) {
   return out;
 }
 
-/** Newest first (stable), cut to the history's size. */
-const newestFirst = (list) =>
-  list
-    .map((h, i) => [h, i])
-    .sort((a, b) => b[0].t - a[0].t || a[1] - b[1])
-    .slice(0, HISTORY_MAX)
-    .map(([h]) => h);
-
 /**
- * The union of two histories: an entry of the file that this page already has (by `entryKey`)
- * is not added again; it only lends the page's copy the question list it may lack.
+ * Which answer is newer: by time `t`, on equal time the larger device id `d`, then (for records
+ * that should not exist) the answer and its mark, so that any two records are ordered.
  */
-function historyUnion(mine, theirs) {
-  const out = copy(mine);
-  const at = new Map(out.map((h, i) => [entryKey(h), i]));
-  for (const h of theirs) {
-    const k = entryKey(h);
-    if (!at.has(k)) {
-      at.set(k, out.length);
-      out.push(copy(h));
-    } else {
-      const m = out[at.get(k)];
-      if (!own(m, 'ids') && own(h, 'ids')) {
-        m.ids = h.ids.slice();
-        m.sel = h.sel.slice();
-      }
-    }
+export function cmpAnswer(a, b) {
+  return a.t - b.t || cmpText(a.d, b.d) || a.last - b.last || Number(a.ok) - Number(b.ok);
+}
+
+/** One question's records merged: per device the larger counts; the newest answer. */
+export function mergeRecord(a, b) {
+  const by = {};
+  let n = 0;
+  let w = 0;
+  for (const k of [...new Set([...Object.keys(a.by), ...Object.keys(b.by)])].sort()) {
+    const x = own(a.by, k) ? a.by[k] : [0, 0];
+    const y = own(b.by, k) ? b.by[k] : [0, 0];
+    by[k] = [Math.max(x[0], y[0]), Math.max(x[1], y[1])];
+    n += by[k][0];
+    w += by[k][1];
   }
-  return newestFirst(out);
+  const win = cmpAnswer(a, b) >= 0 ? a : b;
+  return { n, w, last: win.last, ok: win.ok, t: win.t, d: win.d, by };
+}
+
+/** The same exam twice: the copy with its question list, else the later to the millisecond. */
+function sameEntry(a, b) {
+  const ha = own(a, 'ids');
+  if (ha !== own(b, 'ids')) return ha ? a : b;
+  if (a.t !== b.t) return a.t > b.t ? a : b;
+  return JSON.stringify(a) >= JSON.stringify(b) ? a : b;
+}
+
+/** The union of two histories, one entry per exam (`entryKey`), the newest `HISTORY_MAX`. */
+function historyUnion(mine, theirs) {
+  const at = new Map();
+  for (const h of [...mine, ...theirs]) {
+    const k = entryKey(h);
+    at.set(k, at.has(k) ? sameEntry(at.get(k), h) : h);
+  }
+  return copy(newestFirst([...at.values()]));
+}
+
+/** The later result (to the second) of one exam; within a second the later time, then the content. */
+function laterResult(m, f) {
+  const d = sec(f.t) - sec(m.t) || f.t - m.t;
+  if (d) return copy(d > 0 ? f : m);
+  return copy(JSON.stringify(f) > JSON.stringify(m) ? f : m);
 }
 
 /** How each progress field merges. */
 export const MERGE_PROGRESS = {
-  // More attempts wins; on a tie the page's own record.
-  ans: byKey((m, f) => (f.n > m.n ? copy(f) : m)),
+  ans: byKey(mergeRecord),
   saved: union,
-  // The later result wins (to the second); on a tie the page's own.
-  exams: byKey((m, f) => (sec(f.t) > sec(m.t) ? copy(f) : m)),
+  exams: byKey(laterResult),
   history: historyUnion,
 };
 
@@ -89,11 +100,29 @@ export const REPLACE_PROGRESS = {
   history: (m, f) => newestFirst(copy(f)),
 };
 
-/** How the plan's fields merge: the later last answer per question; the page's exam date unless it has none. */
-export const MERGE_PLAN = {
-  exam: (m, f) => m || f,
-  q: byKey((m, f) => (f.l > m.l ? copy(f) : m)),
-};
+/** Plan entries of one question ordered on their own: last day, box, step-up day, the rest. */
+function cmpEntry(a, b) {
+  const rest = ({ f, ...e }) => JSON.stringify(e);
+  return cmpText(a.l, b.l) || a.b - b.b || cmpText(a.u, b.u) || cmpText(rest(a), rest(b));
+}
+
+/**
+ * The plan entries of two sides merged by the answers `am` and `af` of the question on each side
+ * (undefined: none): the entry of the side whose answer won, so plan and answers agree (equal
+ * answers: the entry that orders later). A side without an entry (answers older than the plan)
+ * has none to give: when its answer wins, the question has no entry either, and the other side's
+ * take-up day is not kept. When both sides took the question up, `f` is the earlier day.
+ */
+function mergeEntry(em, ef, am, af) {
+  const a = am && af ? cmpAnswer(am, af) : am ? 1 : af ? -1 : 0;
+  const c = a || (em && ef ? cmpEntry(em, ef) : em ? 1 : ef ? -1 : 0);
+  const win = c >= 0 ? em : ef;
+  if (!win) return undefined;
+  const out = copy(win);
+  const fs = [em, ef].filter((e) => e && e.f).map((e) => e.f);
+  if (fs.length) out.f = fs.sort()[0];
+  return out;
+}
 
 function applyTable(table, mine, theirs) {
   const out = {};
@@ -103,12 +132,20 @@ function applyTable(table, mine, theirs) {
 
 /**
  * Merges checked progress `f` (and plan `fplan`, or null) into store `s` and plan `plan`.
- * Returns { progress, plan }: the new values of the progress fields, and the new plan.
+ * Returns { progress, plan }: the new values of the progress fields, and the new plan. The exam
+ * date is the page's own unless it has none; a file without a plan leaves the plan as it is.
  */
 export function mergeInto(s, plan, f, fplan) {
   const progress = applyTable(MERGE_PROGRESS, s, f);
   if (!fplan) return { progress, plan: copy(plan) };
-  return { progress, plan: { ...copy(plan), ...applyTable(MERGE_PLAN, plan, fplan) } };
+  const q = {};
+  const ids = new Set([...Object.keys(plan.q), ...Object.keys(fplan.q)]);
+  for (const id of [...ids].sort((x, y) => x - y)) {
+    const get = (o) => (own(o, id) ? o[id] : undefined);
+    const e = mergeEntry(get(plan.q), get(fplan.q), get(s.ans), get(f.ans));
+    if (e) q[id] = e;
+  }
+  return { progress, plan: { ...copy(plan), exam: plan.exam || fplan.exam, q } };
 }
 
 /**

@@ -1,6 +1,6 @@
 // Figures of the statistics page's plan sections: learnt questions per chapter with the weakest
 // chapter, and the geometry of the exam-score chart. No DOM, no store access.
-import { boxOf, LEARNT_BOX } from './plan-rules.js';
+import { isLearnt } from './plan-rules.js';
 
 /**
  * Per chapter of `chapters` with questions in `bank`: { id, name, learnt, total }; `q` holds the
@@ -15,7 +15,7 @@ export function chapterLearnt(bank, q, chapters) {
       if (r.chapter !== ch.id) continue;
       total++;
       const e = Object.prototype.hasOwnProperty.call(q, r.id) ? q[r.id] : undefined;
-      if (boxOf(e) >= LEARNT_BOX) learnt++;
+      if (isLearnt(e)) learnt++;
     }
     if (total) rows.push({ id: ch.id, name: ch.name, learnt, total });
   }

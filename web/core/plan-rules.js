@@ -101,6 +101,34 @@ export function daysLeft(exam, today) {
   return daysBetween(today, exam);
 }
 
+/** How many years ahead an exam date may lie. */
+export const EXAM_YEARS_AHEAD = 2;
+
+/**
+ * The exam dates that can be meant on `today`: from today to the same day `EXAM_YEARS_AHEAD`
+ * years later (29 February goes to 28 February of a common year). { min, max } as date texts.
+ */
+export function examDayRange(today) {
+  const m = DAY_RE.exec(today);
+  const y = Number(m[1]) + EXAM_YEARS_AHEAD;
+  let d = m[3];
+  if (!isDay(y + '-' + m[2] + '-' + d)) d = '28';
+  return { min: today, max: String(y).padStart(4, '0') + '-' + m[2] + '-' + d };
+}
+
+/** Whether date text `v` is an exam date that can be meant on `today` (examDayRange). */
+export function examDayOk(v, today) {
+  if (!isDay(v)) return false;
+  const { min, max } = examDayRange(today);
+  return daysBetween(min, v) >= 0 && daysBetween(v, max) >= 0;
+}
+
+/** "DD/MM/YYYY" of a date text, the way the pages write dates. */
+export function dayText(day) {
+  const m = DAY_RE.exec(day);
+  return m ? m[3] + '/' + m[2] + '/' + m[1] : '';
+}
+
 /**
  * New questions for one day: with an exam date today or later, `newCount` (the bank's new
  * questions at the start of the day) divided by the days left (at least 1), rounded up;
@@ -131,7 +159,7 @@ export function todayPlan(bank, q, { today, exam = '', liet = () => false }) {
     const b = boxOf(e);
     const crit = liet(r);
     if (crit) lietTotal++;
-    if (b >= LEARNT_BOX) {
+    if (isLearnt(e)) {
       learnt++;
       if (crit) lietLearnt++;
     }

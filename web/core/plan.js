@@ -2,6 +2,7 @@
 // and the exam date, under a storage key of its own. Storage and clock are passed in by the
 // caller, as for the progress store.
 import { dayOf, isDay, stepEntry } from './plan-rules.js';
+import { isIdKey } from './records.js';
 import { hasStored, openStored, writeStored } from './storage.js';
 
 export const PLAN_KEY = 'vexaro_plan_v1';
@@ -12,7 +13,10 @@ export function planDefaults() {
   return { v: 1, exam: '', q: {} };
 }
 
-/** Whether `e` is a usable question entry: box 0…5, a last-answer day, a step-up day or ''. */
+/**
+ * Whether `e` is a usable question entry: box 0…5, a last-answer day, a step-up day or '', and
+ * when present a take-up day.
+ */
 function entryOk(e) {
   return (
     isObj(e) &&
@@ -20,14 +24,15 @@ function entryOk(e) {
     e.b >= 0 &&
     e.b <= 5 &&
     isDay(e.l) &&
-    (e.u === '' || isDay(e.u))
+    (e.u === '' || isDay(e.u)) &&
+    (!Object.prototype.hasOwnProperty.call(e, 'f') || isDay(e.f))
   );
 }
 
 /**
  * A clean plan from an already parsed value: anything but an object gives the defaults; a bad
- * exam date gives ''; broken question entries are dropped, the others kept; unknown fields are
- * kept as they are; a literal "__proto__" key is ignored.
+ * exam date gives ''; broken question entries and entries of ids outside the bank are dropped,
+ * the others kept; unknown fields are kept as they are; a literal "__proto__" key is ignored.
  */
 export function cleanPlan(value) {
   const out = planDefaults();
@@ -39,7 +44,7 @@ export function cleanPlan(value) {
   if (isDay(value.exam)) out.exam = value.exam;
   if (isObj(value.q)) {
     for (const id of Object.keys(value.q)) {
-      if (id === '__proto__') continue;
+      if (!isIdKey(id)) continue;
       const e = value.q[id];
       if (entryOk(e)) out.q[id] = { ...e };
     }
@@ -124,5 +129,28 @@ export function setExamDay(day) {
 /** Forgets every question's box; the exam date stays. */
 export function resetPlan() {
   P.q = {};
+  savePlan();
+}
+
+/** Days of chance values kept per class and structure. */
+export const CHANCE_DAYS = 120;
+
+/**
+ * Keeps `value` (a probability, to three places) as the day's chance of passing under `key`
+ * ("B|now") in the plan's optional `chance` map, the newest CHANCE_DAYS days per key; saves only
+ * when the stored value changes.
+ */
+export function noteChance(key, day, value) {
+  const v = Math.round(value * 1000) / 1000;
+  const all = P.chance !== null && typeof P.chance === 'object' && !Array.isArray(P.chance) ? P.chance : {};
+  const days = all[key] !== null && typeof all[key] === 'object' && !Array.isArray(all[key]) ? all[key] : {};
+  if (days[day] === v) return;
+  const kept = Object.keys(days)
+    .filter((d) => d !== day && typeof days[d] === 'number')
+    .sort()
+    .slice(-(CHANCE_DAYS - 1));
+  const next = Object.fromEntries(kept.map((d) => [d, days[d]]));
+  next[day] = v;
+  P.chance = { ...all, [key]: next };
   savePlan();
 }

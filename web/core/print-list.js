@@ -1,7 +1,7 @@
 // What the printable lists hold: the study sets that print, and a finished exam's wrong questions.
 
 /** Study sets with a printable list. */
-export const PRINT_SETS = ['liet', 'wrong', 'saved'];
+export const PRINT_SETS = ['liet', 'wrong', 'saved', 'class'];
 
 /** Whether study set `set` has a printable list. */
 export const printable = (set) => PRINT_SETS.includes(set);

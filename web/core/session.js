@@ -10,16 +10,19 @@ const startable = (n) => typeof n === 'string' && examNumber(n) !== null;
 
 /**
  * A new running session for exam `n` ('r' or the number as text) of class `c` (a row or a key)
- * in structure `mode`, or null when no exam can be built for it.
+ * in structure `mode`, or null when no exam can be built for it. `predict(row, mode, n)`, when
+ * given, is the chance of passing it predicted now (or null); the session keeps it as `pred`.
  */
-export function startExam(n, { c, mode, now = Date.now, random = Math.random } = {}) {
+export function startExam(n, { c, mode, now = Date.now, random = Math.random, predict } = {}) {
   if (!startable(n)) return null;
   const row = rowOf(c);
   const m = mode;
   const ids = buildExam(row, m, n === 'r' ? 'r' : Number(n), { now, random });
   if (ids.length === 0) return null;
   const { t, pass } = spec(row, m);
+  const pred = predict ? predict(row, m, n) : null;
   return {
+    ...(typeof pred === 'number' ? { pred } : {}),
     cls: row.k,
     mode: m,
     n,
@@ -33,9 +36,14 @@ export function startExam(n, { c, mode, now = Date.now, random = Math.random } =
   };
 }
 
+/** Seconds left of session `e`'s time at time `t` (ms): none at and after its deadline. */
+export function timeLeft(e, t) {
+  return Math.max(0, (e.end - t) / 1000);
+}
+
 /** Whether running session `e` has reached its deadline at time `t` (ms). */
 export function pastDeadline(e, t) {
-  return !e.done && t >= e.end;
+  return !e.done && timeLeft(e, t) === 0;
 }
 
 /**
@@ -89,11 +97,12 @@ export function finishExam(e, timeout, { now = Date.now } = {}) {
   answers.sort((x, y) => x.q.id - y.q.id);
   const pass = score >= e.pass && !lietWrong;
   const t = now();
-  const left = (e.end - t) / 1000;
-  const used = Math.max(0, Math.min(e.total, Math.floor(e.total - left + 0.5)));
+  const used = Math.max(0, Math.min(e.total, Math.floor(e.total - timeLeft(e, t) + 0.5)));
   const total = qids.length;
   e.result = { score, total, pass, lietWrong, lietBlank, lietId, timeout: Boolean(timeout), used };
   const entry = { cls: e.cls, mode: e.mode, n: e.n, score, total, pass, lietWrong, lietBlank, t, ids: qids, sel };
+  // The chance predicted at the start goes with the outcome.
+  if (typeof e.pred === 'number') entry.pred = e.pred;
   return { entry, answers, key: e.n === 'r' ? null : resultKey(e.cls, e.mode, e.n) };
 }
 

@@ -26,15 +26,19 @@ function deepFreeze(v) {
   for (const k of Object.keys(v)) deepFreeze(v[k]);
 }
 
-/** A record's JSON text (undefined where JSON.stringify gives none), kept for the next save. */
-function recordJson(r) {
+/**
+ * A record's JSON text (undefined where JSON.stringify gives none); the record is frozen once
+ * written. `moves`: the record may turn up at another place of its field (a list), so its text
+ * is kept for it as well.
+ */
+function recordJson(r, moves) {
   if (typeof r !== 'object' || r === null) return JSON.stringify(r);
-  let text = recordText.get(r);
+  let text = moves ? recordText.get(r) : undefined;
   if (text === undefined) {
     text = JSON.stringify(r);
     if (text === undefined) return text;
     deepFreeze(r);
-    recordText.set(r, text);
+    if (moves) recordText.set(r, text);
   }
   return text;
 }
@@ -67,7 +71,7 @@ function fieldJson(f) {
     if (old && i < old.recs.length && old.recs[i] === r && (arr || old.keys[i] === k) && typeof r === 'object') {
       piece = old.pieces[i];
     } else {
-      const t = recordJson(r);
+      const t = recordJson(r, arr);
       piece = arr ? (t ?? 'null') : t === undefined ? undefined : keyJson(k) + t;
     }
     pieces[i] = piece;

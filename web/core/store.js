@@ -2,7 +2,15 @@
 // whole to local storage after every change. Storage and clock are passed in by the caller. The
 // writers below are the only code that changes `S`; everything else reads it.
 
-import { HISTORY_MAX } from './merge.js';
+import {
+  HISTORY_MAX,
+  cleanAns,
+  cleanExams,
+  cleanHistory,
+  cleanSaved,
+  isDev,
+  newDevice,
+} from './records.js';
 import { openStored, writeStored } from './storage.js';
 
 export const KEY = 'vexaro_v1';
@@ -41,27 +49,26 @@ export function safeParse(text) {
   return isObj(v) ? v : {};
 }
 
-/** The own entries of `src` whose value passes `keep`, without a literal `__proto__` key. */
-function filtered(src, keep) {
-  const out = {};
-  for (const k of Object.keys(src)) {
-    if (k !== '__proto__' && keep(src[k])) out[k] = src[k];
-  }
-  return out;
-}
+/** The sound part of a progress field: broken records are dropped, the rest kept. */
+const CLEAN = {
+  ans: cleanAns,
+  saved: cleanSaved,
+  exams: cleanExams,
+  history: cleanHistory,
+};
 
 /**
- * Brings one stored field into a shape the pages can read: the answer statistics, the results
- * map and the history keep only their object entries. Returns undefined for a wrong type.
+ * Brings one stored field into a shape the pages can read: the answer statistics (counted as
+ * device `dev`'s where a record has no counts per device), saved questions, results map and
+ * history keep only their sound entries. Returns undefined for a wrong type.
  */
-function clean(name, value) {
+function clean(name, value, dev) {
   const ok = FIELD_OK[name];
   if (ok) {
     if (!ok(value)) return undefined;
-    if (name === 'ans' || name === 'exams') return filtered(value, isObj);
-    if (name === 'history') return value.filter(isObj);
-    return value;
+    return CLEAN[name] ? CLEAN[name](value, dev) : value;
   }
+  if (name === 'dev') return isDev(value) ? value : undefined;
   if (TEXT_EXTRAS.includes(name)) return isText(value) ? value : undefined;
   if (BOOL_EXTRAS.includes(name)) return typeof value === 'boolean' ? value : undefined;
   return value;
@@ -73,28 +80,35 @@ export let S = defaults();
 let storage = null;
 let clock = Date.now;
 
-/** Builds `S` from what `stored` holds: the defaults with every usable stored field over them. */
-function load(text) {
+/**
+ * Builds `S` from what `stored` holds: the defaults with every usable stored field over them,
+ * and the device id, made when there is none.
+ */
+function load(text, random) {
   const s = defaults();
   const parsed = safeParse(text);
+  const dev = isDev(parsed.dev) ? parsed.dev : newDevice(random);
   for (const k of Object.keys(parsed)) {
     if (k === '__proto__') continue;
-    const v = clean(k, parsed[k]);
+    const v = clean(k, parsed[k], dev);
     if (v !== undefined) s[k] = v;
   }
+  s.dev = dev;
   return s;
 }
 
 /**
  * Loads the store from `storage` (an object with getItem/setItem, or null when storage cannot
  * be reached). When reading fails the defaults stay in memory and saves are skipped, so data that
- * could not be read is never overwritten.
+ * could not be read is never overwritten. A new device id is saved at once, so that the answers
+ * counted under it keep their device. `random` fills a byte array (default: the platform's).
  */
-export function initStore({ storage: st = null, now = Date.now } = {}) {
+export function initStore({ storage: st = null, now = Date.now, random } = {}) {
   clock = now;
   let text;
   ({ storage, text } = openStored(st, KEY));
-  S = load(text);
+  S = load(text, random);
+  if (safeParse(text).dev !== S.dev) save();
   return S;
 }
 
@@ -103,13 +117,26 @@ export function save() {
   writeStored(storage, KEY, S);
 }
 
-/** Updates the answer statistics of `q` without saving; returns whether `choice` was right. */
+/**
+ * Updates the answer statistics of `q` without saving; returns whether `choice` was right. The
+ * attempt is counted under this device; `n` and `w` are the sums over the devices.
+ */
 export function tally(q, choice) {
   const ok = choice === q.correct;
   const old = S.ans[q.id];
-  const n = (isObj(old) && Number.isFinite(old.n) ? old.n : 0) + 1;
-  const w = (isObj(old) && Number.isFinite(old.w) ? old.w : 0) + (ok ? 0 : 1);
-  S.ans[q.id] = { n, w, last: choice, ok, t: clock() };
+  // Records are sound (cleaned on load, kept so by every writer); one without counts per device
+  // would be this device's.
+  const src = !old ? {} : old.by || { [S.dev]: [old.n, old.w] };
+  const mine = src[S.dev];
+  let by = { ...src, [S.dev]: [(mine ? mine[0] : 0) + 1, (mine ? mine[1] : 0) + (ok ? 0 : 1)] };
+  if (!mine) by = Object.fromEntries(Object.keys(by).sort().map((k) => [k, by[k]]));
+  let n = 0;
+  let w = 0;
+  for (const k in by) {
+    n += by[k][0];
+    w += by[k][1];
+  }
+  S.ans[q.id] = { n, w, last: choice, ok, t: clock(), d: S.dev, by };
   return ok;
 }
 
@@ -220,9 +247,11 @@ export function resetProgress() {
  */
 export function adoptStored(text) {
   const parsed = safeParse(text);
+  // One profile, one device: the id the other page saved is taken too.
+  if (isDev(parsed.dev)) S.dev = parsed.dev;
   for (const k of ['ans', 'saved', 'exams', 'history']) {
     if (!Object.prototype.hasOwnProperty.call(parsed, k)) continue;
-    const v = clean(k, parsed[k]);
+    const v = clean(k, parsed[k], S.dev);
     if (v !== undefined) S[k] = v;
   }
 }

@@ -12,10 +12,13 @@ export function chapterOfSet(set) {
 
 /**
  * The questions of a study set, in id order; "today" has its due questions first and then its
- * new ones, each part critical questions first.
- * ctx: { all, bank, liet(q), ans, saved, byId(id), plan, today, history } — the whole bank, the
- * class's bank, the class's critical test, the answer records, the saved ids, the id lookup,
- * the learning plan, today's local date text and the exam history.
+ * new ones, each part critical questions first; "class" (a teacher's class's hard questions) the
+ * most often wrong first.
+ * ctx: { all, bank, liet(q), ans, saved, byId(id), plan, today, history, boost(), classHard() } —
+ * the whole bank, the class's bank, the class's critical test, the answer records, the saved ids,
+ * the id lookup, the learning plan, today's local date text, the exam history, the ids of the
+ * boost set and those of the teacher's class's hard questions (each asked for only when that set
+ * is).
  */
 export function setQuestions(set, ctx) {
   switch (set) {
@@ -36,6 +39,13 @@ export function setQuestions(set, ctx) {
       });
     case 'new':
       return ctx.bank.filter((q) => !ctx.ans[q.id]);
+    case 'boost': {
+      const ids = new Set(ctx.boost ? ctx.boost() : []);
+      return ctx.bank.filter((q) => ids.has(q.id));
+    }
+    case 'class':
+      // The class's hard questions, most often wrong first.
+      return (ctx.classHard ? ctx.classHard() : []).map((id) => ctx.byId(id)).filter(Boolean);
     case 'saved': {
       const seen = new Set();
       const out = [];
@@ -81,6 +91,10 @@ export function setHeading(set, clsKey, chapters, history = []) {
       return 'Câu đã lưu';
     case 'new':
       return 'Câu chưa làm';
+    case 'boost':
+      return 'Tăng khả năng đỗ';
+    case 'class':
+      return 'Câu khó của lớp';
   }
   const past = pastSetTime(set);
   if (past !== null) {

@@ -1,24 +1,35 @@
 // The progress file: what an export holds, and the checks an imported file passes before
 // anything changes. No DOM, no storage: the store and the plan are passed in.
-import { CHAPTERS } from './chapters.js';
 import { cleanPlan } from './plan.js';
+import {
+  cleanAns,
+  cleanExams,
+  cleanHistory,
+  cleanSaved,
+  deviceOf,
+  entryFault,
+  impossibleScores,
+  isDev,
+  isIdKey,
+  isResultKey,
+  recordFault,
+  resultFault,
+} from './records.js';
 
 export const APP = 'vexaro';
-export const FORMAT = 1;
+/** The format written; format 1 (one count per question) is still read. */
+export const FORMAT = 2;
 /** Largest file (and largest unpacked hand-over code) taken in, in bytes. */
 export const MAX_BYTES = 2 * 1024 * 1024;
-/** The progress fields a file carries. */
-export const PROGRESS_FIELDS = ['cls', 'mode', 'theme', 'ans', 'saved', 'exams', 'history'];
-/** The last question id of the bank. */
-export const ID_MAX = CHAPTERS[CHAPTERS.length - 1].to;
+/**
+ * The progress fields a file carries. The candidate's name goes along so that a teacher's class
+ * names the learner; an import never takes it over.
+ */
+export const PROGRESS_FIELDS = ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history'];
 
 const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 const isText = (v) => typeof v === 'string';
-const isInt = (v, min = -Infinity, max = Infinity) => Number.isInteger(v) && v >= min && v <= max;
-const isBool = (v) => typeof v === 'boolean';
 const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
-/** A question id written as the stored maps key it: decimal, no leading zero. */
-const isIdKey = (k) => /^[1-9]\d*$/.test(k) && Number(k) <= ID_MAX;
 
 /** Deep copy of plain JSON data. */
 const copy = (v) => JSON.parse(JSON.stringify(v));
@@ -35,9 +46,17 @@ export function exportName(t) {
  * { app, format, exported, progress, plan? }.
  */
 export function exportObject(s, plan, t) {
+  const exported = new Date(t).toISOString();
+  const dev = isDev(s.dev) ? s.dev : deviceOf(exported);
   const progress = {};
-  for (const k of PROGRESS_FIELDS) progress[k] = copy(s[k]);
-  const out = { app: APP, format: FORMAT, exported: new Date(t).toISOString(), progress };
+  for (const k of PROGRESS_FIELDS) if (s[k] !== undefined) progress[k] = copy(s[k]);
+  progress.dev = dev;
+  // What is broken in the store is left out, never passed on.
+  progress.ans = cleanAns(progress.ans, dev);
+  progress.saved = cleanSaved(progress.saved);
+  progress.exams = cleanExams(progress.exams);
+  progress.history = cleanHistory(progress.history);
+  const out = { app: APP, format: FORMAT, exported, progress };
   if (plan) out.plan = copy(plan);
   return out;
 }
@@ -47,70 +66,35 @@ export function exportText(obj) {
   return JSON.stringify(obj, null, 2) + '\n';
 }
 
-// Each check returns '' when the value is sound, else what is wrong with it.
+const text = (v) => (isText(v) ? '' : 'không phải chữ');
 
-function checkRecord(r) {
-  if (!isObj(r)) return 'không phải một bản ghi';
-  if (!isInt(r.n, 1)) return 'số lần trả lời "n" không hợp lệ';
-  if (!isInt(r.w, 0, r.n)) return 'số lần sai "w" không hợp lệ';
-  if (!isInt(r.last, 1, 4)) return 'đáp án cuối "last" không hợp lệ';
-  if (!isBool(r.ok)) return '"ok" không phải đúng/sai';
-  if (!isInt(r.t, 0)) return 'thời điểm "t" không hợp lệ';
-  return '';
-}
-
-function checkResult(r) {
-  if (!isObj(r)) return 'không phải một kết quả';
-  if (!isInt(r.score, 0)) return 'điểm "score" không hợp lệ';
-  if (!isInt(r.total, 0) || r.score > r.total) return 'số câu "total" không hợp lệ';
-  if (!isBool(r.pass)) return '"pass" không phải đúng/sai';
-  if (!isInt(r.t, 0)) return 'thời điểm "t" không hợp lệ';
-  return '';
-}
-
-function checkEntry(h) {
-  if (!isObj(h)) return 'không phải một lần thi';
-  for (const k of ['cls', 'mode', 'n']) if (!isText(h[k])) return '"' + k + '" không phải chữ';
-  const r = checkResult(h);
-  if (r) return r;
-  if (!isBool(h.lietWrong)) return '"lietWrong" không phải đúng/sai';
-  if (own(h, 'lietBlank') && !isBool(h.lietBlank)) return '"lietBlank" không phải đúng/sai';
-  if (own(h, 'ids') || own(h, 'sel')) {
-    if (!Array.isArray(h.ids) || !h.ids.every((id) => isInt(id, 1, ID_MAX)))
-      return 'danh sách câu "ids" không hợp lệ';
-    if (!Array.isArray(h.sel) || h.sel.length !== h.ids.length || !h.sel.every((a) => isInt(a, 0, 4)))
-      return 'danh sách trả lời "sel" không hợp lệ';
-  }
-  return '';
-}
-
-/** Checks of the progress fields: each gives '' or the reason, with the field's path in it. */
+/**
+ * Checks of the progress fields: each gives the reason, with the field's path in it, or ''.
+ * Records of ids outside the bank, saved ids that are no bank ids or repeat, results with
+ * impossible scores and history past its size are no reason: taking the field drops them.
+ */
 const FIELD_CHECKS = {
-  cls: (v) => (isText(v) ? '' : 'không phải chữ'),
-  mode: (v) => (isText(v) ? '' : 'không phải chữ'),
-  theme: (v) => (isText(v) ? '' : 'không phải chữ'),
-  sbd: (v) => (isText(v) ? '' : 'không phải chữ'),
-  name: (v) => (isText(v) ? '' : 'không phải chữ'),
-  lastDe: (v) => (isText(v) ? '' : 'không phải chữ'),
+  cls: text,
+  mode: text,
+  theme: text,
+  sbd: text,
+  name: text,
+  lastDe: text,
+  dev: (v) => (isDev(v) ? '' : 'mã thiết bị không hợp lệ'),
   ans(v) {
     if (!isObj(v)) return 'không phải một bảng';
     for (const k of Object.keys(v)) {
-      if (!isIdKey(k)) return '"' + k + '" không phải số câu';
-      const r = checkRecord(v[k]);
+      const r = isIdKey(k) ? recordFault(v[k]) : '';
       if (r) return 'câu ' + k + ': ' + r;
     }
     return '';
   },
-  saved(v) {
-    if (!Array.isArray(v)) return 'không phải một danh sách';
-    const bad = v.findIndex((id) => !isInt(id, 1, ID_MAX));
-    return bad < 0 ? '' : 'mục ' + (bad + 1) + ' không phải số câu';
-  },
+  saved: (v) => (Array.isArray(v) ? '' : 'không phải một danh sách'),
   exams(v) {
     if (!isObj(v)) return 'không phải một bảng';
     for (const k of Object.keys(v)) {
-      if (k.split('|').length !== 3) return 'khóa "' + k + '" không hợp lệ';
-      const r = checkResult(v[k]);
+      if (!isResultKey(k)) return 'khóa "' + k + '" không hợp lệ';
+      const r = impossibleScores(v[k]) ? '' : resultFault(v[k]);
       if (r) return '"' + k + '": ' + r;
     }
     return '';
@@ -118,11 +102,19 @@ const FIELD_CHECKS = {
   history(v) {
     if (!Array.isArray(v)) return 'không phải một danh sách';
     for (let i = 0; i < v.length; i++) {
-      const r = checkEntry(v[i]);
+      const r = impossibleScores(v[i]) ? '' : entryFault(v[i]);
       if (r) return 'mục ' + (i + 1) + ': ' + r;
     }
     return '';
   },
+};
+
+/** How a checked field is taken: its sound part; `dev` names the device of counts without one. */
+const TAKE = {
+  ans: (v, dev) => cleanAns(v, dev),
+  saved: cleanSaved,
+  exams: cleanExams,
+  history: cleanHistory,
 };
 
 /** What is wrong with a plan, through the plan's own load rules; '' when it is sound. */
@@ -134,8 +126,7 @@ function checkPlan(p) {
   if (own(p, 'q')) {
     if (!isObj(p.q)) return '"plan.q" không phải một bảng';
     for (const k of Object.keys(p.q)) {
-      if (!isIdKey(k)) return 'plan.q: "' + k + '" không phải số câu';
-      if (!own(clean.q, k)) return 'plan.q: câu ' + k + ' không hợp lệ';
+      if (isIdKey(k) && !own(clean.q, k)) return 'plan.q: câu ' + k + ' không hợp lệ';
     }
   }
   return '';
@@ -151,7 +142,7 @@ export function checkObject(f) {
   if (!isObj(f)) return bad('nội dung không phải một đối tượng JSON');
   if (f.app !== APP) return bad('không phải tệp tiến độ Vexaro (trường "app")');
   if (!own(f, 'format')) return bad('thiếu trường "format"');
-  if (f.format !== FORMAT) return bad('định dạng "format" ' + JSON.stringify(f.format) + ' không được hỗ trợ');
+  if (f.format !== FORMAT && f.format !== 1) return bad('định dạng "format" ' + JSON.stringify(f.format) + ' không được hỗ trợ');
   if (!isText(f.exported) || Number.isNaN(Date.parse(f.exported)))
     return bad('thời điểm xuất "exported" không hợp lệ');
   if (!isObj(f.progress)) return bad('thiếu phần "progress"');
@@ -162,7 +153,12 @@ export function checkObject(f) {
     if (!check) continue;
     const r = check(f.progress[k]);
     if (r) return bad('progress.' + k + ' ' + (r.startsWith('không') ? r : '— ' + r));
-    progress[k] = copy(f.progress[k]);
+  }
+  // Counts without a device: a format 1 file's are of one device named by its export time.
+  const dev = f.format === 1 || !isDev(f.progress.dev) ? deviceOf(f.exported) : f.progress.dev;
+  for (const k of Object.keys(f.progress)) {
+    if (k === '__proto__' || !FIELD_CHECKS[k]) continue;
+    progress[k] = TAKE[k] ? TAKE[k](f.progress[k], dev) : copy(f.progress[k]);
   }
   let plan = null;
   if (own(f, 'plan')) {

@@ -1,8 +1,11 @@
 // The study sets of the current class, as the home page, study mode and search read them.
 import { Q, QBY, CHAPTERS, bankQs, isLiet } from '../core/bank.js';
+import { boostSet } from '../core/boost.js';
 import { tipAt, tipQuestions } from '../core/explain.js';
 import { pastSetName } from '../core/past-exams.js';
 import { P, planToday } from '../core/plan.js';
+import { hardQuestions } from '../core/roster.js';
+import { roster } from '../core/roster-store.js';
 import { setHeading, setQuestions } from '../core/study-sets.js';
 import { S } from '../core/store.js';
 import { classRow } from './frame.js';
@@ -10,6 +13,15 @@ import { classRow } from './frame.js';
 /** The record of question `id`, or undefined. */
 export function qById(id) {
   return Object.prototype.hasOwnProperty.call(QBY, id) ? QBY[id] : undefined;
+}
+
+/** The page's local storage, or null where it is refused. */
+function localStore() {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
 }
 
 /** What the study sets are built from, for the current class. */
@@ -25,6 +37,8 @@ export function studyCtx() {
     plan: P,
     today: planToday(),
     history: Array.isArray(S.history) ? S.history : [],
+    boost: () => boostSet(Q, S.ans, P.q, { c, mode: S.mode, now: Date.now(), today: planToday() }).ids,
+    classHard: () => hardQuestions(roster(localStore())).map((h) => h.id),
   };
 }
 

@@ -24,6 +24,16 @@ const FOCUSABLE =
 
 /** The control that had the focus when the open dialog was opened (its id kept for redraws). */
 let opener = null;
+/** When the open dialog was opened (ms). */
+let openedAt = 0;
+/** True from a dialog's closing to the end of the task that closed it (its follow-up redraw). */
+let closing = false;
+
+/**
+ * How long after a change of what shows a click on the spot of the control clicked before does
+ * nothing (ms): the second click of a double click lands there.
+ */
+export const STRAY_MS = 400;
 
 function setBehind(on) {
   for (const sel of BEHIND) {
@@ -33,7 +43,58 @@ function setBehind(on) {
 }
 
 function focusables(root) {
-  return Array.from(root.querySelectorAll(FOCUSABLE)).filter((el) => el.getClientRects().length > 0);
+  return Array.from(root.querySelectorAll(FOCUSABLE)).filter(
+    (el) => el.getClientRects().length > 0 && !el.closest('[inert]'),
+  );
+}
+
+/**
+ * Tab and Shift+Tab of key event `e` go round the controls inside `root` and never leave it
+ * (also when the focus was outside it). The key's default is stopped whenever it would leave.
+ */
+export function tabWithin(root, e) {
+  const list = focusables(root);
+  if (!list.length) {
+    e.preventDefault();
+    return;
+  }
+  const first = list[0];
+  const last = list[list.length - 1];
+  const a = document.activeElement;
+  const inside = root.contains(a);
+  if (e.shiftKey && (a === first || !inside)) {
+    e.preventDefault();
+    last.focus();
+  } else if (!e.shiftKey && (a === last || !inside)) {
+    e.preventDefault();
+    first.focus();
+  }
+}
+
+/**
+ * Puts the focus on `el` without scrolling; an element that takes no focus by itself (a heading)
+ * is made focusable from script first. False when there is no element.
+ */
+export function focusOn(el) {
+  if (!el) return false;
+  if (!el.matches(FOCUSABLE) && !el.hasAttribute('tabindex')) el.setAttribute('tabindex', '-1');
+  el.focus({ preventScroll: true });
+  return true;
+}
+
+/**
+ * After a screen has been drawn into `root`: when the focus was lost with the old screen (it is on
+ * the page body, or on `root` itself), it goes to the new screen's `[data-focus]` control, else
+ * its first level-1 heading, else `root`. A focus kept elsewhere (a control that stayed, the top
+ * bar, a dialog) stays.
+ */
+export function focusScreen(root) {
+  // A redraw that follows a dialog's choice gives the focus back to the dialog's opener.
+  if (closing) refocus();
+  const a = document.activeElement;
+  if (modalOpen() || (a && a !== document.body && a !== root)) return;
+  const heading = root.querySelector('h1, [role=heading][aria-level="1"]');
+  focusOn(root.querySelector('[data-focus]') || heading || root);
 }
 
 /**
@@ -48,6 +109,7 @@ export function modal(html, opts = {}) {
     const a = document.activeElement;
     opener = a && a !== document.body ? { el: a, id: a.id } : null;
   }
+  openedAt = Date.now();
   m.innerHTML = '<div class="box">' + html + '</div>';
   m.removeAttribute('aria-label');
   m.removeAttribute('aria-labelledby');
@@ -75,7 +137,13 @@ export function closeModal() {
   m.removeAttribute('aria-labelledby');
   m.innerHTML = '';
   setBehind(false);
-  if (wasOpen) refocus();
+  if (wasOpen) {
+    closing = true;
+    queueMicrotask(() => {
+      closing = false;
+    });
+    refocus();
+  }
 }
 
 /**
@@ -107,24 +175,28 @@ export function dialogKey(e) {
   if (e.key === 'Escape') {
     e.preventDefault();
     closeModal();
-  } else if (e.key === 'Tab') {
-    const list = focusables(m);
-    if (!list.length) {
-      e.preventDefault();
-      return true;
-    }
-    const first = list[0];
-    const last = list[list.length - 1];
-    const inside = m.contains(document.activeElement);
-    if (e.shiftKey && (document.activeElement === first || !inside)) {
-      e.preventDefault();
-      last.focus();
-    } else if (!e.shiftKey && (document.activeElement === last || !inside)) {
-      e.preventDefault();
-      first.focus();
-    }
-  }
+  } else if (e.key === 'Tab') tabWithin(m, e);
   return true;
+}
+
+/**
+ * A click on the host outside the dialog's box closes the dialog, except within STRAY_MS of its
+ * opening: that is the second click of the double click that opened it.
+ */
+function backdropClick(e) {
+  const m = host();
+  if (e.target !== m || !modalOpen()) return;
+  if (Date.now() - openedAt < STRAY_MS) return;
+  closeModal();
+}
+
+/** Wires the host's backdrop: a press there keeps the focus in the dialog, a click closes it. */
+export function wireBackdrop() {
+  const m = host();
+  m.addEventListener('mousedown', (e) => {
+    if (e.target === m) e.preventDefault();
+  });
+  m.addEventListener('click', backdropClick);
 }
 
 /** A confirmation dialog: "Hủy" closes, the confirming button closes and then runs `cb`. */

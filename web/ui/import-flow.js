@@ -1,11 +1,11 @@
 // Taking progress in, from a file or a hand-over code: the checks first, then the preview with
 // "Gộp" (the default), "Thay thế" and "Hủy". Nothing changes before one of the first two.
 import { QBY } from '../core/bank.js';
-import { decodeCode } from '../core/handover.js';
 import { mergeInto, replaceWith } from '../core/merge.js';
 import { P, planDefaults, planStored, savePlan } from '../core/plan.js';
 import { S, takeProgress } from '../core/store.js';
-import { MAX_BYTES, checkObject, checkText, summary } from '../core/transfer.js';
+import { readProgress } from '../core/progress-read.js';
+import { MAX_BYTES, summary } from '../core/transfer.js';
 import { $, closeModal, esc, modal } from './dom.js';
 
 /** The correct answer number of question `id`, or undefined. */
@@ -101,19 +101,14 @@ export async function importFile(file, done) {
   } catch {
     return refuse('file', 'không đọc được tệp', done);
   }
-  const c = checkText(text.replace(/^\uFEFF/, ''));
+  const c = await readProgress('file', text, correctOf);
   if (!c.ok) return refuse('file', c.error, done);
   preview(c, 'file', done);
 }
 
 /** Checks a hand-over code and shows its preview or its refusal. */
 export async function importCode(code, done) {
-  if (typeof DecompressionStream !== 'function') {
-    return refuse('code', 'trình duyệt này không giải nén được mã; hãy dùng tệp', done);
-  }
-  const d = await decodeCode(code, correctOf);
-  if (d.error) return refuse('code', d.error, done);
-  const c = checkObject(d.file);
+  const c = await readProgress('code', code, correctOf);
   if (!c.ok) return refuse('code', c.error, done);
   preview(c, 'code', done);
 }

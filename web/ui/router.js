@@ -1,18 +1,11 @@
 // The hash router: the one module that knows the page views. It draws the page of the current hash
 // and hands the pages what they need to draw themselves again (`route`).
+import { examNo } from '../core/results.js';
 import { S } from '../core/store.js';
+import { focusScreen } from './dom.js';
 import { params } from './params.js';
 import { st } from './state.js';
 import { PAGES, examRoomHash, href, pageOf } from './routes.js';
-import { viewHome } from './pages/home.js';
-import { refreshStudy, viewStudy } from './pages/study.js';
-import { refreshSearch, viewSearch } from './pages/search.js';
-import { viewStats } from './pages/stats.js';
-import { viewAbout } from './pages/about.js';
-import { viewExams } from './pages/exams.js';
-import { viewTips } from './pages/tips.js';
-import { viewPrint } from './pages/print.js';
-import { importCode } from './import-flow.js';
 import {
   dropFinished,
   examRunning,
@@ -23,6 +16,7 @@ import {
   viewPast,
   viewResult,
 } from './examroom/room.js';
+import { screenChanged } from './click-guard.js';
 
 /** The exam session in memory, for the debug hook. */
 export { roomSession };
@@ -31,38 +25,85 @@ export { roomSession };
 function defaultExam() {
   const e = roomSession();
   if (e) return String(e.n);
-  return S.lastDe || '1';
+  return examNo(S.lastDe) || '1';
 }
 
-/** The view of each page of the route table; `refresh` redraws it in place for the explanations. */
+/**
+ * The view of each page of the route table. The exam room, which the first route shows, is part
+ * of this script; every other page's code is loaded when the page is first shown (`load`, its
+ * module), and `view(m, p)` draws it; `refresh(m)` redraws it in place for the explanations.
+ */
 const VIEWS = {
-  home: { view: () => viewHome(route) },
-  study: { view: (p) => viewStudy(p), refresh: () => refreshStudy() },
-  search: { view: (p) => viewSearch(p), refresh: () => refreshSearch() },
-  stats: { view: () => viewStats() },
-  about: { view: () => viewAbout() },
+  home: { load: () => import('./pages/home.js'), view: (m) => m.viewHome(route) },
+  study: {
+    load: () => import('./pages/study.js'),
+    view: (m, p) => m.viewStudy(p),
+    refresh: (m) => m.refreshStudy(),
+  },
+  search: {
+    load: () => import('./pages/search.js'),
+    view: (m, p) => m.viewSearch(p),
+    refresh: (m) => m.refreshSearch(),
+  },
+  stats: { load: () => import('./pages/stats.js'), view: (m) => m.viewStats() },
+  about: { load: () => import('./pages/about.js'), view: (m) => m.viewAbout() },
   exams: {
-    view: () => {
+    load: () => import('./pages/exams.js'),
+    view: (m) => {
       dropFinished();
-      viewExams(route);
+      m.viewExams(route);
     },
   },
-  exam: { view: (p) => viewExam(p) },
+  exam: { view: (m, p) => viewExam(p) },
   result: { view: () => viewResult() },
-  past: { view: (p) => viewPast(p) },
-  tips: { view: () => viewTips() },
-  print: { view: (p) => viewPrint(p, roomSession()) },
+  past: { view: (m, p) => viewPast(p) },
+  tips: { load: () => import('./pages/tips.js'), view: (m) => m.viewTips() },
+  print: { load: () => import('./pages/print.js'), view: (m, p) => m.viewPrint(p, roomSession()) },
   // The statistics page with the import preview over it; the code leaves the address as soon
   // as the preview closes.
   import: {
-    view: (p) => {
+    load: () => import('./pages/stats.js'),
+    view: (m, p) => {
       history.replaceState(null, '', href.stats());
-      viewStats();
-      importCode(p.c || '', () => viewStats());
+      m.viewStats();
+      m.importCode(p.c || '', () => m.viewStats());
     },
   },
+  roster: { load: () => import('./pages/roster.js'), view: (m) => m.viewRoster() },
   room: { view: () => viewExam({ n: defaultExam() }) },
 };
+
+/** The loaded module of each page with code of its own, by page name. */
+const loaded = {};
+/** The page loads under way, by page name. */
+const loading = {};
+
+/**
+ * The module of page `name`: at once when loaded (or when the page has no code of its own),
+ * else undefined, and the load is started; `then()` runs once it is in.
+ */
+function moduleOf(name, then) {
+  const v = VIEWS[name];
+  if (!v.load || loaded[name]) return loaded[name] || {};
+  if (!loading[name]) {
+    loading[name] = v.load().then(
+      (m) => {
+        loaded[name] = m;
+      },
+      (err) => {
+        delete loading[name];
+        throw err;
+      },
+    );
+  }
+  if (then) loading[name].then(then, () => undefined);
+  return undefined;
+}
+
+/** Loads the code of every page not loaded yet, so that later visits draw at once. */
+export function loadAllPages() {
+  for (const name of Object.keys(VIEWS)) moduleOf(name);
+}
 
 /** Whether leaving the page now would abandon a running exam on screen (the leave-page guard). */
 export function examUnfinishedOnScreen(hash) {
@@ -72,6 +113,7 @@ export function examUnfinishedOnScreen(hash) {
 /** Renders the page of the current hash. */
 export function route() {
   st.keyHandler = null;
+  screenChanged();
   const hash = location.hash || href.room();
   const name = pageOf(hash);
   const page = PAGES[name];
@@ -83,13 +125,19 @@ export function route() {
   if (name !== 'exam') leaveRoom();
   // Scrolled before the page draws, so that what the page itself brings into view stays there.
   if (!(page.keepParam && p[page.keepParam])) window.scrollTo(0, 0);
-  if (!st.dataIn) {
-    // The reserved frame: an empty main area holding the room of a page, marked busy.
+  // The page's code is loaded when it is first shown, alongside the question data; the address
+  // may have moved on once it is in.
+  const m = moduleOf(name, () => st.dataIn && (location.hash || href.room()) === hash && route());
+  if (!st.dataIn || !m) {
+    // The reserved frame: an empty main area holding the room of a page, marked busy (nothing
+    // of the page before stays to be used while the code of this one comes).
+    if (st.dataIn) st.app.replaceChildren();
     st.app.setAttribute('aria-busy', 'true');
     return;
   }
   st.app.removeAttribute('aria-busy');
-  VIEWS[name].view(p);
+  VIEWS[name].view(m, p);
+  focusScreen(st.app);
 }
 
 /** Draws the page on screen again at the scroll position it had. */
@@ -109,8 +157,10 @@ export function redrawKeepingScroll() {
 export function refreshExplained() {
   const name = pageOf(location.hash);
   const how = PAGES[name].explained;
-  if (how === 'own') VIEWS[name].refresh();
-  else if (how === 'route') route();
+  // A page whose code is not in yet is not on screen either.
+  if (how === 'own') {
+    if (loaded[name]) VIEWS[name].refresh(loaded[name]);
+  } else if (how === 'route') route();
   else if (how === 'keepScroll') redrawKeepingScroll();
   else if (how === 'room') refreshReviewScreen();
 }

@@ -26,6 +26,8 @@ export const PAGES = {
   print: { path: '#/print', explained: 'route' },
   // A hand-over code in the address (a phone's camera opens it).
   import: { path: '#/import' },
+  // A teacher's class (lớp học): learners' progress side by side.
+  roster: { path: '#/class' },
   room: { path: '#/', roomFrame: true, examRoom: true, explained: 'room' },
 };
 
@@ -86,6 +88,7 @@ export const href = {
   /** The printable list of a study set, or "result" for the last exam's result. */
   print: (set) => at('print', { set }),
   import: (c) => at('import', { c }),
+  roster: () => at('roster'),
 };
 
 /** What a hand-over code's QR code holds: the hosted copy's import address, or the code alone. */

@@ -31,8 +31,10 @@ class FakePlatform : public Platform, public ProcessProbe {
         std::string program;
         std::vector<std::string> args;
         bool hidden;
+        std::vector<std::string> env;
     };
     std::vector<Start> starts;
+    std::vector<std::string> told;
 
     std::string env(const std::string& name) override {
         auto it = vars.find(name);
@@ -48,12 +50,16 @@ class FakePlatform : public Platform, public ProcessProbe {
         return removeDefault;
     }
     std::unique_ptr<Child> start(const std::string& program, const std::vector<std::string>& args,
-                                 bool hidden) override {
+                                 bool hidden, const std::vector<std::string>& env) override {
         log.push_back("start " + program);
-        starts.push_back({program, args, hidden});
+        starts.push_back({program, args, hidden, env});
         if (unstartable.count(program)) return nullptr;
         auto it = runMs.find(program);
         return std::make_unique<FakeChild>(*this, program, it == runMs.end() ? 0 : it->second);
+    }
+    void tell(const std::string& message) override {
+        log.push_back("tell");
+        told.push_back(message);
     }
     void pause(std::chrono::milliseconds d) override {
         log.push_back("pause " + std::to_string(d.count()));

@@ -74,6 +74,8 @@ TEST(Get, BodyWhateverTheStatus) {
     Peer peer("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
     EXPECT_EQ(httpGet(peer.port(), "/__ver"), "not found");
     EXPECT_EQ(peer.request().rfind("GET /__ver HTTP/1.1\r\n", 0), 0u);
+    // The control routes answer only requests that carry the launcher's header.
+    EXPECT_NE(peer.request().find("\r\nVexaro-Control: 1\r\n"), std::string::npos);
     for (const char* h : {"Origin:", "Sec-Fetch-Site:", "Sec-Fetch-Mode:", "Cookie:"}) {
         EXPECT_EQ(peer.request().find(h), std::string::npos) << h;
     }
@@ -92,7 +94,7 @@ TEST(Get, SilentPeerGivesEmptyText) {
 TEST(Get, TheEndpointGivesASilentPeerTwoSeconds) {
     Peer peer("", false);
     PosixPlatform platform;
-    LoopbackEndpoint endpoint(peer.port(), platform);
+    LoopbackEndpoint endpoint(peer.port(), platform, platform);
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(endpoint.get("/__ver"), "");
     const auto waited = std::chrono::steady_clock::now() - t0;

@@ -31,51 +31,131 @@ class FakeEndpoint : public Endpoint {
 
 const std::string kToken = "20261218025943";
 
-TEST(Listen, FreePortIsBoundAtOnce) {
+// The log of one run of listen against `ep`, and what it returned.
+struct Attempts {
+    Listened got;
+    std::vector<std::string> log;
+    long long ms;
+};
+
+Attempts run(int failingBinds, const std::string& ver) {
     FakePlatform p;
-    FakeEndpoint ep(p, 0, "");
-    EXPECT_TRUE(listen(ep, p, kToken));
-    EXPECT_EQ(p.log, (std::vector<std::string>{"bind"}));
+    FakeEndpoint ep(p, failingBinds, ver);
+    const Listened got = listen(ep, p, kToken);
+    return {got, p.log, p.nowMs};
+}
+
+TEST(Listen, FreePortIsBoundAtOnce) {
+    const Attempts r = run(0, "");
+    EXPECT_EQ(r.got.use, PortUse::Serving);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"bind"}));
 }
 
 TEST(Listen, SameBuildBecomesGuestWithoutQuit) {
-    FakePlatform p;
-    FakeEndpoint ep(p, 1000, kToken);
-    EXPECT_FALSE(listen(ep, p, kToken));
-    EXPECT_EQ(p.log, (std::vector<std::string>{"bind", "get /__ver"}));
+    const Attempts r = run(1000, kToken);
+    EXPECT_EQ(r.got.use, PortUse::Guest);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"bind", "get /__ver"}));
 }
 
 TEST(Listen, OtherBuildIsToldToQuitThenThePortIsTaken) {
-    FakePlatform p;
-    FakeEndpoint ep(p, 1, "20270101000000");
-    EXPECT_TRUE(listen(ep, p, kToken));
-    EXPECT_EQ(p.log,
+    const Attempts r = run(1, "20270101000000");
+    EXPECT_EQ(r.got.use, PortUse::Serving);
+    EXPECT_EQ(r.log,
               (std::vector<std::string>{"bind", "get /__ver", "get /__quit", "pause 300", "bind"}));
 }
 
-TEST(Listen, AnswersThatAreNotExactlyTheTokenCountAsAnotherBuild) {
+TEST(Listen, AnswersThatAreNotExactlyTheTokenAreToldToQuitOnce) {
     for (const std::string& ver :
          {kToken + "\n", " " + kToken, kToken.substr(0, 13), std::string()}) {
-        FakePlatform p;
-        FakeEndpoint ep(p, 1, ver);
-        EXPECT_TRUE(listen(ep, p, kToken)) << ver;
-        EXPECT_EQ(p.log[2], "get /__quit") << ver;
+        const Attempts r = run(1, ver);
+        EXPECT_EQ(r.got.use, PortUse::Serving) << ver;
+        EXPECT_EQ(r.log[2], "get /__quit") << ver;
     }
 }
 
-TEST(Listen, ForeignHolderCostsTwentyAttemptsThenGuest) {
+TEST(Listen, ForeignHolders) {
+    const std::string page = "<html><title>Welcome to nginx!</title></html>";
+    const struct {
+        const char* name;
+        std::string ver;
+        int binds, vers, quits;
+        long long ms;
+    } cases[] = {
+        // Told once, still there and still no launcher: foreign at the next attempt.
+        {"a web page", page, 2, 2, 1, 300},
+        {"a token and a line break", kToken + "\n", 2, 2, 1, 300},
+        // Nothing to read but the port stays taken: every attempt, one "/__quit".
+        {"no answer", "", 20, 20, 1, 6000},
+        // A launcher that never lets go is asked each time, then given up on.
+        {"another build that keeps the port", "20270101000000", 20, 20, 20, 6000},
+    };
+    for (const auto& c : cases) {
+        const Attempts r = run(1000, c.ver);
+        EXPECT_EQ(r.got.use, PortUse::Foreign) << c.name;
+        EXPECT_EQ(r.got.answer, c.ver) << c.name;
+        std::map<std::string, int> counts;
+        for (const auto& e : r.log) counts[e]++;
+        EXPECT_EQ(counts["bind"], c.binds) << c.name;
+        EXPECT_EQ(counts["get /__ver"], c.vers) << c.name;
+        EXPECT_EQ(counts["get /__quit"], c.quits) << c.name;
+        EXPECT_EQ(r.ms, c.ms) << c.name;
+    }
+}
+
+TEST(Listen, TheSameBuildTakingThePortMeanwhileMakesAGuest) {
     FakePlatform p;
-    FakeEndpoint ep(p, 1000, "<html>hello</html>");
-    EXPECT_FALSE(listen(ep, p, kToken));
-    std::map<std::string, int> counts;
-    for (const auto& e : p.log) counts[e]++;
-    EXPECT_EQ(counts["bind"], 20);
-    EXPECT_EQ(counts["get /__ver"], 20);
-    EXPECT_EQ(counts["get /__quit"], 20);
-    EXPECT_EQ(counts["pause 300"], 20);
-    EXPECT_EQ(p.log.size(), 80u);
-    EXPECT_EQ(p.log.back(), "pause 300");
-    EXPECT_EQ(p.nowMs, 6000);
+    // A foreign holder that quits, and a second start of this build that takes its place.
+    class Handover : public Endpoint {
+      public:
+        bool bind() override { return false; }
+        std::string get(const std::string& path) override {
+            if (path == "/__quit") quit_ = true;
+            return quit_ ? kToken : "<html></html>";
+        }
+
+      private:
+        bool quit_ = false;
+    } ep;
+    EXPECT_EQ(listen(ep, p, kToken).use, PortUse::Guest);
+}
+
+TEST(LooksLikeToken, FourteenDigitsOnly) {
+    EXPECT_TRUE(looksLikeToken("20270101000000"));
+    for (const std::string s : {"2027010100000", "202701010000000", "2027010100000a", ""}) {
+        EXPECT_FALSE(looksLikeToken(s)) << s;
+    }
+}
+
+TEST(HolderTitle, CleanedForATerminalOrADialog) {
+    const struct {
+        std::string answer, want;
+    } cases[] = {
+        {"<html><head><title>Welcome to nginx!</title>", "Welcome to nginx!"},
+        {"<TITLE lang=en>\n  Trang   chủ\t</TITLE>", "Trang chủ"},
+        {"<title>a\x1b[31mb\x07"
+         "c\x7f</title>",
+         "a[31mbc"},
+        {"<title>\xc2\x9b"
+         "2J bad\xff\xc3 ok</title>",
+         "2J bad ok"},
+        {"<title>\xed\xa0\x80\xe0\x80\xaf x</title>", "x"},
+        {"no title here", ""},
+        {"<title>never closed", ""},
+        {"<title>" + std::string(100, 'x') + "</title>", std::string(80, 'x') + "…"},
+        {"<title>" + std::string(79, 'x') + "ệ</title>", std::string(79, 'x') + "…"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(holderTitle(c.answer), c.want) << c.answer;
+}
+
+TEST(ForeignPortMessage, NamesThePortTheHolderAndWhatToDo) {
+    const std::string m =
+        foreignPortMessage(48610, "<html><title>Welcome to nginx!</title></html>");
+    for (const char* part : {"cổng 48610", "http://127.0.0.1:48610/", "“Welcome to nginx!”",
+                             "Hãy tắt chương trình đó", "không tự đổi sang cổng khác"}) {
+        EXPECT_NE(m.find(part), std::string::npos) << part << " in " << m;
+    }
+    EXPECT_EQ(m.back(), '\n');
+    EXPECT_EQ(foreignPortMessage(48610, "").find("tiêu đề"), std::string::npos);
 }
 
 TEST(AppUrl, EndsInTheToken) {

@@ -19,7 +19,8 @@ Read readOne(const std::string& bytes, size_t step = std::string::npos) {
     std::string pending;
     Read out{ReadState::NeedMore, {}};
     for (size_t at = 0; at < bytes.size() && r.state() == ReadState::NeedMore;) {
-        const size_t n = std::min(step, bytes.size() - at);
+        // As the session's buffer: never more than kHeadLimit bytes unread.
+        const size_t n = std::min({step, bytes.size() - at, kHeadLimit - pending.size()});
         pending.append(bytes, at, n);
         at += n;
         const size_t used = r.feed(pending.data(), pending.size());
@@ -42,6 +43,36 @@ TEST(RequestReader, AnyMethodTokenAndFraming) {
     } cases[] = {
         {"GET /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::Done},
         {"get /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::Done},
+        {"GET /a HTTP/1.2\r\n" + kHost + "\r\n", ReadState::Done},
+        {"GET /a HTTP/1.9\r\n" + kHost + "\r\n", ReadState::Done},
+        {"GET /a HTTP/2.0\r\n" + kHost + "\r\n", ReadState::BadVersion},
+        {"GET /a HTTP/0.9\r\n" + kHost + "\r\n", ReadState::BadVersion},
+        {"OPTIONS * HTTP/1.1\r\n" + kHost + "\r\n", ReadState::Done},
+        {"GET * HTTP/1.1\r\n" + kHost + "\r\n", ReadState::BadRequest},
+        // Framing that does not end in chunked would let a second request ride in the body.
+        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: xchunked\r\n\r\n",
+         ReadState::BadRequest},
+        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: chunked, identity\r\n\r\n",
+         ReadState::BadRequest},
+        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: identity\r\n\r\n",
+         ReadState::BadRequest},
+        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: gzip\r\n\r\n", ReadState::BadRequest},
+        {"POST /a HTTP/1.1\r\n" + kHost +
+             "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         ReadState::Done},
+        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: CHUNKED\r\n\r\n0\r\n\r\n",
+         ReadState::Done},
+        // A body-phase line that cannot fit the buffer: a chunk extension, a chunk size of
+        // zeros, a trailer.
+        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: chunked\r\n\r\n3;" +
+             std::string(20000, 'e'),
+         ReadState::BadRequest},
+        {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: chunked\r\n\r\n" +
+             std::string(20000, '0'),
+         ReadState::BadRequest},
+        {"POST /a HTTP/1.1\r\n" + kHost +
+             "Transfer-Encoding: chunked\r\n\r\n0\r\nX-T: " + std::string(20000, 't'),
+         ReadState::BadRequest},
         {"BREW /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::Done},
         // No Content-Length and no chunked framing: an empty body, answered at once.
         {"POST /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::Done},
@@ -51,6 +82,11 @@ TEST(RequestReader, AnyMethodTokenAndFraming) {
          ReadState::Done},
         {"PUT /a HTTP/1.1\r\n" + kHost + "Content-Length: 5\r\n\r\nhel", ReadState::NeedMore},
         {"G\x01T /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::BadRequest},
+        // A control byte in a head that has not ended: refused without waiting for its end.
+        {"GET /a HTTP/1.1\r\n" + kHost + "X: a" + std::string(1, '\0') + "b",
+         ReadState::BadRequest},
+        {"GET /a HTTP/1.1\r\nX: \x7f", ReadState::BadRequest},
+        {"GET /a HTTP/1.1\r\nX: \tcafé", ReadState::NeedMore},
         {" /a HTTP/1.1\r\n" + kHost + "\r\n", ReadState::BadRequest},
         {"GET /a\r\n" + kHost + "\r\n", ReadState::BadRequest},
         {"GET /a HTTP/1.x\r\n" + kHost + "\r\n", ReadState::BadRequest},
@@ -66,6 +102,9 @@ TEST(RequestReader, AnyMethodTokenAndFraming) {
              std::string(65537, 'x'),
          ReadState::BodyTooLarge},
         {"GET /" + std::string(20000, 'a') + " HTTP/1.1\r\n" + kHost + "\r\n",
+         ReadState::UriTooLong},
+        {"GET /" + std::string(16000, 'a') + " HTTP/1.1\r\n" + kHost +
+             "X: " + std::string(1000, 'b') + "\r\n\r\n",
          ReadState::HeadTooLarge},
         {"GET / HTTP/1.1\r\n" + kHost + "X: " + std::string(20000, 'b') + "\r\n\r\n",
          ReadState::HeadTooLarge},
@@ -153,19 +192,71 @@ TEST(WriteHead, StatusHeadersInOrderLengthAndConnection) {
     a.headers = {{"Content-Type", "application/javascript"}, {"Cache-Control", "no-store"}};
     a.body = "12345";
     std::string head;
-    writeHead(head, a, true, 11);
+    const std::string date = "Sun, 06 Nov 1994 08:49:37 GMT";
+    writeHead(head, a, true, 11, date);
     EXPECT_EQ(head,
-              "HTTP/1.1 200 OK\r\nContent-Type: application/javascript\r\n"
+              "HTTP/1.1 200 OK\r\nDate: Sun, 06 Nov 1994 08:49:37 GMT\r\n"
+              "Content-Type: application/javascript\r\n"
               "Cache-Control: no-store\r\nContent-Length: 5\r\n\r\n");
     head.clear();
-    writeHead(head, a, false, 11);
+    writeHead(head, a, false, 11, date);
     EXPECT_NE(head.find("Content-Length: 5\r\nConnection: close\r\n\r\n"), std::string::npos);
     head.clear();
-    writeHead(head, a, true, 10);
+    writeHead(head, a, true, 10, date);
     EXPECT_NE(head.find("Connection: keep-alive\r\n"), std::string::npos);
 }
 
+TEST(HttpDate, ImfFixdate) {
+    const std::pair<long long, const char*> cases[] = {
+        {0, "Thu, 01 Jan 1970 00:00:00 GMT"},
+        {784111777, "Sun, 06 Nov 1994 08:49:37 GMT"},
+        {951782400, "Tue, 29 Feb 2000 00:00:00 GMT"},
+        {1798761599, "Thu, 31 Dec 2026 23:59:59 GMT"},
+        {4107542400, "Mon, 01 Mar 2100 00:00:00 GMT"},
+    };
+    for (const auto& [t, want] : cases) EXPECT_EQ(httpDate(t), want) << t;
+}
+
+TEST(RequestReader, ExpectContinueWhileTheBodyIsToCome) {
+    const auto wants = [](const std::string& bytes) {
+        RequestReader r;
+        r.feed(bytes.data(), bytes.size());
+        return r.wantsContinue();
+    };
+    const std::string post = "POST /a HTTP/1.1\r\n" + kHost + "Content-Length: 5\r\n";
+    EXPECT_TRUE(wants(post + "Expect: 100-continue\r\n\r\n"));
+    EXPECT_TRUE(wants(post + "Expect: 100-Continue\r\n\r\nhe"));
+    EXPECT_FALSE(wants(post + "Expect: 100-continue\r\n\r\nhello"));  // the body is there
+    EXPECT_FALSE(wants(post + "\r\n"));
+    EXPECT_FALSE(wants("POST /a HTTP/1.0\r\n" + kHost +
+                       "Content-Length: 5\r\nExpect: 100-continue\r\n\r\n"));
+    EXPECT_FALSE(wants("GET /a HTTP/1.1\r\n" + kHost + "Expect: 100-continue\r\n\r\n"));
+}
+
+TEST(RequestReader, MethodsAsTheRoutesTellThemApart) {
+    const std::pair<const char*, Method> cases[] = {
+        {"GET", Method::Get},      {"HEAD", Method::Head},   {"POST", Method::Other},
+        {"DELETE", Method::Other}, {"TRACE", Method::Other}, {"OPTIONS", Method::Other},
+        {"get", Method::Unknown},  {"FOO", Method::Unknown}, {"BREW", Method::Unknown},
+    };
+    for (const auto& [m, want] : cases) {
+        const Read r = readOne(std::string(m) + " / HTTP/1.1\r\n" + kHost + "\r\n");
+        ASSERT_EQ(r.state, ReadState::Done) << m;
+        EXPECT_EQ(r.req.method, want) << m;
+    }
+    const Read star = readOne("OPTIONS * HTTP/1.1\r\n" + kHost + "\r\n");
+    EXPECT_TRUE(star.req.asterisk);
+    const Read control = readOne("GET /__ver HTTP/1.1\r\n" + kHost +
+                                 "vexaro-control: 1\r\nAccept-Encoding: gzip\r\n"
+                                 "Accept-Encoding: br\r\n\r\n");
+    EXPECT_TRUE(control.req.hasControl);
+    EXPECT_EQ(control.req.acceptEncoding, "gzip,br");
+    EXPECT_FALSE(readOne("GET / HTTP/1.1\r\n" + kHost + "\r\n").req.hasControl);
+}
+
 TEST(Refusal, StatusByCause) {
+    EXPECT_EQ(refusal(ReadState::UriTooLong).status, 414);
+    EXPECT_EQ(refusal(ReadState::Timeout).status, 408);
     EXPECT_EQ(refusal(ReadState::BadRequest).status, 400);
     EXPECT_EQ(refusal(ReadState::HeadTooLarge).status, 431);
     EXPECT_EQ(refusal(ReadState::BodyTooLarge).status, 413);

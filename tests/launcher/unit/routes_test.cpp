@@ -1,18 +1,45 @@
 #include "routes.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "fakes.h"
 
 namespace vexaro {
 namespace {
 
-const unsigned char kBlob[] = "<!doctype html>console.log(1)body{}WEBPIMG1offline";
+std::string gzipped(const std::string& s) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 16 + 15, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, s.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(s.data()));
+    z.avail_in = static_cast<uInt>(s.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A small packed tree: app.js and style.css stored only compressed (app.js with a Brotli form
+// too), the rest plain; the two illustrations share their bytes.
+const std::string kPlain = "<!doctype html>WEBPIMG1offline";
+const std::string kAppGz = gzipped("console.log(1)");
+const std::string kCssGz = gzipped("body{}");
+const std::string kBlob = kPlain + kAppGz + kCssGz + "BROTLI";
+const size_t kAppAt = kPlain.size(), kCssAt = kAppAt + kAppGz.size(),
+             kBrAt = kCssAt + kCssGz.size();
+const char* const kJs = "text/javascript; charset=utf-8";
 const AssetEntry kEntries[] = {
-    {"app.js", 15, 14},    {"img/q322.webp", 35, 8}, {"img/q323.webp", 35, 8},
-    {"index.html", 0, 15}, {"style.css", 29, 6},     {"sw.js", 43, 7},
+    {"app.js", kJs, kFromGzip, 14, kAppAt, kAppGz.size(), kBrAt, 6},
+    {"img/q322.webp", "image/webp", 15, 8, 0, 0, 0, 0},
+    {"img/q323.webp", "image/webp", 15, 8, 0, 0, 0, 0},
+    {"index.html", "text/html; charset=utf-8", 0, 15, 0, 0, 0, 0},
+    {"style.css", "text/css; charset=utf-8", kFromGzip, 6, kCssAt, kCssGz.size(), 0, 0},
+    {"sw.js", kJs, 23, 7, 0, 0, 0, 0},
 };
-const AssetTree kTree(kEntries, 6, kBlob);
+const AssetTree kTree(kEntries, 6, reinterpret_cast<const unsigned char*>(kBlob.data()));
 const Routes kRoutes(kTree, "20261218025943", 48610);
 
 Request req(std::string path, std::string host = "127.0.0.1:48610") {
@@ -20,6 +47,7 @@ Request req(std::string path, std::string host = "127.0.0.1:48610") {
     r.path = std::move(path);
     r.hasHost = true;
     r.host = std::move(host);
+    r.hasControl = true;
     return r;
 }
 
@@ -139,6 +167,107 @@ TEST(Routes, ControlRoutesRefuseWhatAWebPageCanSend) {
     }
 }
 
+TEST(Routes, ControlRoutesNeedTheLaunchersHeader) {
+    for (const char* path : {"/__ver", "/__quit"}) {
+        Request r = req(path);
+        r.hasControl = false;
+        const Answer a = kRoutes.answer(r);
+        EXPECT_EQ(a.status, 403) << path;
+        EXPECT_FALSE(a.exitAfter) << path;
+    }
+    Request file = req("/");
+    file.hasControl = false;
+    EXPECT_EQ(kRoutes.answer(file).status, 200);
+}
+
+TEST(Routes, MethodsOnTheFileRoutes) {
+    const struct {
+        Method method;
+        const char* path;
+        int status;
+        const char* allow;
+    } cases[] = {
+        {Method::Get, "/", 200, "(none)"},
+        {Method::Head, "/app.js", 200, "(none)"},
+        {Method::Other, "/", 405, "GET, HEAD"},
+        {Method::Other, "/sw.js", 405, "GET, HEAD"},
+        {Method::Other, "/missing", 405, "GET, HEAD"},
+        {Method::Unknown, "/", 501, "(none)"},
+        {Method::Unknown, "/sw.js", 501, "(none)"},
+        // The control routes answer any method.
+        {Method::Other, "/__ver", 200, "(none)"},
+        {Method::Unknown, "/__ver", 200, "(none)"},
+        {Method::Other, "/__quit", 200, "(none)"},
+    };
+    for (const auto& c : cases) {
+        Request r = req(c.path);
+        r.method = c.method;
+        const Answer a = kRoutes.answer(r);
+        EXPECT_EQ(a.status, c.status) << c.path << static_cast<int>(c.method);
+        EXPECT_EQ(header(a, "Allow"), c.allow) << c.path << static_cast<int>(c.method);
+    }
+    Request star = req("*");
+    star.method = Method::Other;
+    star.asterisk = true;
+    const Answer a = kRoutes.answer(star);
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(header(a, "Allow"), "GET, HEAD");
+    EXPECT_TRUE(a.body.empty());
+    star.host = "evil.example";
+    EXPECT_EQ(kRoutes.answer(star).status, 403);
+}
+
+TEST(Routes, CompressedFormsByAcceptEncoding) {
+    const struct {
+        const char* path;
+        const char* accept;
+        const char* coding;  // Content-Encoding, "(none)" for the plain bytes
+    } cases[] = {
+        {"/app.js", "", "(none)"},
+        {"/app.js", "gzip", "gzip"},
+        {"/app.js", "gzip, deflate, br", "br"},
+        {"/app.js", "br;q=0.5, gzip", "gzip"},
+        {"/app.js", "br;q=0, gzip;q=0", "(none)"},
+        {"/app.js", "identity", "(none)"},
+        {"/app.js", "*", "br"},
+        {"/app.js", "*;q=0, gzip", "gzip"},
+        {"/app.js", "x-gzip", "gzip"},
+        {"/app.js", "GZIP;Q=1.0", "gzip"},
+        {"/style.css", "gzip, deflate, br", "gzip"},  // no Brotli form
+        {"/style.css", "br", "(none)"},
+        {"/index.html", "gzip, br", "(none)"},  // stored plain: nothing to choose
+    };
+    for (const auto& c : cases) {
+        Request r = req(c.path);
+        r.acceptEncoding = c.accept;
+        const Answer a = kRoutes.answer(r);
+        ASSERT_EQ(a.status, 200) << c.path << " " << c.accept;
+        EXPECT_EQ(header(a, "Content-Encoding"), c.coding) << c.path << " " << c.accept;
+        const bool variants = std::string(c.path) != "/index.html";
+        EXPECT_EQ(header(a, "Vary"), variants ? "Accept-Encoding" : "(none)") << c.path;
+        const std::string coding = c.coding;
+        if (coding == "gzip") {
+            EXPECT_EQ(a.body, c.path == std::string("/app.js") ? kAppGz : kCssGz);
+        } else if (coding == "br") {
+            EXPECT_EQ(a.body, "BROTLI");
+        }
+    }
+}
+
+TEST(AssetTree, PlainBytesOfACompressedFileAreInflatedOnce) {
+    Asset first, again;
+    ASSERT_TRUE(kTree.find("app.js", first));
+    EXPECT_EQ(first.plain, "console.log(1)");
+    EXPECT_EQ(first.type, std::string(kJs));
+    ASSERT_TRUE(kTree.find("app.js", again));
+    EXPECT_EQ(again.plain.data(), first.plain.data());
+    // A gzip stream that does not give the stored size is no file.
+    std::string out;
+    EXPECT_FALSE(gunzip(kAppGz, 13, out));
+    EXPECT_FALSE(gunzip(kAppGz.substr(0, 10), 14, out));
+    EXPECT_TRUE(gunzip(kAppGz, 14, out));
+}
+
 TEST(Routes, RangeAndConditionalHeadersGetTheWholeFile) {
     const Answer plain = kRoutes.answer(req("/app.js"));
     for (const std::string range : {"bytes=0-3", "bytes=5-", "bytes=-4", "bytes=0-1,4-6",
@@ -161,9 +290,9 @@ TEST(Routes, HeadersInTheOrderTheyAreSet) {
     using H = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(kRoutes.answer(req("/sw.js")).headers,
               (H{{"Content-Type", "application/javascript"}, {"Cache-Control", "no-store"}}));
-    EXPECT_EQ(kRoutes.answer(req("/style.css")).headers,
+    EXPECT_EQ(kRoutes.answer(req("/index.html")).headers,
               (H{{"Cache-Control", "no-store"},
-                 {"Content-Type", "text/css; charset=utf-8"},
+                 {"Content-Type", "text/html; charset=utf-8"},
                  {"Accept-Ranges", "none"}}));
 }
 
@@ -184,20 +313,6 @@ TEST(AfterAnswer, OtherAnswersAskForNothing) {
     refused.hasOrigin = true;
     afterAnswer(kRoutes.answer(refused), p);
     EXPECT_TRUE(p.log.empty());
-}
-
-TEST(ContentType, ByExtension) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"index.html", "text/html; charset=utf-8"},
-        {"data/questions.js", "text/javascript; charset=utf-8"},
-        {"style.css", "text/css; charset=utf-8"},
-        {"icons/icon-192.png", "image/png"},
-        {"img/q036.webp", "image/webp"},
-        {"IMG.PNG", "image/png"},
-        {"manifest.webmanifest", "application/manifest+json; charset=utf-8"},
-        {"a.b/noext", "application/octet-stream"},
-    };
-    for (const auto& [path, type] : cases) EXPECT_EQ(contentType(path), type) << path;
 }
 
 }  // namespace

@@ -173,7 +173,8 @@ TEST(WindowStep, BrowserCommandLine) {
     EXPECT_EQ(p.starts[0].args,
               (std::vector<std::string>{"--app=" + kUrl, "--user-data-dir=" + kLocal + "\\Vexaro",
                                         "--window-size=1280,880", "--no-first-run",
-                                        "--no-default-browser-check"}));
+                                        "--no-default-browser-check", "--lang=vi"}));
+    EXPECT_TRUE(p.starts[0].env.empty());
 }
 
 TEST(WindowStep, Fallback) {
@@ -241,7 +242,8 @@ TEST(LinuxDesktop, NoSandboxOnlyAsRoot) {
         p.root = root;
         LinuxDesktop d(p, p);
         const auto args = d.browserArgs(kUrl, "/p/Vexaro");
-        EXPECT_EQ(args.size(), root ? 6u : 5u);
+        EXPECT_EQ(args.size(), root ? 7u : 6u);
+        EXPECT_EQ(args[5], "--lang=vi");
         EXPECT_EQ(args[1], "--user-data-dir=/p/Vexaro");
         if (root) {
             EXPECT_EQ(args.back(), "--no-sandbox");
@@ -277,7 +279,7 @@ TEST(LinuxDesktop, SingletonLockNamesALiveProcess) {
     }
 }
 
-TEST(LinuxDesktop, FallbackIsXdgOpen) {
+TEST(LinuxDesktop, FallbackIsXdgOpenInTheUsersLanguage) {
     FakePlatform p;
     p.vars = {{"PATH", "/usr/bin"}, {"HOME", "/h"}};
     LinuxDesktop d(p, p);
@@ -285,7 +287,80 @@ TEST(LinuxDesktop, FallbackIsXdgOpen) {
     ASSERT_EQ(p.starts.size(), 1u);
     EXPECT_EQ(p.starts[0].program, "xdg-open");
     EXPECT_EQ(p.starts[0].args, std::vector<std::string>{kUrl});
+    // The default browser is the user's own: its language is left alone.
+    EXPECT_TRUE(p.starts[0].env.empty());
     EXPECT_EQ(p.nowMs, 8LL * 3600 * 1000);
+}
+
+TEST(LinuxDesktop, TheAppWindowGetsTheVietnameseUi) {
+    FakePlatform p;
+    p.vars = {{"PATH", "/usr/bin"}, {"HOME", "/h"}};
+    p.files["/usr/bin/chromium"] = FileKind::File;
+    LinuxDesktop d(p, p);
+    windowStep(p, d, kUrl, false);
+    ASSERT_EQ(p.starts.size(), 1u);
+    EXPECT_EQ(p.starts[0].env, std::vector<std::string>{"LANGUAGE=vi"});
+    EXPECT_EQ(p.starts[0].args[5], "--lang=vi");
+}
+
+// Percent-decodes a data: address's payload.
+std::string decodeData(const std::string& url) {
+    const std::string head = "data:text/html;charset=utf-8,";
+    EXPECT_EQ(url.compare(0, head.size(), head), 0);
+    std::string out;
+    for (size_t i = head.size(); i < url.size(); ++i) {
+        if (url[i] == '%') {
+            out += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += url[i];
+        }
+    }
+    return out;
+}
+
+TEST(ForeignStep, LinuxTellsOnStandardErrorAndInAnAppWindowOfItsOwn) {
+    FakePlatform p;
+    p.vars = {{"PATH", "/usr/bin"}, {"HOME", "/h"}};
+    p.files["/usr/bin/chromium"] = FileKind::File;
+    LinuxDesktop d(p, p);
+    const std::string message = "cổng 48610 <b>& \"x\"</b>\nHãy tắt nó.\n";
+    foreignStep(p, d, message);
+    EXPECT_EQ(p.told, std::vector<std::string>{message});
+    ASSERT_EQ(p.starts.size(), 1u);
+    EXPECT_EQ(p.starts[0].program, "/usr/bin/chromium");
+    const std::string app = p.starts[0].args[0];
+    ASSERT_EQ(app.rfind("--app=data:", 0), 0u) << app;
+    EXPECT_EQ(app.find("127.0.0.1"), std::string::npos) << "the page is local: " << app;
+    EXPECT_EQ(app.find_first_of(" #\"<>"), std::string::npos) << app;
+    const std::string html = decodeData(app.substr(6));
+    EXPECT_NE(html.find("<html lang=\"vi\">"), std::string::npos);
+    EXPECT_NE(
+        html.find("<p>cổng 48610 &lt;b&gt;&amp; &quot;x&quot;&lt;/b&gt;</p><p>Hãy tắt nó.</p>"),
+        std::string::npos)
+        << html;
+    EXPECT_EQ(p.starts[0].args[1], "--user-data-dir=/h/.local/share/Vexaro");
+    EXPECT_EQ(p.starts[0].env, std::vector<std::string>{"LANGUAGE=vi"});
+    for (const auto& e : p.log) EXPECT_NE(e.rfind("wait", 0), 0u) << "nothing to wait for";
+}
+
+TEST(ForeignStep, OnlyTheMessageWhereNoAppWindowCanShowIt) {
+    {
+        // Windows: the message box is the window; no browser starts.
+        FakePlatform p = windowsBox();
+        p.files[kEdgeX86] = FileKind::File;
+        WindowsDesktop d(p);
+        foreignStep(p, d, "m");
+        EXPECT_EQ(p.log, std::vector<std::string>{"tell"});
+    }
+    {
+        // Linux without Chromium: no default browser for a data: page.
+        FakePlatform p;
+        p.vars = {{"PATH", "/usr/bin"}, {"HOME", "/h"}};
+        LinuxDesktop d(p, p);
+        foreignStep(p, d, "m");
+        EXPECT_EQ(p.log, std::vector<std::string>{"tell"});
+    }
 }
 
 }  // namespace

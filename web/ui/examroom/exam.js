@@ -4,8 +4,9 @@
 import { AUTHOR, PHONE_DISPLAY } from '../../brand.js';
 import { QBY, imgSrc, isLiet } from '../../core/bank.js';
 import { CLS } from '../../core/classes.js';
+import { timeLeft } from '../../core/session.js';
 import { S } from '../../core/store.js';
-import { $, closeModal, esc, modal, modalOpen } from '../dom.js';
+import { $, closeModal, esc, focusOn, modalOpen, tabWithin } from '../dom.js';
 import { explainBox } from '../explain-box.js';
 import {
   barLeft,
@@ -21,33 +22,14 @@ import {
   sbdShown,
 } from './helpers.js';
 import { morph } from '../morph.js';
+import { screenChanged } from '../click-guard.js';
+import { dropOtherPicture, fitIllustration } from './illustration.js';
+import { winBox } from './message-box.js';
 import { resultDlg } from './result.js';
 import { wireShare } from './share.js';
 import { st } from '../state.js';
 
 const correctOf = (id) => (QBY[id] ? QBY[id].correct : 0);
-
-/** The Windows-style message box with "OK" and "Cancel"; `cb` runs after OK has closed it. */
-export function winBox(title, text, cb) {
-  const m = modal(
-    '<div class="wb"><div class="wb-t"><span>' +
-      esc(title) +
-      '</span><button class="wb-x" id="mNo" aria-label="Đóng">×</button></div>' +
-      '<div class="wb-b"><span class="wb-q">?</span><span>' +
-      esc(text) +
-      '</span></div><div class="wb-f"><button class="wb-btn" id="mYes">OK</button>' +
-      '<button class="wb-btn" id="mNo2">Cancel</button></div></div>',
-    { label: title },
-  );
-  m.classList.add('wbm');
-  $('#mNo', m).onclick = closeModal;
-  $('#mNo2', m).onclick = closeModal;
-  $('#mYes', m).onclick = () => {
-    closeModal();
-    cb();
-  };
-  $('#mNo2', m).focus();
-}
 
 /** Shows `left` seconds of session `e` in the countdown, the progress bar and its percentage. */
 export function showTime(e, left) {
@@ -63,7 +45,18 @@ export function showTime(e, left) {
   if (txt) txt.textContent = pct + '%';
 }
 
+/**
+ * The answer number that holds the tab stop of a radio group of `count` answers with `chosen`
+ * picked: the chosen one, else the first.
+ */
+const stopOf = (chosen, count) => (chosen >= 1 && chosen <= count ? chosen : 1);
+
+/**
+ * The grid's cells: each one the answers of its question as a radio group of its boxes. The
+ * whole grid is one tab stop, on a box of the current question.
+ */
 function cellsHtml(e) {
+  const ro = e.done ? ' aria-readonly="true"' : '';
   let out = '';
   for (let k = 0; k < e.ids.length; k++) {
     const id = e.ids[k];
@@ -71,19 +64,34 @@ function cellsHtml(e) {
     const mark = cellMark(e, k, correctOf);
     let boxes = '';
     const na = q ? q.answers.length : 0;
+    const stop = k === e.i ? stopOf(e.sel[id], na) : 0;
     for (let a = 1; a <= na; a++) {
       const bm = boxMark(e, id, a, correctOf);
       boxes +=
-        '<span class="ab' + (bm ? ' ' + bm : '') + '" data-a="' + a + '">' + a + '</span>';
+        '<span class="ab' +
+        (bm ? ' ' + bm : '') +
+        '" data-a="' +
+        a +
+        '" role="radio" aria-checked="' +
+        (e.sel[id] === a) +
+        '" tabindex="' +
+        (a === stop ? 0 : -1) +
+        '">' +
+        a +
+        '</span>';
     }
     out +=
       '<div class="ex-c' +
       (mark ? ' ' + mark : '') +
       '" data-k="' +
       k +
-      '"><b>' +
+      '"><b aria-hidden="true">' +
       (k + 1) +
-      '</b><span class="abs">' +
+      '</b><span class="abs" role="radiogroup" aria-label="Câu ' +
+      (k + 1) +
+      '"' +
+      ro +
+      '>' +
       boxes +
       '</span></div>';
   }
@@ -98,7 +106,7 @@ function screenHtml(e) {
   const id = e.ids[e.i];
   const q = QBY[id] || { text: '', answers: [] };
   const now = Date.now();
-  const left = Math.max(0, (e.end - now) / 1000);
+  const left = timeLeft(e, now);
   const pct = pctLeft(barLeft(e, now), e.total);
 
   let tag;
@@ -116,12 +124,28 @@ function screenHtml(e) {
     img = '<div class="ex-img"><img src="' + esc(imgSrc(q)) + '" alt="Hình câu ' + pos + '"></div>';
   }
   let answers = '';
+  const stop = stopOf(e.sel[id], q.answers.length);
   q.answers.forEach((text, j) => {
     const a = j + 1;
     const m = rowMark(e, id, a, correctOf);
     answers +=
-      '<div class="ex-a' + (m ? ' ' + m : '') + '" data-k="' + a + '">' + a + '. ' + esc(text) + '</div>';
+      '<div class="ex-a' +
+      (m ? ' ' + m : '') +
+      '" data-k="' +
+      a +
+      '" role="radio" aria-checked="' +
+      (e.sel[id] === a) +
+      '" tabindex="' +
+      (a === stop ? 0 : -1) +
+      '">' +
+      a +
+      '. ' +
+      esc(text) +
+      '</div>';
   });
+  const keys = (fin ? '' : '1–' + Math.max(1, q.answers.length) + ' chọn đáp án, ') + '←/→ chuyển câu';
+  // Under the result box the screen behind is out of reach.
+  const behind = fin && !rv ? ' inert' : '';
   const phone = PHONE_DISPLAY ? '<br>ĐT: ' + esc(PHONE_DISPLAY) : '';
   const status = rv
     ? 'Đang xem bài thi và đáp án: ô xanh là câu đúng, ô đỏ là câu sai hoặc chưa trả lời; đáp án đúng tô xanh.'
@@ -131,17 +155,24 @@ function screenHtml(e) {
     '<div class="ex' +
     (fin ? ' fin' : '') +
     (isWide(count) ? ' ex-w' : '') +
-    '"><div class="ex-left"><div class="ex-q" tabindex="0" role="group" aria-label="Câu hỏi"><div class="ex-qt">' +
+    '"><div class="ex-left"' +
+    behind +
+    '><div class="ex-q"><div class="ex-qt" id="exQt" tabindex="-1">' +
     tag +
     ' ' +
     esc(q.text) +
     '</div>' +
     img +
-    '<div class="ex-as">' +
+    '<div class="ex-as" role="radiogroup" aria-labelledby="exQt" aria-describedby="exKeys"' +
+    (fin ? ' aria-readonly="true"' : '') +
+    '>' +
     answers +
     '</div>' +
     // The review explains the current question; a running exam never does.
     (rv ? explainBox(id) : '') +
+    '<p class="ex-keys desk-only" id="exKeys">Phím tắt: ' +
+    keys +
+    '</p>' +
     '<div class="ex-nav mob-only"><button class="lg-btn" id="prev">◄ Câu trước</button>' +
     '<button class="lg-btn" id="next">Câu sau ►</button></div></div>' +
     '<div class="ex-prog"><div id="progBar" style="width:' +
@@ -166,10 +197,12 @@ function screenHtml(e) {
     esc(AUTHOR) +
     phone +
     '</small></div></div></div></div>' +
-    '<div class="ex-right"><div class="ex-time"><span class="ex-tl">THỜI GIAN<br>CÒN LẠI:</span>' +
+    '<div class="ex-right"' +
+    behind +
+    '><div class="ex-time"><span class="ex-tl">THỜI GIAN<br>CÒN LẠI:</span>' +
     '<span id="timer">' +
     fmtTime(fin ? 0 : left) +
-    '</span></div><div class="ex-grid" tabindex="0" role="group" aria-label="Bảng trả lời" style="--rows:' +
+    '</span></div><div class="ex-grid" role="group" aria-label="Bảng trả lời" style="--rows:' +
     gridRows(count) +
     '">' +
     cellsHtml(e) +
@@ -180,7 +213,9 @@ function screenHtml(e) {
     '</button>' +
     (e.past ? '<button class="ex-redo" id="pastWrong">Ôn lại câu sai của đề này</button>' : '') +
     '</div>' +
-    '<div class="ex-status"><span>' +
+    '<div class="ex-status"' +
+    behind +
+    '><span>' +
     status +
     '</span><span>Thiết kế bởi ' +
     esc(AUTHOR) +
@@ -193,42 +228,6 @@ function screenHtml(e) {
 /** The session and question position the pane last showed. */
 let drawn = { e: null, i: -1 };
 let resizeWired = false;
-
-/**
- * Removes the pane's picture when it is not that of question `q`: an image element whose source
- * changes keeps showing the old picture until the new one has loaded.
- */
-function dropOtherPicture(q) {
-  const img = st.app.querySelector('.ex-img img');
-  if (img && (!q || !q.img || img.getAttribute('src') !== imgSrc(q))) img.remove();
-}
-
-const px = (v) => parseFloat(v) || 0;
-
-/**
- * Caps the illustration at the height the pane has left beside the question text and the
- * answers (at least 120 px; the sheet's own limit still applies), so that the answers show
- * without scrolling. A pane that does not scroll (narrow screens) gets no cap.
- */
-function fitIllustration(pane) {
-  const box = $('.ex-img', pane);
-  if (!box) return;
-  const img = box.firstElementChild;
-  const ps = getComputedStyle(pane);
-  if (ps.overflowY === 'visible') {
-    img.style.removeProperty('--ex-room');
-    return;
-  }
-  let used = 0;
-  for (const el of pane.children) {
-    const cs = getComputedStyle(el);
-    if (cs.display === 'none') continue;
-    used += px(cs.marginTop) + px(cs.marginBottom);
-    if (el !== box) used += el.getBoundingClientRect().height;
-  }
-  const inner = pane.clientHeight - px(ps.paddingTop) - px(ps.paddingBottom);
-  img.style.setProperty('--ex-room', Math.max(120, Math.floor(inner - used) - 1) + 'px');
-}
 
 /** Where the page scrolls under the sticky right column (narrow screens): the pane's top in view. */
 function bringQuestionIntoView(root) {
@@ -258,6 +257,8 @@ export function drawExam(e, p, room) {
   };
 
   // Redraws of the same screen only patch what changed; the markup is built whole each time.
+  const place = focusPlace(st.app);
+  screenChanged();
   const html = screenHtml(e);
   const onScreen = !!(st.app.firstElementChild && st.app.firstElementChild.classList.contains('ex'));
   const moved = !onScreen || drawn.e !== e || drawn.i !== e.i;
@@ -281,14 +282,24 @@ export function drawExam(e, p, room) {
     resizeWired = true;
   }
 
-  $('.ex-grid', root).onclick = (ev) => {
-    const cell = ev.target.closest('.ex-c');
-    if (!cell) return;
+  // A box of the grid, by click or by Space/Enter: answers its question (before the end) and
+  // makes it the current one.
+  const pickBox = (cell, box) => {
     const k = Number(cell.dataset.k);
-    const box = ev.target.closest('.ab');
     if (box && !fin && !room.answer(e, e.ids[k], Number(box.dataset.a))) return;
     if (fin && !rv) return;
     go(k);
+  };
+  // The pointer answers without taking the focus into a radio group, so that the arrows keep
+  // moving between questions after a click.
+  const keepFocus = (ev) => {
+    if (ev.target instanceof Element && ev.target.closest('[role=radio]')) ev.preventDefault();
+  };
+  $('.ex-grid', root).onmousedown = keepFocus;
+  $('.ex-as', root).onmousedown = keepFocus;
+  $('.ex-grid', root).onclick = (ev) => {
+    const cell = ev.target.closest('.ex-c');
+    if (cell) pickBox(cell, ev.target.closest('.ab'));
   };
   // Elements may outlive a redraw, so every handler is set (or cleared) on each one.
   $('.ex-as', root).onclick = fin
@@ -317,8 +328,18 @@ export function drawExam(e, p, room) {
       if (ev.key === 'Escape') closeModal();
       return;
     }
-    if (fin && !rv) return;
     const k = ev.key;
+    if (fin && !rv) {
+      // The result box: Tab stays inside it, Escape closes it as its × does.
+      const rd = $('.rd', root);
+      if (k === 'Tab' && rd) tabWithin(rd, ev);
+      else if (k === 'Escape') {
+        ev.preventDefault();
+        room.close(e);
+      }
+      return;
+    }
+    if (radioKey(ev, root, e, fin, pickBox, go)) return;
     if (!fin && k.length === 1 && k >= '1' && k <= '9') {
       const q = QBY[e.ids[e.i]];
       const a = Number(k);
@@ -338,7 +359,106 @@ export function drawExam(e, p, room) {
   };
 
   keepInView($('.ex-grid', root));
+  restoreFocus(root, place, fin && !rv);
   if (!fin) room.tick();
+}
+
+/** Where the focus is on the exam screen in `root`: 'answers', 'grid', '#id' of a control, or null. */
+function focusPlace(root) {
+  const a = document.activeElement;
+  if (!a || a === document.body || !root.contains(a)) return null;
+  if (a.closest('.ex-as')) return 'answers';
+  if (a.closest('.ex-grid')) return 'grid';
+  return a.id ? '#' + a.id : null;
+}
+
+const tabStop = (root, sel) => $(sel + ' [tabindex="0"]', root);
+
+/**
+ * Puts the focus back after a drawing: where it was (the answers' or the grid's tab stop, the same
+ * control), else on the question line (from there the arrows still move between questions and
+ * Tab reaches the answers), or, when the result box has just been laid over the screen, on
+ * "Xem bài thi và đáp án".
+ */
+function restoreFocus(root, place, result) {
+  if (modalOpen()) return;
+  const a = document.activeElement;
+  if (result) {
+    const rd = $('.rd', root);
+    if (rd && !rd.contains(a)) focusOn($('#rdView', rd) || rd);
+    return;
+  }
+  let el = null;
+  if (place === 'answers') el = tabStop(root, '.ex-as');
+  else if (place === 'grid') el = tabStop(root, '.ex-grid');
+  else if (place) el = $(place, root);
+  const usable = (x) => x && x.isConnected && !x.disabled && x.getClientRects().length > 0;
+  if (usable(el)) {
+    if (el !== a) el.focus({ preventScroll: true });
+    return;
+  }
+  if (usable(a) && a !== document.body && root.contains(a)) return;
+  focusOn($('#exQt', root));
+}
+
+/** Moves the focus to `el` among radios, keeping it in view inside its scrolling pane. */
+function focusRadio(el) {
+  if (!el) return;
+  el.focus({ preventScroll: true });
+  el.scrollIntoView({ block: 'nearest' });
+}
+
+/**
+ * The keys of the two radio groups, when the focus is in one; true when the key was theirs.
+ * Answers of the question: ↑/↓ (Home/End) move among them, Space/Enter choose. Grid: ←/→ move
+ * among the boxes of a cell, ↑/↓ go to the cell above or below (its question becomes the
+ * current one), Space/Enter act as a click on the box. Every other key is the screen's.
+ */
+function radioKey(ev, root, e, fin, pickBox, go) {
+  const k = ev.key;
+  const t = ev.target instanceof Element ? ev.target : null;
+  const row = t && t.closest('.ex-as [role=radio]');
+  if (row) {
+    const rows = Array.from(root.querySelectorAll('.ex-as [role=radio]'));
+    const at = rows.indexOf(row);
+    let to = -1;
+    if (k === 'ArrowDown') to = (at + 1) % rows.length;
+    else if (k === 'ArrowUp') to = (at - 1 + rows.length) % rows.length;
+    else if (k === 'Home') to = 0;
+    else if (k === 'End') to = rows.length - 1;
+    if (to >= 0) {
+      ev.preventDefault();
+      focusRadio(rows[to]);
+      return true;
+    }
+    if (k === ' ' || k === 'Enter') {
+      ev.preventDefault();
+      if (!fin) row.click();
+      return true;
+    }
+    return false;
+  }
+  const box = t && t.closest('.ex-grid [role=radio]');
+  if (!box) return false;
+  const cell = box.closest('.ex-c');
+  if (k === 'ArrowLeft' || k === 'ArrowRight') {
+    ev.preventDefault();
+    const boxes = Array.from(cell.querySelectorAll('[role=radio]'));
+    const at = boxes.indexOf(box);
+    focusRadio(boxes[(at + (k === 'ArrowRight' ? 1 : boxes.length - 1)) % boxes.length]);
+    return true;
+  }
+  if (k === 'ArrowUp' || k === 'ArrowDown') {
+    ev.preventDefault();
+    go(Number(cell.dataset.k) + (k === 'ArrowDown' ? 1 : -1));
+    return true;
+  }
+  if (k === ' ' || k === 'Enter') {
+    ev.preventDefault();
+    pickBox(cell, box);
+    return true;
+  }
+  return false;
 }
 
 /** Scrolls the answer grid, when it scrolls, so that the current cell shows. */

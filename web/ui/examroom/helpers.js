@@ -1,4 +1,5 @@
 // Pure helpers of the exam room: time text, candidate texts, grid layout and marks.
+import { timeLeft } from '../../core/session.js';
 
 /** Seconds (any number) as mm:ss; fractions are cut, negatives read 00:00. */
 export function fmtTime(s) {
@@ -45,7 +46,7 @@ export function pctLeft(leftSec, totalSec) {
  */
 export function barLeft(e, t) {
   if (e.done && e.result) return e.total - e.result.used;
-  return Math.max(0, (e.end - t) / 1000);
+  return timeLeft(e, t);
 }
 
 /**

@@ -2,32 +2,32 @@
 // window's state and the start of a session belong to the controller (room.js).
 import { AUTHOR, PHONE_DISPLAY } from '../../brand.js';
 import { CLASSES, NUM_EXAMS, isMoto, spec } from '../../core/classes.js';
-import { examNumber } from '../../core/generator.js';
+import { examNo } from '../../core/results.js';
 import { S, setCandidate, setClass, setLastExam } from '../../core/store.js';
-import { $, esc } from '../dom.js';
+import { $, esc, focusOn, modalOpen } from '../dom.js';
 import { classRow, updatePill } from '../frame.js';
+import { href, pageOf } from '../routes.js';
 import { st } from '../state.js';
+import { screenChanged } from '../click-guard.js';
 import { displayName } from './helpers.js';
 import { SILHOUETTE } from './silhouette.js';
-import { href, pageOf } from '../routes.js';
 
 const MOTO_TITLE = 'Mô tô hạng A1, A, B1';
 const CAR_TITLE = 'Ô tô hạng B, C1, C, D1, D2, D, BE, C1E, CE, D1E, D2E, DE';
 const BAD_NUMBER = 'Đề số không hợp lệ: chọn đề từ 1 đến 20 hoặc đề ngẫu nhiên.';
 
 /**
- * Options of the exam selector for exam number `n`: the random exam and the listed fixed ones;
- * a fixed exam above the list gets an entry of its own, a number that names no exam a blank
- * first entry, so that the selector never shows an exam that is not the one on offer.
+ * Options of the exam selector for exam number `n`: the random exam and the fixed ones; a number
+ * the room does not offer gets a blank first entry, so that the selector never shows an exam
+ * that is not the one on offer.
  */
 function examOptions(n) {
-  const x = examNumber(n);
+  const x = examNo(n);
   const opt = (v, label) =>
-    '<option value="' + esc(v) + '"' + (x === v ? ' selected' : '') + '>' + label + '</option>';
+    '<option value="' + esc(v) + '"' + (x === String(v) ? ' selected' : '') + '>' + label + '</option>';
   let out = x === null ? '<option value="" selected disabled>— Chọn đề —</option>' : '';
   out += opt('r', '🎲 Đề ngẫu nhiên');
   for (let i = 1; i <= NUM_EXAMS; i++) out += opt(i, 'Đề số ' + i);
-  if (x !== null && x !== 'r' && x > NUM_EXAMS) out += opt(x, 'Đề số ' + x);
   return out;
 }
 
@@ -94,10 +94,10 @@ function html(n, c, f, checked) {
     (checked ? '<span class="lg-state">CHƯA THI</span>' : '<span></span>') +
     '<button class="lg-btn' +
     (checked ? ' on' : '') +
-    '" id="lgGo">' +
+    '" id="lgGo" data-focus>' +
     (checked ? '<span class="lg-box"></span>Vào thi' : 'Đăng nhập') +
     '</button><a class="lg-btn" href="' + href.home() + '">Hủy bỏ</a></div>' +
-    (examNumber(n) === null ? '<div class="lg-err" role="alert">' + BAD_NUMBER + '</div>' : '') +
+    (examNo(n) === null ? '<div class="lg-err" role="alert">' + BAD_NUMBER + '</div>' : '') +
     '<div class="lg-rand"><button class="lg-btn lg-big" id="lgRand">🎲 THI ĐỀ NGẪU NHIÊN</button>' +
     '<span>Rút ngẫu nhiên ' +
     f.n +
@@ -132,8 +132,13 @@ export function drawLogin(n, login, room) {
   n = String(n);
   const c = classRow();
   const f = spec(c, S.mode);
+  screenChanged();
+  const was = document.activeElement;
+  const wasId = was && st.app.contains(was) ? was.id : '';
   st.app.innerHTML = html(n, c, f, login.checked);
   const root = st.app;
+  // The focus stays on the control of the same name, else goes to the main button.
+  if (!modalOpen()) focusOn((wasId && document.getElementById(wasId)) || $('[data-focus]', root));
   const again = () => drawLogin(n, login, room);
 
   const check = () => {

@@ -33,8 +33,8 @@ export function resultDlg(e) {
   const kv = (label, value) => '<span>' + label + '</span><b>' + value + '</b>';
   const liet = r.lietWrong ? lietLine(e) : '';
   return (
-    '<div class="rd-wrap"><div class="rd" role="dialog" aria-label="Kết quả thi thí sinh">' +
-    '<div class="rd-t"><span>Kết quả thi thí sinh</span><button class="wb-x rdClose" aria-label="Đóng">×</button></div>' +
+    '<div class="rd-wrap"><div class="rd" role="dialog" aria-modal="true" aria-labelledby="rdTitle">' +
+    '<div class="rd-t"><span id="rdTitle">Kết quả thi thí sinh</span><button class="wb-x rdClose" aria-label="Đóng">×</button></div>' +
     '<fieldset><legend>Thông tin thí sinh</legend><div class="rd-who"><div class="lg-photo">' +
     SILHOUETTE +
     '</div><div class="rd-kv">' +

@@ -4,15 +4,17 @@
 import { QBY, isLiet } from '../../core/bank.js';
 import { clsOf, spec } from '../../core/classes.js';
 import { findPast, pastSession } from '../../core/past-exams.js';
-import { finishExam, giveAnswer, startExam } from '../../core/session.js';
+import { examNo } from '../../core/results.js';
+import { finishExam, giveAnswer, pastDeadline, startExam, timeLeft } from '../../core/session.js';
 import { S, fileExam } from '../../core/store.js';
-import { filePlanAnswers } from '../../core/plan.js';
+import { P, filePlanAnswers } from '../../core/plan.js';
+import { predictor } from '../../core/forecast.js';
 import { closeModal } from '../dom.js';
 import { classRow } from '../frame.js';
-import { installClickGuard, screenChanged } from './click-guard.js';
+import { href, pageOf } from '../routes.js';
+import { installClickGuard, screenChanged } from '../click-guard.js';
 import { drawExam, showTime } from './exam.js';
 import { drawLogin } from './login.js';
-import { href } from '../routes.js';
 
 /** The exam session in memory, or null. */
 let session = null;
@@ -40,9 +42,11 @@ function stopTimer() {
   timerFor = null;
 }
 
-/** Notes the screen now on show; a change makes the spot of the last click briefly dead. */
+/**
+ * Notes the screen now on show. Every drawing, also one in place, makes the spot of the last
+ * click briefly dead (unless the same control still shows there).
+ */
 function show(name) {
-  if (name === screen) return;
   screen = name;
   screenChanged();
 }
@@ -60,10 +64,13 @@ export function dropFinished() {
 
 /**
  * Starts a session for exam number `n` in the current class and structure; false (and the slot
- * left as it was) when the generator cannot serve that number or the exam would be empty.
+ * left as it was) when the room offers no such exam or the exam would be empty.
  */
 function beginExam(n) {
-  const e = startExam(String(n), { c: classRow(), mode: S.mode });
+  const no = examNo(n);
+  if (no === null) return false;
+  const predict = predictor(S.ans, P.q, Date.now());
+  const e = startExam(no, { c: classRow(), mode: S.mode, predict });
   if (!e || !e.ids || !e.ids.length) return false;
   session = e;
   return true;
@@ -94,9 +101,9 @@ function tick() {
       stopTimer();
       return;
     }
-    const left = (e.end - Date.now()) / 1000;
-    showTime(e, left);
-    if (left <= 0) {
+    const now = Date.now();
+    showTime(e, timeLeft(e, now));
+    if (pastDeadline(e, now)) {
       closeModal();
       endExam(true);
     }
@@ -138,9 +145,16 @@ const room = {
   },
 };
 
-/** Draws the exam screen for `p.n`, or the login window when no matching session is in memory. */
+/**
+ * Draws the exam screen for `p.n`, or the login window when no matching session is in memory.
+ * The number is taken in its one canonical text ("01" is exam 1; missing or empty, exam 1), and
+ * an exam address shows that text; a number the room does not offer gets the login window with
+ * its refusal.
+ */
 export function viewExam(p) {
-  const n = p && p.n ? String(p.n) : '1';
+  const asked = p && p.n ? String(p.n) : '1';
+  const n = examNo(asked) || asked;
+  if (n !== (p && p.n) && isExamAddress()) history.replaceState(history.state, '', href.exam(n));
   document.body.classList.add('exam-mode');
   installClickGuard();
   const e = session;
@@ -161,6 +175,9 @@ export function viewExam(p) {
   show(e.done ? (e.reviewing ? 'review' : 'result') : 'exam');
   drawExam(e, p, room);
 }
+
+/** Whether the address on show is an exam address (not the default route entering the room). */
+const isExamAddress = () => pageOf(location.hash) === 'exam';
 
 const byId = (id) => (Object.prototype.hasOwnProperty.call(QBY, id) ? QBY[id] : undefined);
 

@@ -75,6 +75,9 @@ export function viewAbout() {
     '<p class="muted small">Sau lần mở đầu tiên, ứng dụng chạy được khi không có mạng. Tiến độ ôn tập lưu riêng trên từng thiết bị.</p>' +
     (st.deferredPrompt && !launcher ? '<button class="btn pri" id="install">Cài ứng dụng ngay</button>' : '') +
     '</section>' +
+    '<section class="card"><h2>Dành cho giáo viên</h2><p class="small">Giáo viên lớp lý thuyết gom tệp tiến độ hoặc mã chuyển tiến độ của học viên để xem cả lớp trên một bảng ở trang <a href="' +
+    href.roster() +
+    '">Lớp học</a>. Dữ liệu lớp chỉ lưu trên thiết bị của giáo viên.</p></section>' +
     authorCard();
 
   const btn = st.app.querySelector('#install');

@@ -7,9 +7,10 @@ import { $, esc } from '../dom.js';
 import { classRow, pickClass } from '../frame.js';
 import { st } from '../state.js';
 import { structureSwitch, wireStructureSwitch } from '../structure-switch.js';
+import { examChances } from './chance-cards.js';
 import { href } from '../routes.js';
 
-function cell(c, i) {
+function cell(c, i, chance) {
   const r = S.exams[resultKey(c.k, S.mode, i)];
   const mark = r ? (r.pass ? ' pass' : ' fail') : '';
   const last = r ? esc(r.score) + '/' + esc(r.total) : 'Chưa thi';
@@ -22,7 +23,9 @@ function cell(c, i) {
     i +
     '</span><span class="small">' +
     last +
-    '</span></a>'
+    '</span>' +
+    (chance ? '<span class="small chance">' + esc(chance) + '</span>' : '') +
+    '</a>'
   );
 }
 
@@ -35,8 +38,9 @@ export function viewExams(redraw) {
     return;
   }
   const f = spec(c, S.mode);
+  const ch = examChances(c.k);
   let cells = '';
-  for (let i = 1; i <= NUM_EXAMS; i++) cells += cell(c, i);
+  for (let i = 1; i <= NUM_EXAMS; i++) cells += cell(c, i, ch.cell(i));
   st.app.innerHTML =
     '<div class="row"><a class="btn ghost sm" href="' + href.home() + '">← Trang chủ</a>' +
     '<h1>Thi thử hạng ' +
@@ -56,7 +60,9 @@ export function viewExams(redraw) {
     '</div>' +
     '<div class="card"><div class="row"><h2>20 đề thi cố định</h2><span class="spacer"></span>' +
     '<a class="btn pri" href="' + href.exam('r') + '">🎲 Đề ngẫu nhiên</a></div>' +
-    '<p class="small muted">Đề giữ nguyên mỗi lần mở; 20 đề được rải đều trên ngân hàng câu của hạng, hạn chế trùng lặp, mỗi đề đúng cơ cấu Công văn 2262/CSGT-P5. Ô xanh: đã đạt · ô đỏ: chưa đạt.</p>' +
+    '<p class="small muted">Đề giữ nguyên mỗi lần mở; 20 đề được rải đều trên ngân hàng câu của hạng, hạn chế trùng lặp, mỗi đề đúng cơ cấu Công văn 2262/CSGT-P5. Ô xanh: đã đạt · ô đỏ: chưa đạt.' +
+    (ch.none ? ' ' + esc(ch.none) + '.' : ' “Đỗ”: khả năng đỗ đề đó theo kết quả ôn tập.') +
+    '</p>' +
     '<div class="exam-grid">' +
     cells +
     '</div></div>';

@@ -1,7 +1,7 @@
 // The home page's learning-plan card: what is learnt, today's study tile and the exam date.
 import { isLiet } from '../../core/bank.js';
 import { P, planToday, setExamDay } from '../../core/plan.js';
-import { daysLeft, isDay, todayPlan } from '../../core/plan-rules.js';
+import { dayText, daysLeft, examDayOk, examDayRange, isDay, todayPlan } from '../../core/plan-rules.js';
 import { pct } from '../../core/figures.js';
 import { esc } from '../dom.js';
 import { href } from '../routes.js';
@@ -49,9 +49,12 @@ export function planCard(c, bank) {
     '</div><div class="row plan-exam"><label for="examDay">Ngày thi:</label>' +
     '<input class="date" type="date" id="examDay" min="' +
     esc(today) +
+    '" max="' +
+    esc(examDayRange(today).max) +
     '" value="' +
     esc(P.exam) +
-    '"></div>' +
+    '" aria-describedby="examDayWhy"></div>' +
+    '<p class="plan-why" id="examDayWhy" role="alert"></p>' +
     examLine(today) +
     note +
     '<p class="muted small">Mỗi ngày ' +
@@ -69,31 +72,42 @@ export function planCard(c, bank) {
 }
 
 /**
- * Wires the exam-date field of the card inside `root`; `redraw()` draws home again. A date today
- * or later is taken at once; a past one (also what a half-typed year gives) only when the field
- * is left, and then it is cleared with a note.
+ * Wires the exam-date field of the card inside `root`; `redraw()` draws home again. A date from
+ * today to two years ahead is taken at once. Any other is refused with the reason, under the
+ * field: at once when its year is typed whole, else when the field is left, which then shows the
+ * stored date again (a half-typed year such as 0202 is on its way to a real one).
  */
 export function wirePlanCard(root, redraw) {
   const input = root.querySelector('#examDay');
+  const why = root.querySelector('#examDayWhy');
   if (!input) return;
+  const refuse = (today) => {
+    why.textContent = 'Ngày thi phải từ hôm nay đến ' + dayText(examDayRange(today).max) + '.';
+  };
   const apply = (leaving) => {
-    if (!input.isConnected || input.validity.badInput) return;
+    if (!input.isConnected) return;
+    const today = planToday();
     const v = input.value;
+    if (input.validity.badInput || (v !== '' && !isDay(v))) {
+      if (leaving) {
+        refuse(today);
+        input.value = P.exam;
+      }
+      return;
+    }
     if (v === P.exam) return;
     if (v === '') {
       setExamDay('');
       redraw();
       return;
     }
-    if (!isDay(v)) return;
-    if (daysLeft(v, planToday()) >= 0) {
+    if (examDayOk(v, today)) {
       setExamDay(v);
       redraw();
-    } else if (leaving) {
-      if (P.exam !== '') setExamDay('');
-      clearedNote = true;
-      redraw();
+      return;
     }
+    if (leaving || Number(v.slice(0, 4)) >= 1000) refuse(today);
+    if (leaving) input.value = P.exam;
   };
   input.onchange = () => apply(false);
   input.onblur = () => apply(true);

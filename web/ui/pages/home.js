@@ -7,6 +7,7 @@ import { setQuestions } from '../../core/study-sets.js';
 import { passedCount, pct } from '../../core/figures.js';
 import { esc } from '../dom.js';
 import { planCard, wirePlanCard } from './home-plan.js';
+import { homeChanceCard } from './chance-cards.js';
 import { classRow, pickClass } from '../frame.js';
 import { st } from '../state.js';
 import { structureSwitch, wireStructureSwitch } from '../structure-switch.js';
@@ -111,6 +112,7 @@ export function viewHome(redraw) {
     '</div></section>';
 
   h += planCard(c, bank);
+  h += homeChanceCard(c);
 
   h +=
     '<div class="grid g3 tiles">' +

@@ -76,8 +76,8 @@ function listPage(set) {
     bar() +
     '<section class="print-sheet"><h1>' +
     esc(setName(set)) +
-    ' – hạng ' +
-    esc(c.k) +
+    // A teacher's class may hold learners of several classes.
+    (set === 'class' ? '' : ' – hạng ' + esc(c.k)) +
     '</h1><p class="muted small">' +
     qs.length +
     ' câu · đáp án đúng đánh dấu ✔</p>';

@@ -7,6 +7,7 @@ import { S } from '../../core/store.js';
 import { checkObject, exportName, exportObject, exportText } from '../../core/transfer.js';
 import { copyText } from '../clipboard.js';
 import { $, closeModal, esc, modal } from '../dom.js';
+import { saveFile } from '../download.js';
 import { correctOf, importCode, importFile } from '../import-flow.js';
 import { qrSvg } from '../qr.js';
 import { importUrl } from '../routes.js';
@@ -30,15 +31,7 @@ function current() {
 
 function download() {
   const obj = current();
-  const blob = new Blob([exportText(obj)], { type: 'application/json;charset=utf-8' });
-  const url = URL.createObjectURL(blob);
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = exportName(Date.parse(obj.exported));
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
+  saveFile(exportName(Date.parse(obj.exported)), exportText(obj), 'application/json;charset=utf-8');
 }
 
 /** Sizes the QR code to a whole number of pixels a module where there is room for two or more. */
@@ -81,7 +74,7 @@ export async function showCode() {
       ' ký tự</span><span class="muted small" id="hoDone" role="status"></span><span class="spacer"></span>' +
       '<button class="btn pri" id="hoCopy">Chép mã</button></div>' +
       (qr ? '<div class="ho-qr">' + qr + '</div>' : '<p class="muted small">Mã quá dài cho một mã QR.</p>') +
-      '<p class="muted small">Mã không mang danh sách câu của từng bài thi cũ; tệp "Xuất tiến độ" mang đầy đủ.</p>' +
+      '<p class="muted small">Mã không mang danh sách câu của từng bài thi cũ; giờ trả lời chỉ được giữ cho các câu của ngày gần nhất, các câu khác chỉ giữ ngày. Tệp "Xuất tiến độ" mang đầy đủ.</p>' +
       '<div class="row"><span class="spacer"></span><button class="btn" id="mNo">Đóng</button></div>',
   );
   $('#mNo', box).onclick = closeModal;

@@ -15,9 +15,13 @@ import { confirmBox, esc } from '../dom.js';
 import { classRow } from '../frame.js';
 import { st } from '../state.js';
 import { chapterCard, chartCard } from './stats-plan.js';
+import { statsChanceCard } from './chance-cards.js';
 import { qById } from '../class-sets.js';
 import { transferCard, wireTransfer } from './stats-transfer.js';
 import { href } from '../routes.js';
+
+/** The import preview of a hand-over code, which the import address opens over this page. */
+export { importCode } from '../import-flow.js';
 
 const HISTORY_ROWS = 30;
 
@@ -61,6 +65,12 @@ function historyCard(hist) {
   return h + '</tbody></table></div></section>';
 }
 
+/** The width of the page's charts, in SVG units. */
+function chartWidth() {
+  const avail = st.app && st.app.clientWidth ? st.app.clientWidth - 40 : 800;
+  return Math.max(280, Math.min(900, Math.round(avail)));
+}
+
 /** Renders the statistics page of the current class. */
 export function viewStats() {
   const c = classRow();
@@ -99,11 +109,14 @@ export function viewStats() {
     '</span><span class="muted small">đạt ' +
     passed +
     '</span></div></div>' +
+    statsChanceCard(c, chartWidth()) +
     chartCard(c, hist) +
     chapterCard(bank) +
     historyCard(hist) +
     transferCard() +
-    '<section class="card"><h2>Dữ liệu</h2><p class="muted small">Tiến độ được lưu ngay trên thiết bị này (trình duyệt).</p>' +
+    '<section class="card"><h2>Dữ liệu</h2><p class="muted small">Tiến độ được lưu ngay trên thiết bị này (trình duyệt). Giáo viên xem tiến độ của cả lớp ở trang <a href="' +
+    href.roster() +
+    '">Lớp học</a>.</p>' +
     '<button class="btn danger" id="reset">Xóa toàn bộ tiến độ</button></section>';
 
   wireTransfer(st.app, viewStats);

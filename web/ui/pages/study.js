@@ -7,7 +7,8 @@ import { planToday, recordPlan } from '../../core/plan.js';
 import { S, record, setShowExplain, showExplain, toggleSaved } from '../../core/store.js';
 import { clampPos, numClass, startPosition } from '../../core/study-sets.js';
 import { printable } from '../../core/print-list.js';
-import { esc } from '../dom.js';
+import { esc, focusOn } from '../dom.js';
+import { screenChanged } from '../click-guard.js';
 import { explainBox } from '../explain-box.js';
 import { classRow } from '../frame.js';
 import { st } from '../state.js';
@@ -21,7 +22,7 @@ export function renderQuestion(q, { sel, reveal, lock, cls: ck } = {}) {
   const c = ck ? clsOf(ck) : classRow();
   const saved = Array.isArray(S.saved) && S.saved.includes(q.id);
   let h =
-    '<div class="card qcard"><div class="qhead"><span class="qno">Câu ' +
+    '<div class="card qcard" tabindex="-1"><div class="qhead"><span class="qno">Câu ' +
     q.id +
     '</span>' +
     (isLiet(q, c) ? '<span class="badge liet">Điểm liệt</span>' : '') +
@@ -122,7 +123,18 @@ function numGrid(rs, classes) {
   for (let k = 0; k < rs.ids.length; k++) {
     const id = rs.ids[k];
     if (k % BLOCK === 0) h += (k ? '</div>' : '') + '<div class="qblock">';
-    h += '<button class="' + classes[k] + '" data-i="' + k + '" title="Câu ' + id + '">' + id + '</button>';
+    h +=
+      '<button class="' +
+      classes[k] +
+      '" data-i="' +
+      k +
+      '" title="Câu ' +
+      id +
+      '" tabindex="' +
+      (k === rs.i ? 0 : -1) +
+      '">' +
+      id +
+      '</button>';
   }
   return rs.ids.length ? h + '</div>' : h;
 }
@@ -155,9 +167,9 @@ export function viewStudy(p = {}) {
 
 function header(rs) {
   return (
-    '<a class="btn sm ghost" href="' + href.home() + '">← Trang chủ</a><h1>' +
+    '<a class="btn sm ghost" href="' + href.home() + '">← Trang chủ</a><h1 tabindex="-1">' +
     esc(setName(rs.set)) +
-    '</h1>' +
+    '</h1><button class="skip" id="skipQ">Đến câu hỏi</button>' +
     (printable(rs.set) ? '<a class="btn sm ghost" id="prList" href="' + esc(href.print(rs.set)) + '">In danh sách</a>' : '') +
     '<span class="spacer"></span><label class="row study-sw"><input type="checkbox" id="study"' +
     (rs.study ? ' checked' : '') +
@@ -183,8 +195,8 @@ function column(rs, q) {
   if (picked) {
     h +=
       sel === q.correct
-        ? '<div class="feedback ok">✔ Chính xác!</div>'
-        : '<div class="feedback bad">✘ Chưa đúng. Đáp án đúng là ' + q.correct + '.</div>';
+        ? '<div class="feedback ok" tabindex="-1">✔ Chính xác!</div>'
+        : '<div class="feedback bad" tabindex="-1">✘ Chưa đúng. Đáp án đúng là ' + q.correct + '.</div>';
   }
   if ((rs.study || picked) && showExplain()) h += explainBox(q.id);
   return (
@@ -209,14 +221,14 @@ function render(rs) {
     live = null;
     st.app.innerHTML =
       rs.set === 'today'
-        ? '<div class="card empty"><h1>' +
+        ? '<div class="card empty"><h1 tabindex="-1">' +
           esc(setName(rs.set)) +
           '</h1><p>Hôm nay đã ôn xong. Hẹn gặp lại ngày mai!</p><a class="btn pri" href="' +
           href.study({ set: 'bank' }) +
           '">Ôn toàn bộ ngân hàng câu</a> <a class="btn" href="' +
           href.home() +
           '">Về trang chủ</a></div>'
-        : '<div class="card empty"><h1>' +
+        : '<div class="card empty"><h1 tabindex="-1">' +
           esc(setName(rs.set)) +
           '</h1><p>Chưa có câu nào trong mục này.</p><a class="btn pri" href="' +
           href.home() +
@@ -224,12 +236,20 @@ function render(rs) {
     return;
   }
   const classes = gridClasses(rs);
+  const place = focusPlace();
+  screenChanged();
   if (live && live.rs === rs && live.root.parentNode === st.app && st.app.childElementCount === 2) {
     const btns = live.btns;
     for (let k = 0; k < classes.length; k++) {
       if (classes[k] !== live.classes[k]) btns[k].className = classes[k];
     }
+    // The grid's one tab stop follows the current position.
+    if (live.stop !== rs.i) {
+      if (btns[live.stop]) btns[live.stop].tabIndex = -1;
+      if (btns[rs.i]) btns[rs.i].tabIndex = 0;
+    }
     live.classes = classes;
+    live.stop = rs.i;
     live.head.innerHTML = header(rs);
     live.main.innerHTML = column(rs, q);
   } else {
@@ -252,6 +272,7 @@ function render(rs) {
       main: root.querySelector('.qmain'),
       btns: Array.from(grid.querySelectorAll('.qn')),
       classes,
+      stop: rs.i,
     };
     grid.addEventListener('click', (e) => {
       const b = e.target.closest('.qn');
@@ -260,6 +281,72 @@ function render(rs) {
   }
   wire(rs, q);
   if (window.innerWidth > NARROW) revealInPanel(live.root.querySelector('.qside'), live.btns[rs.i]);
+  restoreFocus(place);
+}
+
+/**
+ * Where the focus is on the study page, to put it back after a drawing: a selector for the same
+ * control in the new drawing, or null when it is not on the page.
+ */
+function focusPlace() {
+  const a = document.activeElement;
+  if (!a || a === document.body || !st.app.contains(a)) return null;
+  if (a.matches('.qn')) return '.qn[data-i="' + a.dataset.i + '"]';
+  if (a.matches('.ans')) return '.ans[data-k="' + a.dataset.k + '"]';
+  if (a.id) return '#' + a.id;
+  if (a.closest('.qmain')) return '.qcard';
+  return 'h1';
+}
+
+/**
+ * The focus back where it was before a drawing. An answer that a pick has just locked hands it
+ * to the feedback line, which says how the pick went; what is gone hands it to the heading.
+ */
+function restoreFocus(place) {
+  if (!place) return;
+  const a = document.activeElement;
+  if (a && a !== document.body && st.app.contains(a)) return;
+  const el = st.app.querySelector(place);
+  if (el && !el.disabled) focusOn(el);
+  else {
+    const q = (sel) => st.app.querySelector(sel);
+    focusOn(q('.feedback') || q('.qcard') || q('h1'));
+  }
+}
+
+/** The columns of the number grid as laid out: the buttons in its first row. */
+function gridColumns(btns) {
+  const top = btns[0].offsetTop;
+  let n = 0;
+  while (n < btns.length && btns[n].offsetTop === top) n++;
+  return Math.max(1, n);
+}
+
+/**
+ * The number grid's keys while a number has the focus: ←/→ and ↑/↓ move the focus along the
+ * numbers and their rows, Home/End to the first and last; Enter and Space (the button's own)
+ * go there. True when the key was the grid's.
+ */
+function gridKey(e, btns) {
+  const b = e.target instanceof Element ? e.target.closest('.qn') : null;
+  if (!b) return false;
+  const at = Number(b.dataset.i);
+  const last = btns.length - 1;
+  const cols = e.key === 'ArrowDown' || e.key === 'ArrowUp' ? gridColumns(btns) : 1;
+  const to = {
+    ArrowRight: at + 1,
+    ArrowLeft: at - 1,
+    ArrowDown: at + cols,
+    ArrowUp: at - cols,
+    Home: 0,
+    End: last,
+  }[e.key];
+  if (to === undefined) return false;
+  e.preventDefault();
+  const t = btns[Math.min(last, Math.max(0, to))];
+  t.focus({ preventScroll: true });
+  t.scrollIntoView({ block: 'nearest' });
+  return true;
 }
 
 // Scrolls the side panel, and only the panel, so that the current number button shows in it.
@@ -333,8 +420,11 @@ function wire(rs, q) {
     if (k >= 0) go(rs, k);
     else if (qById(id)) location.hash = href.study({ set: 'all', q: id });
   });
+  // Past the number grid, to the question.
+  app.querySelector('#skipQ').onclick = () => focusOn(app.querySelector('.qcard'));
   st.keyHandler = (e) => {
     if (e.target && e.target.tagName === 'INPUT') return;
+    if (live && gridKey(e, live.btns)) return;
     const key = e.key;
     if (key >= '1' && key <= '9' && key.length === 1) {
       const b = app.querySelector('.ans[data-k="' + key + '"]');

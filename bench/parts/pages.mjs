@@ -1,0 +1,44 @@
+// The page figures: the bench/page-*.mjs scripts in headless Chromium, on the launcher build
+// (or the static test server when there is none).
+import fs from 'node:fs';
+import path from 'node:path';
+import { fmtMs, fmtRatio } from '../lib/stats.mjs';
+import { budgetOf, figures } from './scripts.mjs';
+
+const SCRIPTS = ['page-ready.mjs', 'page-study.mjs', 'page-search.mjs', 'page-exam.mjs'];
+
+export async function pages(ctx) {
+  const { BIN, PORT, ROOT, row } = ctx;
+  const env = { ...process.env };
+  let served = `launcher ${path.relative(ROOT, BIN)} on ${PORT}`;
+  if (process.env.VEXARO_TEST_STATIC === '1' || !fs.existsSync(BIN)) {
+    env.VEXARO_TEST_STATIC = '1';
+    served = 'static test server (no launcher build)';
+  } else {
+    env.VEXARO_TEST_LAUNCHER = BIN;
+    env.VEXARO_TEST_PORT = String(PORT);
+  }
+  for (const s of SCRIPTS) {
+    const lines = await figures(ctx, s, env);
+    if (!lines) continue;
+    const how = (j) => `bench/${s}, median of ${j.runs} runs, headless Chromium on the ${served}`;
+    if (s === 'page-ready.mjs') {
+      const ready = lines.find((j) => j.id === 'ready');
+      const floor = lines.find((j) => j.id === 'floor');
+      if (ready) {
+        row(
+          ready.figure,
+          fmtMs(ready.median_ms),
+          floor ? `${floor.figure}: ${fmtMs(floor.median_ms)}` : '—',
+          fmtRatio(ready.median_ms, floor?.median_ms),
+          `${how(ready)}; the floor is a bare page from a plain node server whose one script is data/questions.js from the same app server`,
+        );
+      }
+      continue;
+    }
+    for (const j of lines) {
+      const [, ms, text] = budgetOf(j.figure);
+      row(j.figure, fmtMs(j.median_ms), text, fmtRatio(j.median_ms, ms), how(j));
+    }
+  }
+}

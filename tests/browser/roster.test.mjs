@@ -1,0 +1,130 @@
+// The class page as a teacher uses it: many learners' files dropped and codes pasted at once,
+// the refused ones listed, the table sorted, a hard question opened, the CSV read back.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import vm from 'node:vm';
+import { withPage } from '../lib/browser.mjs';
+import { pagesSuite } from './pages-open.mjs';
+import { rng } from '../../web/core/generator.js';
+import { encodeCode } from '../../web/core/handover.js';
+import { readCsv } from '../../web/core/roster-csv.js';
+import { exportObject, exportText } from '../../web/core/transfer.js';
+
+const env = pagesSuite();
+const T = Date.UTC(2026, 11, 20, 8, 0, 0);
+
+/** The shipped questions, for the keys the generated learners answer against. */
+function bank() {
+  const file = fileURLToPath(new URL('../../build/site/data/questions.js', import.meta.url));
+  const box = {};
+  box.window = box;
+  vm.createContext(box);
+  vm.runInContext(fs.readFileSync(file, 'utf8'), box);
+  return box.QUESTIONS;
+}
+const QS = bank();
+const KEY = Object.fromEntries(QS.map((q) => [q.id, q.correct]));
+const correct = (id) => KEY[id];
+
+/** Learner `k`: a few dozen answers, a share of them wrong, question 1 wrong for every third. */
+function learner(k, { name = 'Học viên ' + String(k).padStart(2, '0'), t = T } = {}) {
+  const r = rng(100 + k);
+  const ans = {};
+  for (let i = 0; i < 40; i++) {
+    const id = 1 + Math.floor(r() * 600);
+    const ok = r() < 0.7;
+    ans[id] = { n: 1, w: ok ? 0 : 1, last: ok ? KEY[id] : (KEY[id] % QS[id - 1].answers.length) + 1, ok, t: t - i * 1000 };
+  }
+  if (k % 3 === 0) ans[1] = { n: 1, w: 1, last: (KEY[1] % 2) + 1, ok: false, t };
+  return { cls: 'B', mode: 'now', theme: '', ans, saved: [], exams: {}, history: [], name, dev: 'dev' + String(k).padStart(5, '0') };
+}
+
+const fileOf = (s, t = T) => exportObject(s, null, t);
+
+test('a class gathered at once: 30 files and 5 codes, the bad ones listed, a newer file replacing its learner; sorted, opened, out as CSV', async () => {
+  const files = [];
+  for (let k = 1; k <= 30; k++) files.push({ name: 'hv' + k + '.json', text: exportText(fileOf(learner(k))) });
+  // One file is not a progress file at all.
+  files[29] = { name: 'ghi-chu.json', text: '{"ghi":"chú"}' };
+  const codes = [];
+  for (let k = 31; k <= 33; k++) codes.push(await encodeCode(fileOf({ ...learner(k), name: '' }), correct));
+  // A newer export of learner 5, from the same device under the same name: it replaces the row.
+  const newer = learner(5, { t: T + 86400000 });
+  newer.ans[2] = { n: 1, w: 1, last: (KEY[2] % 2) + 1, ok: false, t: T + 86400000 };
+  codes.push('#/import?c=' + (await encodeCode(fileOf(newer, T + 86400000), correct)));
+  codes.push('khong-phai-ma');
+
+  await withPage(env.open('#/class', null), async ({ page }) => {
+    await page.waitForSelector('#roDrop');
+    await page.evaluate((list) => {
+      const dt = new DataTransfer();
+      for (const f of list) dt.items.add(new File([f.text], f.name, { type: 'application/json' }));
+      document.querySelector('#roDrop').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    }, files);
+    await page.waitForSelector('.ro-lines');
+    assert.match(await page.textContent('.ro-lines'), /Đã nhận 29 \(0 cập nhật học viên đã có\), không nhận 1/);
+    assert.match(await page.textContent('.ro-lines li'), /ghi-chu\.json: không phải tệp tiến độ Vexaro/);
+
+    await page.fill('#roCodes', codes.join('\n'));
+    await page.click('#roAddCodes');
+    await page.waitForFunction(() => /Đã nhận 4 \(1 cập nhật học viên đã có\), không nhận 1/.test(document.querySelector('.ro-lines').textContent));
+    assert.match(await page.textContent('.ro-lines li'), /Mã dòng 5: /);
+    const rows = await page.$$eval('.ro-tbl tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+    assert.equal(rows.length, 29 + 3);
+    // Learner 5's row is the newer one: question 2 wrong now, active on the later day.
+    const five = rows.find((r) => r[0].startsWith('Học viên 05'));
+    assert.match(five[9], /^21\/12\/2026$/);
+    const unnamed = await page.$$('.ro-name');
+    assert.equal(unnamed.length, 3);
+    await unnamed[0].fill('Nguyễn Văn Mới');
+    await unnamed[0].dispatchEvent('change');
+    await page.waitForFunction(() => document.querySelectorAll('.ro-name').length === 2);
+
+    // Sorted by the wrong-now column, most first, then back.
+    await page.click('.ro-sort[data-k="wrong"]');
+    await page.click('.ro-sort[data-k="wrong"]');
+    const wrongCol = await page.$$eval('.ro-tbl tbody tr', (trs) => trs.map((tr) => Number(tr.cells[4].textContent)));
+    assert.deepEqual(wrongCol, wrongCol.slice().sort((a, b) => b - a));
+    assert.equal(await page.getAttribute('.ro-sort[data-k="wrong"] >> xpath=..', 'aria-sort'), 'descending');
+    // Rows at risk are marked: here every learner has little data or a critical question wrong.
+    assert.ok((await page.$$('.ro-risk')).length > 0);
+
+    // The CSV holds the table as shown.
+    const [dl] = await Promise.all([page.waitForEvent('download'), page.click('#roCsv')]);
+    assert.match(dl.suggestedFilename(), /^vexaro-lop-hoc-\d{8}\.csv$/);
+    const text = fs.readFileSync(await dl.path(), 'utf8');
+    assert.ok(text.startsWith('\ufeff'));
+    const csv = readCsv(text);
+    const shown = await page.$$eval('.ro-tbl tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+    assert.equal(csv.length, shown.length + 1);
+    assert.deepEqual(csv[0].slice(0, 2), ['Học viên', 'Hạng']);
+    for (let i = 0; i < shown.length; i++) {
+      const [name, cls, done, , learnt, wrong, liet] = csv[i + 1];
+      assert.ok(shown[i][0].startsWith(name), name);
+      assert.deepEqual([cls, done + '/' + csv[i + 1][3], learnt, wrong, liet], shown[i].slice(1, 6).map((c) => c.trim()));
+    }
+    assert.ok(csv.some((r) => r[0] === 'Nguyễn Văn Mới'));
+
+    // Question 1 is wrong for every third learner: it heads the hard questions, and opens in
+    // study mode with its explanation.
+    const first = await page.textContent('.ro-hard li a');
+    assert.match(first, /^Câu 1 · \d+ học viên sai$/);
+    await page.click('.ro-hard li a');
+    await page.waitForSelector('.stem, .qtext, #app h1');
+    assert.match(page.url(), /#\/review\?set=class&q=1$/);
+    assert.match(await page.textContent('#app'), /Câu khó của lớp/);
+
+    // Kept on this device under its own key, apart from the progress; "Xóa lớp" empties it.
+    const stored = await page.evaluate(() => [JSON.parse(localStorage.getItem('vexaro_class_v1')).learners.length, localStorage.getItem('vexaro_v1')]);
+    assert.equal(stored[0], 32);
+    assert.ok(!stored[1] || !JSON.parse(stored[1]).ans[1]);
+    await page.goBack();
+    await page.waitForSelector('#roClear');
+    await page.click('#roClear');
+    await page.click('#mYes');
+    await page.waitForFunction(() => !document.querySelector('.ro-tbl'));
+    assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('vexaro_class_v1')).learners.length), 0);
+  });
+});

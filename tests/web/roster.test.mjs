@@ -1,0 +1,160 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { Q, initBank } from '../../web/core/bank.js';
+import { encodeCode } from '../../web/core/handover.js';
+import {
+  MAX_LEARNERS,
+  addLearner,
+  atRisk,
+  cleanRoster,
+  hardQuestions,
+  learnerFigures,
+  parseRoster,
+  rosterDefaults,
+  sortedLearners,
+} from '../../web/core/roster.js';
+import { BOM, readCsv, rosterCsv, tableRows } from '../../web/core/roster-csv.js';
+import { intake, learnerDevice, pastedCodes } from '../../web/core/roster-intake.js';
+import { exportObject, exportText } from '../../web/core/transfer.js';
+import { smallBank } from './small-bank.mjs';
+
+initBank(smallBank());
+const ALL = Q;
+const correct = (id) => ALL.find((q) => q.id === id)?.correct;
+const T = Date.UTC(2026, 11, 20, 3, 0, 0);
+const rec = (ok, t = T) => ({ n: 1, w: ok ? 0 : 1, last: 1, ok, t });
+const entry = (pass, t) => ({ cls: 'B', mode: 'now', n: 'r', score: pass ? 28 : 20, total: 30, pass, lietWrong: false, t });
+const store = (over = {}) => ({
+  cls: 'B', mode: 'now', theme: '', saved: [], exams: {},
+  // 19 and 23 are critical for B; 19 wrong now, 23 right.
+  ans: { 1: rec(true), 2: rec(false), 19: rec(false, T + 5000), 23: rec(true), 301: rec(true) },
+  history: [entry(true, T + 9000), entry(false, T - 1000), { ...entry(true, T), cls: 'A1' }],
+  ...over,
+});
+const checked = (over = {}, plan = null, exported = new Date(T + 60000).toISOString(), dev = 'devAAAAA') => ({
+  progress: store(over), plan, exported, dev,
+});
+
+test('a learner: answered, learnt, wrong now, critical wrong now, exams of the class, last activity, weakest chapter', () => {
+  // Every chapter 1 question learnt: the weakest chapter is another one.
+  const q = {};
+  for (const r of ALL) if (r.id <= 180) q[r.id] = { b: 3, l: '2026-12-20', u: '2026-12-19', f: '2026-12-01' };
+  const f = learnerFigures(checked({ name: ' Lê Văn An ' }, { v: 1, exam: '', q }), ALL);
+  assert.equal(f.name, 'Lê Văn An');
+  assert.equal(f.cls, 'B');
+  assert.equal(f.total, ALL.length);
+  assert.equal(f.answered, 5);
+  assert.equal(f.learnt, ALL.filter((r) => r.id <= 180).length);
+  assert.deepEqual(f.wrong, [2, 19]);
+  assert.deepEqual(f.lietWrong, [19]);
+  assert.deepEqual([f.exams, f.passed], [2, 1]);
+  assert.equal(f.last, T + 9000);
+  assert.equal(f.weak, 2);
+  assert.equal(f.chanceKind, 'ready');
+  // An A1 learner counts in the A bank only, and only the A1 exam.
+  const a = learnerFigures(checked({ cls: 'A1' }), ALL);
+  assert.equal(a.total, ALL.filter((r) => r.a).length);
+  assert.deepEqual([a.exams, a.passed], [1, 1]);
+  // A chance from the estimate wins over the readiness score, which stands in while the
+  // estimate has too little data (null).
+  const kind = (chanceOf) => {
+    const x = learnerFigures(checked(), ALL, { chanceOf });
+    return [x.chance, x.chanceKind];
+  };
+  assert.deepEqual(kind(() => 61.6), [62, 'pass']);
+  assert.deepEqual(kind(() => null), [f.chance, 'ready']);
+});
+
+test('adding learners: the same device and name again replaces, an older file is refused, another name is another learner', () => {
+  const r = rosterDefaults();
+  const f = (name, exported, dev = 'd1') => ({ ...learnerFigures(checked({ name }, null, exported, dev), ALL) });
+  const cases = [
+    [f('An', '2026-12-20T00:00:00Z'), { ok: true, replaced: false }, 1],
+    [f('an', '2026-12-21T00:00:00Z'), { ok: true, replaced: true }, 1],
+    [f('An', '2026-12-19T00:00:00Z'), { ok: false, error: 'cũ hơn bản đã có của an' }, 1],
+    [f('Bình', '2026-12-21T00:00:00Z'), { ok: true, replaced: false }, 2],
+    [f('An', '2026-12-21T00:00:00Z', 'd2'), { ok: true, replaced: false }, 3],
+    // No name on the newer file: the name already typed for the learner is kept.
+    [f('', '2026-12-22T00:00:00Z', 'd2'), { ok: true, replaced: true }, 3],
+  ];
+  for (const [fig, want, size] of cases) {
+    assert.deepEqual(addLearner(r, fig), want, fig.name + ' ' + fig.exported);
+    assert.equal(r.learners.length, size);
+  }
+  assert.deepEqual(r.learners.map((l) => [l.dev, l.name]), [['d1', 'an'], ['d1', 'Bình'], ['d2', 'An']]);
+  const full = { learners: Array.from({ length: MAX_LEARNERS }, (_, i) => ({ ...r.learners[0], dev: 'x' + i })) };
+  assert.equal(addLearner(full, f('Mới', '2026-12-21T00:00:00Z', 'new')).ok, false);
+});
+
+test('the class figures: hard questions by learners wrong, rows at risk, sorting by a column', () => {
+  const l = (name, wrong, lietWrong, chance, last) => ({
+    dev: name, name, exported: '2026-12-20T00:00:00Z', cls: 'B', answered: 10, total: 600, learnt: 1,
+    wrong, lietWrong, exams: 0, passed: 0, chance, chanceKind: 'pass', last, weak: 1,
+  });
+  const r = { learners: [l('Cúc', [5, 9, 2], [], 70, 3), l('An', [9, 2], [2], 80, 1), l('Bảo', [9], [], 49, 2), l('Dũng', [], [], null, 2)] };
+  assert.deepEqual(hardQuestions(r), [{ id: 9, count: 3 }, { id: 2, count: 2 }, { id: 5, count: 1 }]);
+  assert.deepEqual(hardQuestions(r, 1), [{ id: 9, count: 3 }]);
+  assert.deepEqual(r.learners.map(atRisk), [false, true, true, false]);
+  const names = (key, asc) => sortedLearners(r, key, asc).map((x) => x.name);
+  assert.deepEqual(names('name', true), ['An', 'Bảo', 'Cúc', 'Dũng']);
+  assert.deepEqual(names('chance', false), ['An', 'Cúc', 'Bảo', 'Dũng']);
+  assert.deepEqual(names('wrong', false), ['Cúc', 'An', 'Bảo', 'Dũng']);
+  // Equal values keep the order of adding, both ways.
+  assert.deepEqual(names('last', true), ['An', 'Bảo', 'Dũng', 'Cúc']);
+  assert.deepEqual(names('last', false), ['Cúc', 'Bảo', 'Dũng', 'An']);
+});
+
+test('the stored class: broken learners dropped, unreadable text an empty class, at most 200 kept', () => {
+  const good = learnerFigures(checked(), ALL);
+  const stored = {
+    v: 1,
+    learners: [good, { ...good, wrong: ['x'] }, { ...good, chance: 140 }, null, { ...good, dev: '' }, { ...good, name: 'B' }],
+  };
+  assert.deepEqual(cleanRoster(stored).learners.map((x) => x.name), ['', 'B']);
+  for (const text of [null, '', '{', '[]', '{"learners":3}']) assert.deepEqual(parseRoster(text), rosterDefaults(), String(text));
+  const many = { learners: Array.from({ length: 250 }, (_, i) => ({ ...good, dev: 'd' + i })) };
+  assert.equal(cleanRoster(many).learners.length, MAX_LEARNERS);
+});
+
+test('CSV: a byte-order mark, one row per learner, Vietnamese letters and separators read back as written', () => {
+  const f = learnerFigures(checked({ name: 'Nguyễn "Tí"; Đức' }), ALL);
+  const text = rosterCsv([f, { ...f, name: 'Phạm Thị Ơn', chance: null, weak: 0, last: 0 }]);
+  assert.ok(text.startsWith(BOM));
+  const back = readCsv(text);
+  const want = tableRows([f, { ...f, name: 'Phạm Thị Ơn', chance: null, weak: 0, last: 0 }]).map((row) => row.map(String));
+  assert.deepEqual(back, want);
+  assert.equal(back.length, 3);
+  assert.equal(back[1][0], 'Nguyễn "Tí"; Đức');
+});
+
+test('intake: files and codes through the import checks; bad ones listed with their reason, the rest taken', async () => {
+  const file = (name, t) => exportText(exportObject(store({ name }), null, t));
+  const code = await encodeCode(exportObject(store(), null, T + 1000), correct);
+  const items = [
+    { kind: 'file', label: 'an.json', text: '\ufeff' + file('An', T) },
+    { kind: 'file', label: 'hong.json', text: '{"app":"khac"}' },
+    { kind: 'code', label: 'mã 1', text: '#/import?c=' + code },
+    { kind: 'code', label: 'mã 2', text: code.slice(0, 20) },
+    { kind: 'file', label: 'an-moi.json', text: file('An', T) },
+  ];
+  const r = rosterDefaults();
+  const lines = await intake(r, items, { all: ALL, correct });
+  assert.deepEqual(
+    lines.map((x) => [x.label, x.ok, x.replaced ?? x.error]),
+    [
+      ['an.json', true, false],
+      ['hong.json', false, 'không phải tệp tiến độ Vexaro (trường "app")'],
+      ['mã 1', true, false],
+      ['mã 2', false, lines[3].error],
+      ['an-moi.json', true, true],
+    ],
+  );
+  assert.ok(lines[3].error);
+  assert.equal(r.learners.length, 2);
+  assert.deepEqual(pastedCodes(' a \r\n\n b\n'), ['a', 'b']);
+  // A format 1 file names no device: its export time stands in, the same for the same file.
+  const f1 = { progress: {}, exported: '2026-12-20T00:00:00.000Z' };
+  assert.equal(learnerDevice(f1), learnerDevice({ ...f1 }));
+  assert.notEqual(learnerDevice(f1), learnerDevice({ ...f1, exported: '2026-12-21T00:00:00.000Z' }));
+  assert.equal(learnerDevice({ progress: { dev: 'abcdEFGH' }, exported: 'x' }), 'abcdEFGH');
+});

@@ -1,0 +1,67 @@
+// The split build: the application script carries the start, the exam room and every module they
+// use; the common script what two or more pages use besides; each page's script only what that
+// page alone uses.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { graphOf } from '../../tools/modgraph.mjs';
+import { splitOf } from '../../tools/webbuild.mjs';
+
+const ROOT = path.resolve(import.meta.dirname, '../..');
+
+test('one script per page the router loads; a module of the start is shared, one of two pages is common', () => {
+  const g = graphOf();
+  const { pages, shared, common, needsCommon } = splitOf(g);
+  const lazy = g.pages.filter((p) => p.startsWith('ui/pages/'));
+  assert.deepEqual(Object.values(pages).sort(), lazy);
+  for (const [name, m] of Object.entries(pages)) assert.equal(m, `ui/pages/${name}.js`);
+  // What the start sequence runs is shared, never bundled again into a page.
+  for (const m of ['core/store.js', 'core/plan.js', 'core/bank.js', 'ui/dom.js', 'ui/state.js', 'ui/router.js']) {
+    assert.ok(shared.has(m), m);
+  }
+  for (const m of Object.values(pages)) assert.ok(!shared.has(m) && !common.has(m), m);
+  // The progress file's checks serve the statistics and the class page, not the start.
+  for (const m of ['core/transfer.js', 'core/handover.js', 'ui/import-flow.js']) {
+    assert.ok(common.has(m) && !shared.has(m), m);
+  }
+  for (const name of ['stats', 'roster']) assert.ok(needsCommon.includes(name), name);
+  assert.ok(!needsCommon.includes('tips'));
+});
+
+test('the built scripts: stored state and the exam room in the application script alone', () => {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'webbuild-'));
+  try {
+    execFileSync(process.execPath, [path.join(ROOT, 'tools/webbuild.mjs'), out,
+      '--define:__VEXARO_BRAND__={}', '--define:__VEXARO_PORT__=48610']);
+    const pages = fs.readdirSync(path.join(out, 'pages')).sort();
+    assert.deepEqual(pages, ['about.js', 'common.js', 'exams.js', 'home.js', 'print.js', 'roster.js', 'search.js', 'stats.js', 'study.js', 'tips.js']);
+    const app = fs.readFileSync(path.join(out, 'app.js'), 'utf8');
+    const page = (n) => fs.readFileSync(path.join(out, 'pages', n), 'utf8');
+    // [text, the one script that holds it]
+    const cases = [
+      ['vexaro_v1', 'app.js'],
+      ['vexaro_plan_v1', 'app.js'],
+      ['lg-win', 'app.js'],
+      ['Tra cứu câu hỏi</h1>', 'search.js'],
+      ['Chuyển tiến độ</h2>', 'stats.js'],
+      ['Nhập tiến độ từ tệp', 'common.js'],
+      ['Xuất bảng (CSV)', 'roster.js'],
+      ['plan-learnt', 'home.js'],
+    ];
+    for (const [text, where] of cases) {
+      const holders = ['app.js', ...pages].filter((f) => (f === 'app.js' ? app : page(f)).includes(text));
+      assert.deepEqual(holders, [where], text);
+    }
+    // A page takes the shared modules from the application script and hands itself back; the
+    // common script takes them too, and hands its own on.
+    assert.match(page('home.js'), /window\.__vexaroModules\["core\/store\.js"\]/);
+    assert.match(page('common.js'), /window\.__vexaroModules\["core\/store\.js"\]/);
+    assert.match(page('stats.js'), /window\.__vexaroModules\["core\/transfer\.js"\]/);
+    assert.match(page('home.js'), /window\.__vexaroPages\.define\("home"/);
+  } finally {
+    fs.rmSync(out, { recursive: true, force: true });
+  }
+});

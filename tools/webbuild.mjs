@@ -1,0 +1,180 @@
+#!/usr/bin/env node
+// Builds the application script and one script per page that the router loads when the page is
+// first shown (its `import('./pages/…')`), all plain scripts, so that the tree opened from disk
+// runs them as a served one does.
+//   node tools/webbuild.mjs OUT-DIR [esbuild options…]
+// OUT-DIR/app.js holds the start sequence, the exam room the first route shows, and every module
+// a page shares with it or with another page; such modules are handed to the page scripts by
+// reference (`window.__vexaroModules`), so there is one instance of each. OUT-DIR/pages/NAME.js
+// holds what only page NAME uses. The options (defines, minify, banner) apply to every script.
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import * as esbuild from 'esbuild';
+import { graphOf } from './modgraph.mjs';
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const WEB = path.join(ROOT, 'web');
+const ROUTER = 'ui/router.js';
+const PAGE_RE = /\bimport\(\s*['"]\.\/pages\/([\w-]+)\.js['"]\s*\)/g;
+
+/** Every module `from` reaches by static imports, itself included. */
+function closure(g, from) {
+  const seen = new Set();
+  const walk = (m) => {
+    if (seen.has(m)) return;
+    seen.add(m);
+    for (const d of g.modules[m] || []) walk(d);
+  };
+  walk(from);
+  return seen;
+}
+
+/**
+ * The split: `pages` (name → module: what the router loads with `import('./pages/NAME.js')`),
+ * `shared`, the modules of the start sequence, which the application script carries and hands to
+ * the page scripts, and `common`, the modules two or more pages use that the start does not: the
+ * script `pages/common.js` carries them, loaded before the first page that needs it.
+ */
+export function splitOf(g) {
+  const lazyMods = g.lazy[ROUTER] || [];
+  const odd = lazyMods.filter((m) => !/^ui\/pages\/[\w-]+\.js$/.test(m));
+  if (odd.length) throw new Error(`the router loads ${odd.join(', ')} when shown: only pages are loaded so`);
+  const pages = Object.fromEntries(lazyMods.map((m) => [path.posix.basename(m, '.js'), m]));
+  if (pages.common) throw new Error('no page may be named "common": pages/common.js holds what pages share');
+  const main = closure(g, 'main.js');
+  const uses = new Map();
+  for (const m of lazyMods) {
+    for (const d of closure(g, m)) if (!main.has(d) && d !== m) uses.set(d, (uses.get(d) || 0) + 1);
+  }
+  const shared = new Set([...main].filter((m) => m !== 'main.js'));
+  const common = new Set([...uses].filter(([, n]) => n > 1).map(([d]) => d));
+  // Which pages need the common script: those that reach one of its modules.
+  const needsCommon = Object.keys(pages).filter((name) => [...closure(g, pages[name])].some((d) => common.has(d)));
+  return { pages, shared, common, needsCommon };
+}
+
+/** The router's text with each `import('./pages/NAME.js')` loaded as the page script NAME. */
+function routerText(text) {
+  const out = text.replace(PAGE_RE, (_, name) => `__pageScript(${JSON.stringify(name)})`);
+  return "import { pageScript as __pageScript } from './page-script.js';\n" + out;
+}
+
+const rel = (abs) => path.relative(WEB, abs).split(path.sep).join('/');
+
+/** Source lines that import `mods` and hand them to the page scripts by name. */
+function handOver(mods) {
+  return (
+    mods.map((m, i) => `import * as m${i} from ${JSON.stringify(path.join(WEB, m))};`).join('\n') +
+    `\nObject.assign((window.__vexaroModules = window.__vexaroModules || {}), {${mods
+      .map((m, i) => `${JSON.stringify(m)}: m${i}`)
+      .join(', ')}});\n`
+  );
+}
+
+async function build(out, options) {
+  const g = graphOf(WEB);
+  const { pages, shared, common, needsCommon } = splitOf(g);
+  // The start sequence first, as it would run alone, then the hand-over of its modules to the
+  // pages; before it, which pages need the common script, known before the start asks for one.
+  const entry =
+    `import 'vexaro:common-for';\nimport ${JSON.stringify(path.join(WEB, 'main.js'))};\n` +
+    handOver([...shared].sort());
+  const commonForPlugin = {
+    name: 'common-for',
+    setup(b) {
+      b.onResolve({ filter: /^vexaro:common-for$/ }, () => ({ path: 'common-for', namespace: 'vexaro-common-for' }));
+      b.onLoad({ filter: /.*/, namespace: 'vexaro-common-for' }, () => ({
+        contents: `window.__vexaroCommonFor = ${JSON.stringify(needsCommon.sort())};`,
+        loader: 'js',
+      }));
+    },
+  };
+  const routerPlugin = {
+    name: 'router-pages',
+    setup(b) {
+      b.onLoad({ filter: /[\\/]web[\\/]ui[\\/]router\.js$/ }, (a) => ({
+        contents: routerText(fs.readFileSync(a.path, 'utf8')),
+        loader: 'js',
+        resolveDir: path.dirname(a.path),
+      }));
+    },
+  };
+  const opts = { bundle: true, format: 'iife', charset: 'utf8', logLevel: 'warning', ...options };
+  await esbuild.build({
+    ...opts,
+    stdin: { contents: entry, resolveDir: WEB, sourcefile: 'app-entry.js' },
+    outfile: path.join(out, 'app.js'),
+    plugins: [commonForPlugin, routerPlugin],
+  });
+  // Each page: its own modules bundled, the shared ones taken from the application script and
+  // the common ones from the common script (which takes the shared ones as a page does).
+  const handedPlugin = (withCommon) => ({
+    name: 'handed-modules',
+    setup(b) {
+      b.onResolve({ filter: /^\./ }, (a) => {
+        if (a.kind === 'entry-point') return undefined;
+        const m = rel(path.resolve(a.resolveDir, a.path));
+        return shared.has(m) || (withCommon && common.has(m)) ? { path: m, namespace: 'vexaro-shared' } : undefined;
+      });
+      b.onLoad({ filter: /.*/, namespace: 'vexaro-shared' }, (a) => ({
+        contents: `module.exports = window.__vexaroModules[${JSON.stringify(a.path)}];`,
+        loader: 'js',
+      }));
+    },
+  });
+  fs.rmSync(path.join(out, 'pages'), { recursive: true, force: true });
+  const commonBuild = common.size
+    ? [
+        esbuild.build({
+          ...opts,
+          stdin: { contents: handOver([...common].sort()), resolveDir: WEB, sourcefile: 'page-common.js' },
+          outfile: path.join(out, 'pages', 'common.js'),
+          plugins: [handedPlugin(false)],
+        }),
+      ]
+    : [];
+  await Promise.all([
+    ...commonBuild,
+    ...Object.entries(pages).map(([name, m]) =>
+      esbuild.build({
+        ...opts,
+        stdin: {
+          contents:
+            `import * as page from ${JSON.stringify('./' + m)};\n` +
+            `window.__vexaroPages.define(${JSON.stringify(name)}, page);\n`,
+          resolveDir: WEB,
+          sourcefile: `page-${name}.js`,
+        },
+        outfile: path.join(out, 'pages', name + '.js'),
+        plugins: [handedPlugin(true)],
+      }),
+    ),
+  ]);
+}
+
+/** esbuild options from the command line: --minify, --define:K=V, --banner:js=TEXT. */
+function optionsOf(args) {
+  const o = { define: {} };
+  for (const a of args) {
+    if (a === '--minify') o.minify = true;
+    else if (a.startsWith('--define:')) {
+      const [k, ...v] = a.slice(9).split('=');
+      o.define[k] = v.join('=');
+    } else if (a.startsWith('--banner:js=')) o.banner = { js: a.slice(12) };
+    else throw new Error('unknown option ' + a);
+  }
+  return o;
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [out, ...rest] = process.argv.slice(2);
+  if (!out) {
+    console.error('usage: webbuild.mjs OUT-DIR [--minify] [--define:K=V] [--banner:js=TEXT]');
+    process.exit(2);
+  }
+  build(path.resolve(out), optionsOf(rest)).catch((e) => {
+    console.error('webbuild: ' + e.message);
+    process.exit(1);
+  });
+}

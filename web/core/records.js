@@ -1,0 +1,180 @@
+// The stored records and their soundness: answer statistics records with their per-device
+// counts, fixed-exam results, history entries, device ids. Cleaning drops what is broken and
+// keeps the rest; the checks name what is wrong. Pure: no storage, no clock.
+import { CHAPTERS } from './chapters.js';
+import { toBase64url } from './base64url.js';
+
+/** The last question id of the bank. */
+export const ID_MAX = CHAPTERS[CHAPTERS.length - 1].to;
+/** Finished exams the history keeps, newest first. */
+export const HISTORY_MAX = 100;
+
+const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
+const isText = (v) => typeof v === 'string';
+const isInt = (v, min = -Infinity, max = Infinity) => Number.isInteger(v) && v >= min && v <= max;
+const isBool = (v) => typeof v === 'boolean';
+const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
+
+/** A question id written as the stored maps key it: decimal, no leading zero, within the bank. */
+export const isIdKey = (k) => /^[1-9]\d*$/.test(k) && Number(k) <= ID_MAX;
+/** A question id as a number within the bank. */
+export const isId = (v) => isInt(v, 1, ID_MAX);
+
+/** A device id: 8 base64url characters. */
+export const isDev = (v) => isText(v) && /^[A-Za-z0-9_-]{8}$/.test(v);
+
+/** A new random device id. */
+export function newDevice(random = (b) => globalThis.crypto.getRandomValues(b)) {
+  return toBase64url(random(new Uint8Array(6)));
+}
+
+/** 32-bit FNV-1a of a text's UTF-16 units, from offset `h`. */
+function fnv(text, h) {
+  for (let i = 0; i < text.length; i++) h = Math.imul(h ^ text.charCodeAt(i), 16777619) >>> 0;
+  return h;
+}
+
+/** The device id that stands for a text (the same text, the same id). */
+export function deviceOf(text) {
+  const a = fnv(text, 2166136261);
+  const b = fnv(text, 0x9e3779b9);
+  return toBase64url(Uint8Array.from([a >>> 24, a >>> 16, a >>> 8, b >>> 24, b >>> 16, b >>> 8]));
+}
+
+// Each check returns '' when the value is sound, else what is wrong with it.
+
+/** What is wrong with a record's per-device counts `by`, or ''. */
+function byFault(by) {
+  if (!isObj(by)) return 'số lần theo thiết bị "by" không phải một bảng';
+  const devs = Object.keys(by);
+  if (!devs.length) return 'số lần theo thiết bị "by" trống';
+  for (const k of devs) {
+    const c = by[k];
+    if (!isDev(k)) return 'thiết bị "' + k + '" không hợp lệ';
+    if (!Array.isArray(c) || c.length !== 2 || !isInt(c[0], 1) || !isInt(c[1], 0, c[0]))
+      return 'số lần của thiết bị "' + k + '" không hợp lệ';
+  }
+  return '';
+}
+
+/** What is wrong with an answer statistics record, or ''. */
+export function recordFault(r) {
+  if (!isObj(r)) return 'không phải một bản ghi';
+  if (own(r, 'by')) {
+    const b = byFault(r.by);
+    if (b) return b;
+    if (own(r, 'd') && !(isDev(r.d) && own(r.by, r.d))) return 'thiết bị "d" không hợp lệ';
+  } else {
+    if (!isInt(r.n, 1)) return 'số lần trả lời "n" không hợp lệ';
+    if (!isInt(r.w, 0, r.n)) return 'số lần sai "w" không hợp lệ';
+  }
+  if (!isInt(r.last, 1, 4)) return 'đáp án cuối "last" không hợp lệ';
+  if (!isBool(r.ok)) return '"ok" không phải đúng/sai';
+  if (!isInt(r.t, 0)) return 'thời điểm "t" không hợp lệ';
+  return '';
+}
+
+/**
+ * The sound form of a record that passed `recordFault`: the newest answer (`last`, `ok`, `t`),
+ * its device `d`, the counts per device `by` (device id → [attempts, wrong], ids in order) and
+ * `n`, `w`, their sums. A record without counts per device counts as device `dev`'s.
+ */
+export function soundRecord(r, dev) {
+  const src = own(r, 'by') ? r.by : { [dev]: [r.n, r.w] };
+  const by = {};
+  let n = 0;
+  let w = 0;
+  for (const k of Object.keys(src).sort()) {
+    by[k] = [src[k][0], src[k][1]];
+    n += src[k][0];
+    w += src[k][1];
+  }
+  const devs = Object.keys(by);
+  const d = isDev(r.d) && own(by, r.d) ? r.d : own(by, dev) ? dev : devs[devs.length - 1];
+  return { n, w, last: r.last, ok: r.ok, t: r.t, d, by };
+}
+
+/** Whether a result's scores are whole numbers that cannot be: negative, or the score above the total. */
+export const impossibleScores = (r) =>
+  isObj(r) && isInt(r.score) && isInt(r.total) && (r.score < 0 || r.total < 0 || r.score > r.total);
+
+/** What is wrong with a fixed-exam result (or the result part of a history entry), or ''. */
+export function resultFault(r) {
+  if (!isObj(r)) return 'không phải một kết quả';
+  if (!isInt(r.score, 0)) return 'điểm "score" không hợp lệ';
+  if (!isInt(r.total, 0) || r.score > r.total) return 'số câu "total" không hợp lệ';
+  if (!isBool(r.pass)) return '"pass" không phải đúng/sai';
+  if (!isInt(r.t, 0)) return 'thời điểm "t" không hợp lệ';
+  return '';
+}
+
+/** A results-map key: class, structure and exam number between two vertical bars. */
+export const isResultKey = (k) => k.split('|').length === 3;
+
+/** What is wrong with a history entry, or ''. */
+export function entryFault(h) {
+  if (!isObj(h)) return 'không phải một lần thi';
+  for (const k of ['cls', 'mode', 'n']) if (!isText(h[k])) return '"' + k + '" không phải chữ';
+  const r = resultFault(h);
+  if (r) return r;
+  if (!isBool(h.lietWrong)) return '"lietWrong" không phải đúng/sai';
+  if (own(h, 'lietBlank') && !isBool(h.lietBlank)) return '"lietBlank" không phải đúng/sai';
+  if (own(h, 'ids') || own(h, 'sel')) {
+    if (!Array.isArray(h.ids) || !h.ids.every(isId)) return 'danh sách câu "ids" không hợp lệ';
+    if (!Array.isArray(h.sel) || h.sel.length !== h.ids.length || !h.sel.every((a) => isInt(a, 0, 4)))
+      return 'danh sách trả lời "sel" không hợp lệ';
+  }
+  return '';
+}
+
+/** Seconds of a time in milliseconds: history entries and results match to the second. */
+export const sec = (t) => Math.floor(t / 1000);
+
+/** The same exam entry: same class, structure, exam number and finish second. */
+export function entryKey(h) {
+  return h.cls + '|' + h.mode + '|' + h.n + '|' + sec(h.t);
+}
+
+/** History order: newest second first, then by entry key, so that any two sides sort alike. */
+export function historyOrder(a, b) {
+  const ka = entryKey(a);
+  const kb = entryKey(b);
+  return sec(b.t) - sec(a.t) || (ka < kb ? -1 : ka > kb ? 1 : 0);
+}
+
+/** Newest first, cut to the history's size. */
+export const newestFirst = (list) => list.slice().sort(historyOrder).slice(0, HISTORY_MAX);
+
+// Cleaning: the sound part of a stored value, as fresh objects.
+
+/** Answer records of bank questions that are sound, in their sound form. */
+export function cleanAns(v, dev) {
+  const out = {};
+  if (!isObj(v)) return out;
+  for (const k of Object.keys(v)) {
+    if (isIdKey(k) && !recordFault(v[k])) out[k] = soundRecord(v[k], dev);
+  }
+  return out;
+}
+
+/** Saved bank ids, each once, in saving order. */
+export function cleanSaved(v) {
+  return Array.isArray(v) ? [...new Set(v.filter(isId))] : [];
+}
+
+/** Sound results under well-formed keys. */
+export function cleanExams(v) {
+  const out = {};
+  if (!isObj(v)) return out;
+  for (const k of Object.keys(v)) {
+    if (k !== '__proto__' && isResultKey(k) && !resultFault(v[k])) out[k] = { ...v[k] };
+  }
+  return out;
+}
+
+/** Sound entries, the newest `HISTORY_MAX` of them, newest first. */
+export function cleanHistory(v) {
+  if (!Array.isArray(v)) return [];
+  const sound = v.filter((h) => !entryFault(h));
+  return sound.length > HISTORY_MAX ? newestFirst(sound) : sound.map((h) => ({ ...h }));
+}
