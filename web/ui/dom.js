@@ -78,8 +78,29 @@ export function tabWithin(root, e) {
 export function focusOn(el) {
   if (!el) return false;
   if (!el.matches(FOCUSABLE) && !el.hasAttribute('tabindex')) el.setAttribute('tabindex', '-1');
-  el.focus({ preventScroll: true });
+  if (framed) el.focus({ preventScroll: true });
+  else focusAfterFrame(el);
   return true;
+}
+
+/**
+ * Before the page's first frame a focus would lay the whole page out inside the start sequence,
+ * ahead of the frame that lays it out anyway: the first screen's focus waits for that frame, and
+ * is given unless something else took the focus meanwhile.
+ */
+let framed = false;
+let pending = null;
+function focusAfterFrame(el) {
+  const first = !pending;
+  pending = el;
+  if (!first) return;
+  requestAnimationFrame(() => {
+    framed = true;
+    const a = document.activeElement;
+    const app = document.getElementById('app');
+    if (pending.isConnected && (!a || a === document.body || a === app)) pending.focus({ preventScroll: true });
+    pending = null;
+  });
 }
 
 /**
