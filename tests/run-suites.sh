@@ -31,7 +31,7 @@ for s in "${SUITES[@]}"; do
   IFS='|' read -r name needs cmd <<<"$s"
   if [ ! -e "$needs" ]; then
     echo "=== suite $name: $needs is missing (not built?)"
-    echo "=== suite $name: 0 passed, 0 skipped, 1 failed (missing)"
+    echo "=== suite $name: 0 passed, 1 failed, 0 skipped (missing)"
     fail=$((fail + 1)); broken+=("$name")
     continue
   fi
@@ -51,10 +51,10 @@ for s in "${SUITES[@]}"; do
   fi
   if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
   [ "$rc" -ne 0 ] || [ -n "$why" ] && broken+=("$name")
-  echo "=== suite $name: $p passed, $k skipped, $f failed (exit $rc$why)"
+  echo "=== suite $name: $p passed, $f failed, $k skipped (exit $rc$why)"
   pass=$((pass + p)); skip=$((skip + k)); fail=$((fail + f))
 done
 
 [ ${#broken[@]} -gt 0 ] && echo "failing suites: ${broken[*]}"
-echo "tests: $pass passed, $skip skipped, $fail failed"
+echo "tests: $pass passed, $fail failed, $skip skipped"
 [ "$fail" -eq 0 ] && [ ${#broken[@]} -eq 0 ]
