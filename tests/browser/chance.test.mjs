@@ -3,6 +3,7 @@
 // the statistics card with the line over the days and the prediction record.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { seedPlan } from '../lib/browser.mjs';
 import { pagesSuite } from './pages-open.mjs';
 
 const T = pagesSuite();
@@ -21,12 +22,7 @@ function open(hash, s, plan) {
     setup: async (ctx) => {
       await ctx.clock.setFixedTime(NOW);
       if (plan) {
-        await ctx.addInitScript((p) => {
-          if (!sessionStorage.getItem('planSeeded')) {
-            localStorage.setItem('vexaro_plan_v1', JSON.stringify(p));
-            sessionStorage.setItem('planSeeded', '1');
-          }
-        }, plan);
+        await seedPlan(ctx, plan);
       }
     },
   });

@@ -3,7 +3,7 @@
 // reopened with its wrong questions, the reset and a second window's saves.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { withPage } from '../lib/browser.mjs';
+import { seedPlan, withPage } from '../lib/browser.mjs';
 import { pagesSuite } from './pages-open.mjs';
 
 const T = pagesSuite();
@@ -24,12 +24,7 @@ function open(hash, { store = { cls: 'B' }, plan, time = at(0), width, height } 
     setup: async (ctx) => {
       await ctx.clock.setFixedTime(time);
       if (plan) {
-        await ctx.addInitScript((p) => {
-          if (!sessionStorage.getItem('planSeeded')) {
-            localStorage.setItem('vexaro_plan_v1', JSON.stringify(p));
-            sessionStorage.setItem('planSeeded', '1');
-          }
-        }, plan);
+        await seedPlan(ctx, plan);
       }
     },
   });

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import qrcode from 'qrcode-generator';
-import { withPage } from '../lib/browser.mjs';
+import { seedPlan, withPage } from '../lib/browser.mjs';
 import { pagesSuite } from './pages-open.mjs';
 import { fullStore } from '../web/full-store.mjs';
 
@@ -43,12 +43,7 @@ async function open(hash, store, plan, opts = {}) {
   const setup = async (ctx) => {
     if (opts.setup) await opts.setup(ctx);
     if (!plan) return;
-    await ctx.addInitScript((p) => {
-      if (!sessionStorage.getItem('planSeeded')) {
-        localStorage.setItem('vexaro_plan_v1', JSON.stringify(p));
-        sessionStorage.setItem('planSeeded', '1');
-      }
-    }, plan);
+    await seedPlan(ctx, plan);
   };
   return env.open(hash, store, { ...opts, setup });
 }

@@ -73,6 +73,16 @@ export function seedStore(ctx, store) {
   }, store);
 }
 
+/** Seeds the learning plan of every page of `ctx` with `plan`, once per tab, as `seedStore` does. */
+export function seedPlan(ctx, plan) {
+  return ctx.addInitScript((p) => {
+    if (!sessionStorage.getItem('planSeeded')) {
+      localStorage.setItem('vexaro_plan_v1', JSON.stringify(p));
+      sessionStorage.setItem('planSeeded', '1');
+    }
+  }, plan);
+}
+
 /**
  * The page helper of the browser tests: `opened` (a promise of { page, check, close }, as the
  * suites' `open` functions give) is awaited, `fn(t)` runs, then the page errors are checked and

@@ -4,7 +4,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, seedStore } from '../lib/browser.mjs';
+import { launchBrowser, seedPlan, seedStore } from '../lib/browser.mjs';
 import { startSite } from '../lib/launcher.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -50,12 +50,7 @@ async function shoot(browser, site, size, theme) {
   const viewport = size === 'wide' ? { width: 1280, height: 880 } : { width: 390, height: 844 };
   const ctx = await browser.newContext({ viewport });
   await seedStore(ctx, store(theme));
-  await ctx.addInitScript((p) => {
-    if (!sessionStorage.getItem('planSeeded')) {
-      localStorage.setItem('vexaro_plan_v1', JSON.stringify(p));
-      sessionStorage.setItem('planSeeded', '1');
-    }
-  }, plan());
+  await seedPlan(ctx, plan());
   const page = await ctx.newPage();
   await page.clock.setFixedTime(NOW);
   const file = (screen) => path.join(OUT, `chance-${size}-${theme}-${screen}.png`);

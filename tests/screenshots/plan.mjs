@@ -9,7 +9,7 @@ import { QBY, initBank } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
 import { buildExam } from '../../web/core/generator.js';
 import { addDays, dayOf } from '../../web/core/plan-rules.js';
-import { launchBrowser, seedStore } from '../lib/browser.mjs';
+import { launchBrowser, seedPlan, seedStore } from '../lib/browser.mjs';
 import { startSite } from '../lib/launcher.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -64,12 +64,7 @@ function store(theme, hist) {
 async function shoot(browser, site, size, theme, hist) {
   const ctx = await browser.newContext({ viewport: SIZES[size] });
   await seedStore(ctx, store(theme, hist));
-  await ctx.addInitScript((p) => {
-    if (!sessionStorage.getItem('planSeeded')) {
-      localStorage.setItem('vexaro_plan_v1', JSON.stringify(p));
-      sessionStorage.setItem('planSeeded', '1');
-    }
-  }, plan());
+  await seedPlan(ctx, plan());
   const page = await ctx.newPage();
   await page.clock.setFixedTime(NOW);
   const tag = `${size}-${theme}`;
