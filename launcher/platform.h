@@ -43,6 +43,12 @@ class Platform {
 
 enum class PortClaim { Held, Taken, Unsupported };
 
+// Where bytes in memory are also held in a file the process keeps open; `file` < 0 when not.
+struct FileSpan {
+    std::intptr_t file = -1;
+    std::uint64_t offset = 0;
+};
+
 // What the asset server needs of the system beyond Platform.
 class NetPlatform {
   public:
@@ -59,6 +65,29 @@ class NetPlatform {
     // listeners of this process may bind it too, one per serving thread; returns whether the
     // group was set up.
     virtual bool listenerOptions(std::uintptr_t socket, bool group) = 0;
+    // Sets what an accepted socket does not take from its listener.
+    virtual void acceptedOptions(std::uintptr_t socket) = 0;
+
+    // Sending from a file: the system copies nothing into the socket. Where the bytes at
+    // [bytes, bytes + size) lie in a file this process holds, or none.
+    virtual FileSpan fileOf(const void* bytes, size_t size) {
+        (void)bytes;
+        (void)size;
+        return {};
+    }
+    // `size` writable bytes that fileOf finds in a file, or null (then the heap serves).
+    virtual char* fileBackedMemory(size_t size) {
+        (void)size;
+        return nullptr;
+    }
+    // Sends up to `size` bytes from `at` on the non-blocking connected `socket`: the bytes
+    // sent, 0 when the socket takes none now, -1 on an error.
+    virtual long long sendFile(std::uintptr_t socket, FileSpan at, size_t size) {
+        (void)socket;
+        (void)at;
+        (void)size;
+        return -1;
+    }
 };
 
 // What the Linux form of the profile lock needs beyond Platform.

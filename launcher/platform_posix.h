@@ -1,6 +1,9 @@
 // POSIX implementation of the platform interface, for Linux builds.
 #pragma once
 
+#include <mutex>
+#include <vector>
+
 #include "platform.h"
 
 namespace vexaro {
@@ -24,9 +27,31 @@ class PosixPlatform : public Platform, public ProcessProbe, public NetPlatform {
     PortClaim claimPort(int port) override;
     void releasePort() override;
     bool listenerOptions(std::uintptr_t socket, bool group) override;
+    void acceptedOptions(std::uintptr_t socket) override;
+    FileSpan fileOf(const void* bytes, size_t size) override;
+    // Memory of a file that lives as long as the process; one block per process, to be taken
+    // before serving begins.
+    char* fileBackedMemory(size_t size) override;
+    long long sendFile(std::uintptr_t socket, FileSpan at, size_t size) override;
+
+    // The send buffer of every connection (the system doubles it for its own bookkeeping).
+    static constexpr int kSendBuffer = 128 * 1024;
 
   private:
+    struct Segment {
+        const char* begin;
+        size_t size;
+        std::uint64_t offset;
+    };
+    void mapImage();
+
     int claim_ = -1;  // the bound socket that holds the port's claim
+    std::once_flag imageOnce_;
+    int image_ = -1;  // the executable, open for reading
+    std::vector<Segment> segments_;
+    char* memory_ = nullptr;
+    size_t memorySize_ = 0;
+    int memoryFd_ = -1;
 };
 
 }  // namespace vexaro

@@ -172,4 +172,11 @@ bool Win32Platform::listenerOptions(std::uintptr_t socket, bool) {
     return false;
 }
 
+// Windows does not promise that an accepted socket keeps its listener's options.
+void Win32Platform::acceptedOptions(std::uintptr_t socket) {
+    BOOL yes = TRUE;
+    setsockopt(static_cast<SOCKET>(socket), IPPROTO_TCP, TCP_NODELAY,
+               reinterpret_cast<const char*>(&yes), sizeof(yes));
+}
+
 }  // namespace vexaro

@@ -20,6 +20,7 @@ class Win32Platform : public Platform, public NetPlatform {
     PortClaim claimPort(int) override { return PortClaim::Unsupported; }
     void releasePort() override {}
     bool listenerOptions(std::uintptr_t socket, bool group) override;
+    void acceptedOptions(std::uintptr_t socket) override;
 };
 
 }  // namespace vexaro
