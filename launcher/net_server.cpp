@@ -247,8 +247,21 @@ class Session : public std::enable_shared_from_this<Session> {
         }
         const std::array<asio::const_buffer, 2> parts{asio::buffer(head_),
                                                       asio::buffer(body.data(), body.size())};
-        asio::async_write(socket_, parts,
-                          [self = shared_from_this()](error_code ec, size_t) { self->onSent(ec); });
+        if (keepAlive_) {
+            return asio::async_write(
+                socket_, parts,
+                [self = shared_from_this()](error_code ec, size_t) { self->onSent(ec); });
+        }
+        // The last answer is held back for the close, which sends it with the FIN in one
+        // segment; what the first send leaves goes as usual.
+        socket_.async_send(
+            parts, kMoreFollows, [self = shared_from_this(), parts](error_code ec, size_t n) {
+                if (ec || n == asio::buffer_size(parts)) return self->onSent(ec);
+                const size_t h = std::min(n, parts[0].size());
+                const std::array<asio::const_buffer, 2> rest{parts[0] + h, parts[1] + (n - h)};
+                asio::async_write(self->socket_, rest,
+                                  [self](error_code ec2, size_t) { self->onSent(ec2); });
+            });
     }
 
     void sendHeadMore(size_t done) {

@@ -179,5 +179,27 @@ TEST(LoopbackEndpoint, ServesOnEveryLoopWhileKeepingThePort) {
     EXPECT_FALSE(again.bind());
 }
 
+TEST(LoopbackEndpoint, AClosingAnswerLargerThanOneSendArrivesWhole) {
+    // Bytes on the heap lie in no file: the answer is written from memory, held back for the
+    // close, and what the first send cannot take follows.
+    static const int port = freePort();
+    static PosixPlatform p;
+    static LoopbackEndpoint& endpoint = *std::make_unique<LoopbackEndpoint>(port, p, p).release();
+    static const std::string& blob = *std::make_unique<std::string>([] {
+                                          std::string b(3 << 20, '\0');
+                                          for (size_t i = 0; i < b.size(); ++i)
+                                              b[i] = static_cast<char>('A' + i * 13 % 26);
+                                          return b;
+                                      }())
+                                          .release();
+    static const AssetEntry entries[] = {{"index.html", "text/html", 0, blob.size(), 0, 0, 0, 0}};
+    static const AssetTree tree(entries, 1, reinterpret_cast<const unsigned char*>(blob.data()));
+    static const Routes routes(tree, "20261218025943", port);
+    ASSERT_TRUE(endpoint.bind());
+    endpoint.serve(routes, 1);
+    EXPECT_LT(p.fileOf(blob.data(), blob.size()).file, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(httpGet(port, "/") == blob) << i;
+}
+
 }  // namespace
 }  // namespace vexaro
