@@ -1,8 +1,9 @@
 // The asset server: one event loop per serving thread (epoll on Linux, IOCP on Windows), so a
 // connection lives on one thread from accept to close. Each connection is an asynchronous
 // session that reads a request, answers it from the route table and loops while keep-alive
-// holds. On Linux every loop accepts on a listener of its own (a port group); elsewhere the
-// first loop accepts and hands connections round the loops. Each loop holds its share of the
+// holds. On Linux every loop accepts from the one listener (a handle of its own on it), so that
+// whichever loop is free takes the next connection; elsewhere the first loop accepts and hands
+// connections round the loops. Each loop holds its share of the
 // connection cap (past it, the one idle or incomplete longest is closed) and checks the time
 // limits once a second.
 #include <array>
@@ -96,12 +97,16 @@ class Loop {
 class Server {
   public:
     Server(const Routes& routes, Platform& platform, NetPlatform& net,
-           std::vector<std::unique_ptr<Loop>>& loops, bool group)
-        : routes_(routes), platform_(platform), net_(net), loops_(loops), group_(group) {}
+           std::vector<std::unique_ptr<Loop>>& loops, bool everyAccepts)
+        : routes_(routes),
+          platform_(platform),
+          net_(net),
+          loops_(loops),
+          everyAccepts_(everyAccepts) {}
     const Routes& routes() const { return routes_; }
     Platform& platform() { return platform_; }
     NetPlatform& net() { return net_; }
-    // Accepts on `from`'s listener, for itself (a group) or for each loop in turn.
+    // Accepts on `from`'s listener, for itself (every loop accepts) or for each loop in turn.
     void accept(Loop& from);
 
   private:
@@ -109,7 +114,7 @@ class Server {
     Platform& platform_;
     NetPlatform& net_;
     std::vector<std::unique_ptr<Loop>>& loops_;
-    const bool group_;
+    const bool everyAccepts_;
     size_t next_ = 0;  // touched by the accepting loop only
 };
 
@@ -375,7 +380,7 @@ void Loop::sweep() {
 }
 
 void Server::accept(Loop& from) {
-    Loop& to = group_ ? from : *loops_[next_++ % loops_.size()];
+    Loop& to = everyAccepts_ ? from : *loops_[next_++ % loops_.size()];
     from.acceptor->async_accept(to.io, [this, &from, &to](error_code ec, tcp::socket socket) {
         if (!ec) {
             net_.acceptedOptions(static_cast<std::uintptr_t>(socket.native_handle()));
@@ -425,16 +430,29 @@ void run(asio::io_context& io) {
 }
 
 // Opens, sets up and binds a listener of `loop` on the loopback port.
-bool openListener(Loop& loop, NetPlatform& net, int port, bool group, bool& grouped) {
+bool openListener(Loop& loop, NetPlatform& net, int port) {
     tcp::acceptor& a = loop.acceptor.emplace(loop.io);
     error_code ec;
     a.open(tcp::v4(), ec);
     if (ec) return false;
-    grouped = net.listenerOptions(static_cast<std::uintptr_t>(a.native_handle()), group);
+    net.listenerOptions(static_cast<std::uintptr_t>(a.native_handle()));
     const tcp::endpoint at(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port));
     if (!a.bind(at, ec) && !a.listen(asio::socket_base::max_listen_connections, ec)) return true;
     error_code ignored;
     a.close(ignored);
+    loop.acceptor.reset();
+    return false;
+}
+
+// Gives `loop` a handle of its own on `first`'s listener; false where it cannot have one.
+bool shareListener(Loop& loop, NetPlatform& net, tcp::acceptor& first) {
+    const std::intptr_t fd = net.shareListener(static_cast<std::uintptr_t>(first.native_handle()));
+    if (fd < 0) return false;
+    error_code ec;
+    loop.acceptor.emplace(loop.io).assign(tcp::v4(),
+                                          static_cast<tcp::acceptor::native_handle_type>(fd), ec);
+    if (!ec) return true;
+    // Only an event loop out of memory refuses it; the handle then stays with the process.
     loop.acceptor.reset();
     return false;
 }
@@ -446,7 +464,6 @@ struct LoopbackEndpoint::Impl {
     NetPlatform& net;
     std::vector<std::unique_ptr<Loop>> loops;
     std::optional<Server> server;
-    bool group = false;
     Impl(Platform& p, NetPlatform& n) : platform(p), net(n) {}
 };
 
@@ -457,19 +474,10 @@ LoopbackEndpoint::~LoopbackEndpoint() = default;
 
 bool LoopbackEndpoint::bind() {
     Impl& impl = *impl_;
-    // The port group is open to this process only once it holds the port's claim; without
-    // a claim the listener stays exclusive, so that a second live instance's bind fails.
-    const PortClaim claim = impl.net.claimPort(port_);
-    if (claim == PortClaim::Taken) return false;
     impl.loops.clear();
     impl.loops.push_back(std::make_unique<Loop>());
-    bool grouped = false;
-    if (openListener(*impl.loops[0], impl.net, port_, claim == PortClaim::Held, grouped)) {
-        impl.group = grouped;
-        return true;
-    }
+    if (openListener(*impl.loops[0], impl.net, port_)) return true;
     impl.loops.clear();
-    if (claim == PortClaim::Held) impl.net.releasePort();
     return false;
 }
 
@@ -481,16 +489,16 @@ void LoopbackEndpoint::serve(const Routes& routes, int threads) {
     const size_t cap = std::min(
         kMaxConnections, limit > kSpareDescriptors + 16 ? limit - kSpareDescriptors : size_t{16});
     while (impl.loops.size() < n) impl.loops.push_back(std::make_unique<Loop>());
-    // Every loop a listener of its own in the group; else the first accepts for all.
-    bool group = impl.group;
-    for (size_t i = 1; group && i < n; ++i) {
-        bool grouped = false;
-        group = openListener(*impl.loops[i], impl.net, port_, true, grouped) && grouped;
+    // Every loop accepts from the one listener where it can be shared; else the first accepts
+    // for all.
+    bool shared = true;
+    for (size_t i = 1; shared && i < n; ++i) {
+        shared = shareListener(*impl.loops[i], impl.net, *impl.loops[0]->acceptor);
     }
-    if (!group) {
+    if (!shared) {
         for (size_t i = 1; i < n; ++i) impl.loops[i]->acceptor.reset();
     }
-    impl.server.emplace(routes, impl.platform, impl.net, impl.loops, group);
+    impl.server.emplace(routes, impl.platform, impl.net, impl.loops, shared);
     for (auto& loop : impl.loops) {
         loop->server = &*impl.server;
         loop->cap = std::max<size_t>(16, cap / n);

@@ -11,7 +11,6 @@
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,33 +157,7 @@ size_t PosixPlatform::descriptorLimit(size_t want) {
     return static_cast<size_t>(rl.rlim_cur);
 }
 
-// The claim is a Unix socket bound to a name in the abstract namespace: it is gone with the
-// process that holds it, whatever way that process ends.
-PortClaim PosixPlatform::claimPort(int port) {
-    if (claim_ >= 0) return PortClaim::Held;
-    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return PortClaim::Unsupported;
-    sockaddr_un at{};
-    at.sun_family = AF_UNIX;
-    const std::string name = "vexaro-port-" + std::to_string(port);
-    std::memcpy(at.sun_path + 1, name.data(), name.size());
-    const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    if (bind(s, reinterpret_cast<const sockaddr*>(&at), len) != 0) {
-        const int err = errno;
-        close(s);
-        return err == EADDRINUSE ? PortClaim::Taken : PortClaim::Unsupported;
-    }
-    claim_ = s;
-    return PortClaim::Held;
-}
-
-void PosixPlatform::releasePort() {
-    if (claim_ < 0) return;
-    close(claim_);
-    claim_ = -1;
-}
-
-bool PosixPlatform::listenerOptions(std::uintptr_t socket, bool group) {
+void PosixPlatform::listenerOptions(std::uintptr_t socket) {
     const int fd = static_cast<int>(socket);
     const int yes = 1;
     // Reusing the address lets a new instance bind while old connections linger in TIME_WAIT;
@@ -195,7 +168,10 @@ bool PosixPlatform::listenerOptions(std::uintptr_t socket, bool group) {
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
     const int sendBuffer = kSendBuffer;
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof(sendBuffer));
-    return group && setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof(yes)) == 0;
+}
+
+std::intptr_t PosixPlatform::shareListener(std::uintptr_t socket) {
+    return fcntl(static_cast<int>(socket), F_DUPFD_CLOEXEC, 0);
 }
 
 void PosixPlatform::acceptedOptions(std::uintptr_t) {}

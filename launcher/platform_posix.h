@@ -24,9 +24,8 @@ class PosixPlatform : public Platform, public ProcessProbe, public NetPlatform {
     bool isRoot() override;
 
     size_t descriptorLimit(size_t want) override;
-    PortClaim claimPort(int port) override;
-    void releasePort() override;
-    bool listenerOptions(std::uintptr_t socket, bool group) override;
+    void listenerOptions(std::uintptr_t socket) override;
+    std::intptr_t shareListener(std::uintptr_t socket) override;
     void acceptedOptions(std::uintptr_t socket) override;
     FileSpan fileOf(const void* bytes, size_t size) override;
     // Memory of a file that lives as long as the process; one block per process, to be taken
@@ -45,7 +44,6 @@ class PosixPlatform : public Platform, public ProcessProbe, public NetPlatform {
     };
     void mapImage();
 
-    int claim_ = -1;  // the bound socket that holds the port's claim
     std::once_flag imageOnce_;
     int image_ = -1;  // the executable, open for reading
     std::vector<Segment> segments_;

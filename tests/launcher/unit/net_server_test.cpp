@@ -1,6 +1,6 @@
-// The asset server on real loopback sockets: the port's claim keeps a second endpoint out,
-// a failed bind gives the claim back, a serving endpoint answers on all its loops, and bytes
-// sent from their file arrive as they are in memory.
+// The asset server on real loopback sockets: the port is held against a second endpoint and
+// other programs, a serving endpoint answers on all its loops, and bytes sent from their file
+// arrive as they are in memory.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -55,20 +55,16 @@ TEST(LoopbackEndpoint, ASecondInstanceOrAForeignProgramCannotShareThePort) {
     ASSERT_TRUE(first.bind());
     LoopbackEndpoint second(port, b, b);
     EXPECT_FALSE(second.bind());
-    EXPECT_EQ(b.claimPort(port), PortClaim::Taken);
     EXPECT_EQ(holdPort(port), -1);
 }
 
-TEST(LoopbackEndpoint, AFailedBindGivesTheClaimBack) {
+TEST(LoopbackEndpoint, APortHeldByAnotherProgramIsNotBound) {
     const int port = freePort();
     const int held = holdPort(port);
     ASSERT_GE(held, 0);
     PosixPlatform p;
     LoopbackEndpoint endpoint(port, p, p);
     EXPECT_FALSE(endpoint.bind());
-    PosixPlatform other;
-    EXPECT_EQ(other.claimPort(port), PortClaim::Held);
-    other.releasePort();
     ::close(held);
     EXPECT_TRUE(endpoint.bind());
 }
@@ -135,7 +131,7 @@ TEST(PosixPlatform, AcceptedSocketsKeepTheListenersNoDelay) {
     PosixPlatform p;
     const int port = freePort();
     const int l = socket(AF_INET, SOCK_STREAM, 0);
-    p.listenerOptions(static_cast<std::uintptr_t>(l), false);
+    p.listenerOptions(static_cast<std::uintptr_t>(l));
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -156,7 +152,7 @@ TEST(PosixPlatform, AcceptedSocketsKeepTheListenersNoDelay) {
     ::close(l);
 }
 
-TEST(LoopbackEndpoint, ServesOnEveryLoopWhileKeepingThePort) {
+TEST(LoopbackEndpoint, AnswersEveryConnectionOnThreeLoopsWhileKeepingThePort) {
     // Serving threads run for the rest of the process, as in the launcher: what they use is
     // never destroyed (the endpoint is left to the process's end on purpose).
     static const int port = freePort();
@@ -169,7 +165,7 @@ TEST(LoopbackEndpoint, ServesOnEveryLoopWhileKeepingThePort) {
     static const Routes routes(tree, "20261218025943", port);
     ASSERT_TRUE(endpoint.bind());
     endpoint.serve(routes, 3);
-    // New connections spread over the loops' listeners; every one is answered.
+    // New connections go to whichever loop takes them first; every one is answered.
     for (int i = 0; i < 60; ++i) ASSERT_EQ(httpGet(port, "/__ver"), "20261218025943") << i;
     const std::string big(reinterpret_cast<const char*>(kBig.data()), kBig.size() - 1);
     EXPECT_EQ(httpGet(port, "/"), big.substr(0, 2));
