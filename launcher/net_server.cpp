@@ -43,6 +43,9 @@ constexpr asio::socket_base::message_flags kMoreFollows = MSG_MORE;
 constexpr asio::socket_base::message_flags kMoreFollows = 0;
 #endif
 
+// How many more connections a loop may hold than another before it hands new ones over.
+constexpr size_t kBalanceSlack = 4;
+
 // How long a serving thread looks for more work before it sleeps.
 constexpr std::chrono::microseconds kBusyLook{50};
 
@@ -78,6 +81,9 @@ class Loop {
     std::optional<asio::steady_timer> retry;  // the next accept, when out of descriptors
     // Seconds since serving began, advanced by the sweep; deadlines are counted in it.
     long long tick = 0;
+    // The sessions listed, for the other loops to read when they choose where a new
+    // connection goes.
+    std::atomic<size_t> held{0};
 
     using Order = std::list<std::weak_ptr<Session>>;
     // Lists a new session, closing the longest waiting one when the cap is reached.
@@ -108,6 +114,10 @@ class Server {
     NetPlatform& net() { return net_; }
     // Accepts on `from`'s listener, for itself (every loop accepts) or for each loop in turn.
     void accept(Loop& from);
+    // Where every loop accepts, the one that accepted keeps the connection unless it holds
+    // kBalanceSlack more than another: the loops' shares of the cap stay even, so that the
+    // connection each closes at its cap is among the longest waiting of all.
+    Loop& lightest(Loop& from) const;
 
   private:
     const Routes& routes_;
@@ -341,6 +351,7 @@ void Loop::admit(const std::shared_ptr<Session>& s) {
     }
     s->place = order_.insert(order_.end(), s);
     s->listed = true;
+    held.store(order_.size(), std::memory_order_relaxed);
 }
 
 void Loop::touch(Session& s) {
@@ -350,12 +361,14 @@ void Loop::touch(Session& s) {
 void Loop::forget(Session& s) {
     if (s.listed) order_.erase(s.place);
     s.listed = false;
+    held.store(order_.size(), std::memory_order_relaxed);
 }
 
 bool Loop::evictOldest() {
     while (!order_.empty()) {
         std::shared_ptr<Session> victim = order_.front().lock();
         order_.pop_front();
+        held.store(order_.size(), std::memory_order_relaxed);
         if (!victim) continue;
         victim->listed = false;
         victim->close();
@@ -379,8 +392,19 @@ void Loop::sweep() {
     });
 }
 
+Loop& Server::lightest(Loop& from) const {
+    Loop* least = &from;
+    for (const auto& l : loops_) {
+        if (l->held.load(std::memory_order_relaxed) < least->held.load(std::memory_order_relaxed)) {
+            least = l.get();
+        }
+    }
+    const size_t mine = from.held.load(std::memory_order_relaxed);
+    return mine <= least->held.load(std::memory_order_relaxed) + kBalanceSlack ? from : *least;
+}
+
 void Server::accept(Loop& from) {
-    Loop& to = everyAccepts_ ? from : *loops_[next_++ % loops_.size()];
+    Loop& to = everyAccepts_ ? lightest(from) : *loops_[next_++ % loops_.size()];
     from.acceptor->async_accept(to.io, [this, &from, &to](error_code ec, tcp::socket socket) {
         if (!ec) {
             net_.acceptedOptions(static_cast<std::uintptr_t>(socket.native_handle()));
