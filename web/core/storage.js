@@ -40,13 +40,14 @@ function deepFreeze(v) {
 /**
  * A record's JSON text (undefined where JSON.stringify gives none); the record is frozen once
  * written. `moves`: the record may turn up at another place of its field (a list), so its text
- * is kept for it as well.
+ * is kept for it as well. `write`, when given, writes the records of the field it knows (the same
+ * text as JSON.stringify) and gives undefined for the others.
  */
-function recordJson(r, moves) {
+function recordJson(r, moves, write) {
   if (typeof r !== 'object' || r === null) return JSON.stringify(r);
   let text = moves ? recordText.get(r) : undefined;
   if (text === undefined) {
-    text = JSON.stringify(r);
+    text = (write && write(r)) ?? JSON.stringify(r);
     if (text === undefined) return text;
     if (!Object.isFrozen(r)) deepFreeze(r);
     if (moves) recordText.set(r, text);
@@ -66,7 +67,7 @@ const lastField = new WeakMap();
  * still at the key it had at the last save reuses its piece of text without a look-up. The piece
  * at a place past the first holds the comma before it.
  */
-function fieldJson(f) {
+function fieldJson(f, write) {
   const arr = Array.isArray(f);
   const keys = arr ? null : Object.keys(f);
   // The records in key order without a look-up per key.
@@ -86,7 +87,7 @@ function fieldJson(f) {
     if (i < m && old.recs[i] === r && (arr || old.keys[i] === k) && typeof r === 'object') {
       piece = old.pieces[i];
     } else {
-      const t = recordJson(r, arr);
+      const t = recordJson(r, arr, write);
       if (arr) piece = t ?? 'null';
       else if (t !== undefined) piece = keyJson(k) + t;
       if (i > 0 && piece !== undefined) piece = ',' + piece;
@@ -103,14 +104,17 @@ function fieldJson(f) {
 
 const plain = (v) => typeof v === 'object' && v !== null && typeof v.toJSON !== 'function';
 
-/** The JSON text of a store, as JSON.stringify gives it, each unchanged record's text reused. */
-export function storeJson(value) {
+/**
+ * The JSON text of a store, as JSON.stringify gives it, each unchanged record's text reused.
+ * `writers`: field name → a writer of its records' text, as for `recordJson`.
+ */
+export function storeJson(value, writers = {}) {
   if (!plain(value) || Array.isArray(value)) return JSON.stringify(value);
   let out = '{';
   let first = true;
   for (const k of Object.keys(value)) {
     const f = value[k];
-    const t = plain(f) ? fieldJson(f) : JSON.stringify(f);
+    const t = plain(f) ? fieldJson(f, Object.prototype.hasOwnProperty.call(writers, k) ? writers[k] : undefined) : JSON.stringify(f);
     if (t === undefined) continue;
     out += (first ? '' : ',') + JSON.stringify(k) + ':' + t;
     first = false;
@@ -118,11 +122,11 @@ export function storeJson(value) {
   return out + '}';
 }
 
-/** Writes `value` as JSON under `key` of `storage` (null: nothing is written). */
-export function writeStored(storage, key, value) {
+/** Writes `value` as JSON under `key` of `storage` (null: nothing is written); `writers` as for `storeJson`. */
+export function writeStored(storage, key, value, writers) {
   if (!storage) return;
   try {
-    storage.setItem(key, storeJson(value));
+    storage.setItem(key, storeJson(value, writers));
   } catch {
     // Storage full or refused.
   }

@@ -4,6 +4,7 @@
 
 import {
   HISTORY_MAX,
+  answerJson,
   cleanAns,
   cleanExams,
   cleanHistory,
@@ -112,9 +113,12 @@ export function initStore({ storage: st = null, now = Date.now, random } = {}) {
   return S;
 }
 
+/** The answer records' text written without JSON.stringify's walk (the same text). */
+const WRITERS = { ans: answerJson };
+
 /** Writes the whole store; a failing write is ignored. */
 export function save() {
-  writeStored(storage, KEY, S);
+  writeStored(storage, KEY, S, WRITERS);
 }
 
 /**
