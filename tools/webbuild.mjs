@@ -5,8 +5,9 @@
 //   node tools/webbuild.mjs OUT-DIR [esbuild options…]
 // OUT-DIR/app.js holds the start sequence, the exam room the first route shows, and every module
 // a page shares with it or with another page; such modules are handed to the page scripts by
-// reference (`window.__vexaroModules`), so there is one instance of each. OUT-DIR/pages/NAME.js
-// holds what only page NAME uses. The options (defines, minify, banner) apply to every script.
+// reference (`window.__vexaroModules`), so there is one instance of each; the application script
+// hands over only the names the page scripts take. OUT-DIR/pages/NAME.js holds what only page
+// NAME uses. The options (defines, minify, banner) apply to every script.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
