@@ -37,6 +37,12 @@ const tree = readTree(SITE);
 const treeBytes = [...tree.values()].reduce((s, b) => s + b.length, 0);
 
 // What every part reads: settings, the tree, and the row and note writers.
+function pinning(cores) {
+  if (cores >= 6) return { wrk: '0,1,4,5', wrkThreads: 4, server: '2,3' };
+  if (cores >= 4) return { wrk: '0,1', wrkThreads: 2, server: '2,3' };
+  return { wrk: '', wrkThreads: 2, server: '' };
+}
+
 const ctx = {
   ROOT,
   SITE,
@@ -47,8 +53,9 @@ const ctx = {
   NGINX_PORT: Number(opt('nginx-port', PORTS.benchNginx)),
   EXE: path.resolve(ROOT, opt('exe', 'build/windows/Vexaro.exe')),
   SERVING_THREADS: Number(opt('threads', 2)),
-  // wrk and the servers on separate cores, both servers on the same two.
-  PIN: os.cpus().length >= 4 ? { wrk: '0,1', server: '2,3' } : { wrk: '', server: '' },
+  // wrk and the servers on separate cores, both servers on the same two; wrk gets twice the
+  // servers' cores where the machine has them, so that the client is not what sets the rate.
+  PIN: pinning(os.cpus().length),
   WORKERS: 2,
   tree,
   treeBytes,

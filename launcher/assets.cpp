@@ -24,24 +24,46 @@ bool AssetTree::find(std::string_view path, Asset& out) const {
         out.plain = slice(it->offset, it->size);
         return true;
     }
-    Inflated& d = inflated_[static_cast<size_t>(it - entries_)];
-    std::call_once(d.once, [&] { d.ok = gunzip(out.gzip, it->size, d.bytes); });
-    out.plain = d.bytes;
+    const size_t i = static_cast<size_t>(it - entries_);
+    Inflated& d = inflated_[i];
+    std::call_once(d.once, [&] {
+        char* to = nullptr;
+        if (placed_) {
+            to = placed_ + placedAt_[i];
+        } else {
+            d.bytes.assign(it->size, '\0');
+            to = d.bytes.data();
+        }
+        d.ok = gunzip(out.gzip, to, it->size);
+        d.data = to;
+    });
+    out.plain = std::string_view(d.data, it->size);
     return d.ok;
 }
 
-bool gunzip(std::string_view in, size_t size, std::string& out) {
-    out.assign(size, '\0');
+void AssetTree::placeInflated(const std::function<char*(size_t)>& memory) const {
+    auto at = std::make_unique<size_t[]>(count_);
+    size_t total = 0;
+    for (size_t i = 0; i < count_; ++i) {
+        if (entries_[i].offset != kFromGzip) continue;
+        at[i] = total;
+        total += entries_[i].size;
+    }
+    if (total == 0 || placed_) return;
+    placed_ = memory(total);
+    if (placed_) placedAt_ = std::move(at);
+}
+
+bool gunzip(std::string_view in, char* out, size_t size) {
     z_stream z{};
     if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return false;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.next_out = reinterpret_cast<Bytef*>(out);
     z.avail_out = static_cast<uInt>(size);
     const int rc = inflate(&z, Z_FINISH);
     const bool ok = rc == Z_STREAM_END && z.avail_out == 0 && z.avail_in == 0;
     inflateEnd(&z);
-    if (!ok) out.clear();
     return ok;
 }
 

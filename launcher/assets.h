@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,13 +37,17 @@ class AssetTree {
     // False when the tree has no such file. Plain bytes stored only as gzip are inflated on
     // first use and kept.
     bool find(std::string_view path, Asset& out) const;
+    // Places the plain bytes inflated from gzip in memory from `memory(total size)` rather
+    // than on the heap (null: the heap). Call before the first find.
+    void placeInflated(const std::function<char*(size_t)>& memory) const;
     size_t count() const { return count_; }
     const AssetEntry& entry(size_t i) const { return entries_[i]; }
 
   private:
     struct Inflated {
         std::once_flag once;
-        std::string bytes;
+        std::string bytes;  // when no memory was placed
+        const char* data = nullptr;
         bool ok = false;
     };
     std::string_view slice(size_t offset, size_t size) const {
@@ -53,10 +58,12 @@ class AssetTree {
     size_t count_;
     const unsigned char* blob_;
     std::unique_ptr<Inflated[]> inflated_;
+    mutable char* placed_ = nullptr;  // the inflated files one after another, in entry order
+    mutable std::unique_ptr<size_t[]> placedAt_;
 };
 
-// Inflates a gzip stream that must give exactly `size` bytes; false when it does not.
-bool gunzip(std::string_view in, size_t size, std::string& out);
+// Inflates a gzip stream that must give exactly `size` bytes into `out`; false when it does not.
+bool gunzip(std::string_view in, char* out, size_t size);
 
 // The tree built into this executable.
 const AssetTree& embeddedTree();

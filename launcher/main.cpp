@@ -43,7 +43,10 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
         platform.exitNow(kExitForeignPort);
     }
     const bool serving = port.use == PortUse::Serving;
-    static const Routes routes(embeddedTree(), kVersionToken, kPort);
+    const AssetTree& tree = embeddedTree();
+    // Inflated files go where the server can send them from a file, as the stored ones.
+    if (serving) tree.placeInflated([&](size_t size) { return platform.fileBackedMemory(size); });
+    static const Routes routes(tree, kVersionToken, kPort);
     if (serving) endpoint.serve(routes, kServeThreads);
     windowStep(platform, desktop, url, serving);
     // The server's task may still be answering: end without running destructors.

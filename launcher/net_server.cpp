@@ -1,8 +1,9 @@
 // The asset server: one event loop per serving thread (epoll on Linux, IOCP on Windows), so a
 // connection lives on one thread from accept to close. Each connection is an asynchronous
 // session that reads a request, answers it from the route table and loops while keep-alive
-// holds. On Linux every loop accepts on a listener of its own (a port group); elsewhere the
-// first loop accepts and hands connections round the loops. Each loop holds its share of the
+// holds. On Linux every loop accepts from the one listener (a handle of its own on it), so that
+// whichever loop is free takes the next connection; elsewhere the first loop accepts and hands
+// connections round the loops. Each loop holds its share of the
 // connection cap (past it, the one idle or incomplete longest is closed) and checks the time
 // limits once a second.
 #include <array>
@@ -32,6 +33,18 @@ using boost::system::error_code;
 // What a refused connection may still send before it is closed, and for how long.
 constexpr size_t kLingerBytes = 1 << 20;
 constexpr std::chrono::seconds kLingerTimeout{2};
+
+// Bodies from this size on are sent from their file when they lie in one: the system then
+// refers to the file's cached pages instead of copying the bytes into new buffers.
+constexpr size_t kFileSendMin = 16 * 1024;
+#ifdef MSG_MORE
+constexpr asio::socket_base::message_flags kMoreFollows = MSG_MORE;
+#else
+constexpr asio::socket_base::message_flags kMoreFollows = 0;
+#endif
+
+// How long a serving thread looks for more work before it sleeps.
+constexpr std::chrono::microseconds kBusyLook{50};
 
 // Descriptors kept free beside the connections (listeners, event loops, the browser's start).
 constexpr size_t kSpareDescriptors = 64;
@@ -83,19 +96,25 @@ class Loop {
 
 class Server {
   public:
-    Server(const Routes& routes, Platform& platform, std::vector<std::unique_ptr<Loop>>& loops,
-           bool group)
-        : routes_(routes), platform_(platform), loops_(loops), group_(group) {}
+    Server(const Routes& routes, Platform& platform, NetPlatform& net,
+           std::vector<std::unique_ptr<Loop>>& loops, bool everyAccepts)
+        : routes_(routes),
+          platform_(platform),
+          net_(net),
+          loops_(loops),
+          everyAccepts_(everyAccepts) {}
     const Routes& routes() const { return routes_; }
     Platform& platform() { return platform_; }
-    // Accepts on `from`'s listener, for itself (a group) or for each loop in turn.
+    NetPlatform& net() { return net_; }
+    // Accepts on `from`'s listener, for itself (every loop accepts) or for each loop in turn.
     void accept(Loop& from);
 
   private:
     const Routes& routes_;
     Platform& platform_;
+    NetPlatform& net_;
     std::vector<std::unique_ptr<Loop>>& loops_;
-    const bool group_;
+    const bool everyAccepts_;
     size_t next_ = 0;  // touched by the accepting loop only
 };
 
@@ -220,25 +239,74 @@ class Session : public std::enable_shared_from_this<Session> {
                                 });
     }
 
-    // One gathered write of the head and the body, which stays in the embedded tree.
+    // One gathered write of the head and the body, which stays in the embedded tree; a large
+    // body that is also in a file goes from there (the head first, held back for it).
     void send(bool headOnly) {
         wait(Phase::Sending, kSendTimeout);
         head_.clear();
         writeHead(head_, answer_, keepAlive_, reader_ ? reader_->version() : 11, currentDate());
-        const std::array<asio::const_buffer, 2> parts{
-            asio::buffer(head_), headOnly ? asio::const_buffer()
-                                          : asio::buffer(answer_.body.data(), answer_.body.size())};
-        asio::async_write(socket_, parts,
-                          [self = shared_from_this()](error_code ec, size_t) { self->onSent(ec); });
+        const std::string_view body = headOnly ? std::string_view() : answer_.body;
+        if (body.size() >= kFileSendMin) {
+            file_ = loop_.server->net().fileOf(body.data(), body.size());
+            if (file_.file >= 0) return sendHeadMore(0);
+        }
+        const std::array<asio::const_buffer, 2> parts{asio::buffer(head_),
+                                                      asio::buffer(body.data(), body.size())};
+        if (keepAlive_) {
+            return asio::async_write(
+                socket_, parts,
+                [self = shared_from_this()](error_code ec, size_t) { self->onSent(ec); });
+        }
+        // The last answer is held back for the close, which sends it with the FIN in one
+        // segment; what the first send leaves goes as usual.
+        socket_.async_send(
+            parts, kMoreFollows, [self = shared_from_this(), parts](error_code ec, size_t n) {
+                if (ec || n == asio::buffer_size(parts)) return self->onSent(ec);
+                const size_t h = std::min(n, parts[0].size());
+                const std::array<asio::const_buffer, 2> rest{parts[0] + h, parts[1] + (n - h)};
+                asio::async_write(self->socket_, rest,
+                                  [self](error_code ec2, size_t) { self->onSent(ec2); });
+            });
+    }
+
+    void sendHeadMore(size_t done) {
+        socket_.async_send(asio::buffer(head_.data() + done, head_.size() - done), kMoreFollows,
+                           [self = shared_from_this(), done](error_code ec, size_t n) {
+                               if (ec) return self->close();
+                               if (done + n < self->head_.size())
+                                   return self->sendHeadMore(done + n);
+                               self->sendFileBody(0);
+                           });
+    }
+
+    // Sends the body from its file while the socket takes it, then waits until it takes more.
+    void sendFileBody(size_t done) {
+        NetPlatform& net = loop_.server->net();
+        const size_t size = answer_.body.size();
+        const auto socket = static_cast<std::uintptr_t>(socket_.native_handle());
+        while (done < size) {
+            const long long n =
+                net.sendFile(socket, {file_.file, file_.offset + done}, size - done);
+            if (n < 0) return close();
+            if (n == 0) {
+                return socket_.async_wait(tcp::socket::wait_write,
+                                          [self = shared_from_this(), done](error_code ec) {
+                                              if (ec) return self->close();
+                                              self->sendFileBody(done);
+                                          });
+            }
+            done += static_cast<size_t>(n);
+        }
+        onSent(error_code());
     }
 
     void onSent(error_code ec) {
         if (ec) return close();
         reader_.reset();
         if (!keepAlive_) {
-            error_code ignored;
-            socket_.shutdown(tcp::socket::shutdown_send, ignored);
             if (refused_) {
+                error_code ignored;
+                socket_.shutdown(tcp::socket::shutdown_send, ignored);
                 wait(Phase::Lingering, kLingerTimeout);
                 return linger(kLingerBytes);
             }
@@ -256,6 +324,7 @@ class Session : public std::enable_shared_from_this<Session> {
     Loop& loop_;
     std::optional<RequestReader> reader_;
     Answer answer_;
+    FileSpan file_;  // where a body sent from a file lies
     std::string head_;
     bool keepAlive_ = false;
     bool refused_ = false;
@@ -311,17 +380,23 @@ void Loop::sweep() {
 }
 
 void Server::accept(Loop& from) {
-    Loop& to = group_ ? from : *loops_[next_++ % loops_.size()];
+    Loop& to = everyAccepts_ ? from : *loops_[next_++ % loops_.size()];
     from.acceptor->async_accept(to.io, [this, &from, &to](error_code ec, tcp::socket socket) {
         if (!ec) {
-            error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            // The session is made and run on its own loop's thread.
-            asio::post(to.io, [&to, socket = std::move(socket)]() mutable {
+            net_.acceptedOptions(static_cast<std::uintptr_t>(socket.native_handle()));
+            const auto begin = [&to](tcp::socket socket) {
                 auto s = std::make_shared<Session>(std::move(socket), to);
                 to.admit(s);
                 s->start();
-            });
+            };
+            // The session is made and run on its own loop's thread.
+            if (&to == &from) {
+                begin(std::move(socket));
+            } else {
+                asio::post(to.io, [begin, socket = std::move(socket)]() mutable {
+                    begin(std::move(socket));
+                });
+            }
         } else if (ec == asio::error::operation_aborted || ec == asio::error::bad_descriptor) {
             return;
         } else if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
@@ -338,17 +413,46 @@ void Server::accept(Loop& from) {
     });
 }
 
+// Runs the loop's handlers until it has no more work. After work it keeps looking for more,
+// without sleeping, for kBusyLook: under load the next request is usually there by then, and
+// the thread is spared a sleep and a wake-up in the system.
+void run(asio::io_context& io) {
+    using clock = std::chrono::steady_clock;
+    auto worked = clock::now();
+    for (;;) {
+        if (io.poll() > 0) {
+            worked = clock::now();
+        } else if (clock::now() - worked >= kBusyLook) {
+            if (io.run_one() == 0) return;
+            worked = clock::now();
+        }
+    }
+}
+
 // Opens, sets up and binds a listener of `loop` on the loopback port.
-bool openListener(Loop& loop, NetPlatform& net, int port, bool group, bool& grouped) {
+bool openListener(Loop& loop, NetPlatform& net, int port) {
     tcp::acceptor& a = loop.acceptor.emplace(loop.io);
     error_code ec;
     a.open(tcp::v4(), ec);
     if (ec) return false;
-    grouped = net.listenerOptions(static_cast<std::uintptr_t>(a.native_handle()), group);
+    net.listenerOptions(static_cast<std::uintptr_t>(a.native_handle()));
     const tcp::endpoint at(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port));
     if (!a.bind(at, ec) && !a.listen(asio::socket_base::max_listen_connections, ec)) return true;
     error_code ignored;
     a.close(ignored);
+    loop.acceptor.reset();
+    return false;
+}
+
+// Gives `loop` a handle of its own on `first`'s listener; false where it cannot have one.
+bool shareListener(Loop& loop, NetPlatform& net, tcp::acceptor& first) {
+    const std::intptr_t fd = net.shareListener(static_cast<std::uintptr_t>(first.native_handle()));
+    if (fd < 0) return false;
+    error_code ec;
+    loop.acceptor.emplace(loop.io).assign(tcp::v4(),
+                                          static_cast<tcp::acceptor::native_handle_type>(fd), ec);
+    if (!ec) return true;
+    // Only an event loop out of memory refuses it; the handle then stays with the process.
     loop.acceptor.reset();
     return false;
 }
@@ -360,7 +464,6 @@ struct LoopbackEndpoint::Impl {
     NetPlatform& net;
     std::vector<std::unique_ptr<Loop>> loops;
     std::optional<Server> server;
-    bool group = false;
     Impl(Platform& p, NetPlatform& n) : platform(p), net(n) {}
 };
 
@@ -371,19 +474,10 @@ LoopbackEndpoint::~LoopbackEndpoint() = default;
 
 bool LoopbackEndpoint::bind() {
     Impl& impl = *impl_;
-    // The port group is open to this process only once it holds the port's claim; without
-    // a claim the listener stays exclusive, so that a second live instance's bind fails.
-    const PortClaim claim = impl.net.claimPort(port_);
-    if (claim == PortClaim::Taken) return false;
     impl.loops.clear();
     impl.loops.push_back(std::make_unique<Loop>());
-    bool grouped = false;
-    if (openListener(*impl.loops[0], impl.net, port_, claim == PortClaim::Held, grouped)) {
-        impl.group = grouped;
-        return true;
-    }
+    if (openListener(*impl.loops[0], impl.net, port_)) return true;
     impl.loops.clear();
-    if (claim == PortClaim::Held) impl.net.releasePort();
     return false;
 }
 
@@ -395,16 +489,16 @@ void LoopbackEndpoint::serve(const Routes& routes, int threads) {
     const size_t cap = std::min(
         kMaxConnections, limit > kSpareDescriptors + 16 ? limit - kSpareDescriptors : size_t{16});
     while (impl.loops.size() < n) impl.loops.push_back(std::make_unique<Loop>());
-    // Every loop a listener of its own in the group; else the first accepts for all.
-    bool group = impl.group;
-    for (size_t i = 1; group && i < n; ++i) {
-        bool grouped = false;
-        group = openListener(*impl.loops[i], impl.net, port_, true, grouped) && grouped;
+    // Every loop accepts from the one listener where it can be shared; else the first accepts
+    // for all.
+    bool shared = true;
+    for (size_t i = 1; shared && i < n; ++i) {
+        shared = shareListener(*impl.loops[i], impl.net, *impl.loops[0]->acceptor);
     }
-    if (!group) {
+    if (!shared) {
         for (size_t i = 1; i < n; ++i) impl.loops[i]->acceptor.reset();
     }
-    impl.server.emplace(routes, impl.platform, impl.loops, group);
+    impl.server.emplace(routes, impl.platform, impl.net, impl.loops, shared);
     for (auto& loop : impl.loops) {
         loop->server = &*impl.server;
         loop->cap = std::max<size_t>(16, cap / n);
@@ -416,8 +510,7 @@ void LoopbackEndpoint::serve(const Routes& routes, int threads) {
             // A handler that throws ends only that handler's work; serving goes on.
             for (;;) {
                 try {
-                    io.run();
-                    return;
+                    return run(io);
                 } catch (...) {
                 }
             }

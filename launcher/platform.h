@@ -41,7 +41,11 @@ class Platform {
     [[noreturn]] virtual void exitNow(int status) = 0;
 };
 
-enum class PortClaim { Held, Taken, Unsupported };
+// Where bytes in memory are also held in a file the process keeps open; `file` < 0 when not.
+struct FileSpan {
+    std::intptr_t file = -1;
+    std::uint64_t offset = 0;
+};
 
 // What the asset server needs of the system beyond Platform.
 class NetPlatform {
@@ -50,15 +54,36 @@ class NetPlatform {
     // Raises the soft limit on open descriptors towards `want` where the hard one allows;
     // returns how many the process may hold (`want` when that many or more).
     virtual size_t descriptorLimit(size_t want) = 0;
-    // Takes `port` for this process against every other process that claims it, until
-    // releasePort or the process's end. Unsupported: the system has no such claim.
-    virtual PortClaim claimPort(int port) = 0;
-    virtual void releasePort() = 0;
-    // Sets the options of a listening socket before its bind, so that no other process can
-    // bind the port while it is held. With `group` (only once the port is claimed), further
-    // listeners of this process may bind it too, one per serving thread; returns whether the
-    // group was set up.
-    virtual bool listenerOptions(std::uintptr_t socket, bool group) = 0;
+    // Sets the options of a listening socket before its bind, so that no other socket can
+    // bind the port while it is held.
+    virtual void listenerOptions(std::uintptr_t socket) = 0;
+    // A second handle on the bound listening socket for another event loop, so that every
+    // loop accepts from the one queue of new connections (whichever is free takes the next);
+    // -1 where the system cannot share it (then the first loop accepts for all).
+    virtual std::intptr_t shareListener(std::uintptr_t socket) = 0;
+    // Sets what an accepted socket does not take from its listener.
+    virtual void acceptedOptions(std::uintptr_t socket) = 0;
+
+    // Sending from a file: the system copies nothing into the socket. Where the bytes at
+    // [bytes, bytes + size) lie in a file this process holds, or none.
+    virtual FileSpan fileOf(const void* bytes, size_t size) {
+        (void)bytes;
+        (void)size;
+        return {};
+    }
+    // `size` writable bytes that fileOf finds in a file, or null (then the heap serves).
+    virtual char* fileBackedMemory(size_t size) {
+        (void)size;
+        return nullptr;
+    }
+    // Sends up to `size` bytes from `at` on the non-blocking connected `socket`: the bytes
+    // sent, 0 when the socket takes none now, -1 on an error.
+    virtual long long sendFile(std::uintptr_t socket, FileSpan at, size_t size) {
+        (void)socket;
+        (void)at;
+        (void)size;
+        return -1;
+    }
 };
 
 // What the Linux form of the profile lock needs beyond Platform.

@@ -1,12 +1,16 @@
 #include "platform_posix.h"
 
 #include <fcntl.h>
+#include <link.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,39 +157,85 @@ size_t PosixPlatform::descriptorLimit(size_t want) {
     return static_cast<size_t>(rl.rlim_cur);
 }
 
-// The claim is a Unix socket bound to a name in the abstract namespace: it is gone with the
-// process that holds it, whatever way that process ends.
-PortClaim PosixPlatform::claimPort(int port) {
-    if (claim_ >= 0) return PortClaim::Held;
-    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return PortClaim::Unsupported;
-    sockaddr_un at{};
-    at.sun_family = AF_UNIX;
-    const std::string name = "vexaro-port-" + std::to_string(port);
-    std::memcpy(at.sun_path + 1, name.data(), name.size());
-    const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    if (bind(s, reinterpret_cast<const sockaddr*>(&at), len) != 0) {
-        const int err = errno;
-        close(s);
-        return err == EADDRINUSE ? PortClaim::Taken : PortClaim::Unsupported;
-    }
-    claim_ = s;
-    return PortClaim::Held;
-}
-
-void PosixPlatform::releasePort() {
-    if (claim_ < 0) return;
-    close(claim_);
-    claim_ = -1;
-}
-
-bool PosixPlatform::listenerOptions(std::uintptr_t socket, bool group) {
+void PosixPlatform::listenerOptions(std::uintptr_t socket) {
     const int fd = static_cast<int>(socket);
     const int yes = 1;
     // Reusing the address lets a new instance bind while old connections linger in TIME_WAIT;
     // it does not let two live listeners share the port.
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    return group && setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof(yes)) == 0;
+    // Accepted sockets take these from the listener: no delay for the last segment of an
+    // answer, and room for a whole answer of most files in one send on a new connection.
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+    const int sendBuffer = kSendBuffer;
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof(sendBuffer));
+}
+
+std::intptr_t PosixPlatform::shareListener(std::uintptr_t socket) {
+    return fcntl(static_cast<int>(socket), F_DUPFD_CLOEXEC, 0);
+}
+
+void PosixPlatform::acceptedOptions(std::uintptr_t) {}
+
+// The executable's loaded read-only segments: their bytes in memory are its file's bytes.
+void PosixPlatform::mapImage() {
+    image_ = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    if (image_ < 0) return;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto& segments = *static_cast<std::vector<Segment>*>(data);
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const auto& ph = info->dlpi_phdr[i];
+                // Only read-only segments: a writable one may differ from the file.
+                if (ph.p_type != PT_LOAD || ph.p_filesz == 0 || (ph.p_flags & PF_W)) continue;
+                segments.push_back({reinterpret_cast<const char*>(info->dlpi_addr + ph.p_vaddr),
+                                    static_cast<size_t>(ph.p_filesz),
+                                    static_cast<std::uint64_t>(ph.p_offset)});
+            }
+            return 1;  // the first object is the executable itself
+        },
+        &segments_);
+}
+
+FileSpan PosixPlatform::fileOf(const void* bytes, size_t size) {
+    const char* p = static_cast<const char*>(bytes);
+    const auto within = [&](const char* begin, size_t n) {
+        return p >= begin && size <= n && static_cast<size_t>(p - begin) <= n - size;
+    };
+    if (memoryFd_ >= 0 && within(memory_, memorySize_)) {
+        return {memoryFd_, static_cast<std::uint64_t>(p - memory_)};
+    }
+    std::call_once(imageOnce_, [this] { mapImage(); });
+    if (image_ < 0) return {};
+    for (const Segment& s : segments_) {
+        if (within(s.begin, s.size)) return {image_, s.offset + static_cast<size_t>(p - s.begin)};
+    }
+    return {};
+}
+
+char* PosixPlatform::fileBackedMemory(size_t size) {
+    if (memoryFd_ >= 0 || size == 0) return nullptr;
+    const int fd = memfd_create("vexaro-assets", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    void* p = MAP_FAILED;
+    if (ftruncate(fd, static_cast<off_t>(size)) == 0) {
+        p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    }
+    if (p == MAP_FAILED) {
+        close(fd);
+        return nullptr;
+    }
+    memory_ = static_cast<char*>(p);
+    memorySize_ = size;
+    memoryFd_ = fd;
+    return memory_;
+}
+
+long long PosixPlatform::sendFile(std::uintptr_t socket, FileSpan at, size_t size) {
+    off_t offset = static_cast<off_t>(at.offset);
+    const ssize_t n =
+        ::sendfile(static_cast<int>(socket), static_cast<int>(at.file), &offset, size);
+    if (n >= 0) return n;
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
 }
 
 }  // namespace vexaro

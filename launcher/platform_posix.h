@@ -1,6 +1,9 @@
 // POSIX implementation of the platform interface, for Linux builds.
 #pragma once
 
+#include <mutex>
+#include <vector>
+
 #include "platform.h"
 
 namespace vexaro {
@@ -21,12 +24,32 @@ class PosixPlatform : public Platform, public ProcessProbe, public NetPlatform {
     bool isRoot() override;
 
     size_t descriptorLimit(size_t want) override;
-    PortClaim claimPort(int port) override;
-    void releasePort() override;
-    bool listenerOptions(std::uintptr_t socket, bool group) override;
+    void listenerOptions(std::uintptr_t socket) override;
+    std::intptr_t shareListener(std::uintptr_t socket) override;
+    void acceptedOptions(std::uintptr_t socket) override;
+    FileSpan fileOf(const void* bytes, size_t size) override;
+    // Memory of a file that lives as long as the process; one block per process, to be taken
+    // before serving begins.
+    char* fileBackedMemory(size_t size) override;
+    long long sendFile(std::uintptr_t socket, FileSpan at, size_t size) override;
+
+    // The send buffer of every connection (the system doubles it for its own bookkeeping).
+    static constexpr int kSendBuffer = 128 * 1024;
 
   private:
-    int claim_ = -1;  // the bound socket that holds the port's claim
+    struct Segment {
+        const char* begin;
+        size_t size;
+        std::uint64_t offset;
+    };
+    void mapImage();
+
+    std::once_flag imageOnce_;
+    int image_ = -1;  // the executable, open for reading
+    std::vector<Segment> segments_;
+    char* memory_ = nullptr;
+    size_t memorySize_ = 0;
+    int memoryFd_ = -1;
 };
 
 }  // namespace vexaro

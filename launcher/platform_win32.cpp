@@ -165,11 +165,17 @@ void Win32Platform::exitNow(int status) {
 }
 
 // Windows has no listener group that keeps other processes out: one exclusive listener.
-bool Win32Platform::listenerOptions(std::uintptr_t socket, bool) {
+void Win32Platform::listenerOptions(std::uintptr_t socket) {
     BOOL yes = TRUE;
     setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
                reinterpret_cast<const char*>(&yes), sizeof(yes));
-    return false;
+}
+
+// Windows does not promise that an accepted socket keeps its listener's options.
+void Win32Platform::acceptedOptions(std::uintptr_t socket) {
+    BOOL yes = TRUE;
+    setsockopt(static_cast<SOCKET>(socket), IPPROTO_TCP, TCP_NODELAY,
+               reinterpret_cast<const char*>(&yes), sizeof(yes));
 }
 
 }  // namespace vexaro

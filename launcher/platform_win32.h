@@ -17,9 +17,10 @@ class Win32Platform : public Platform, public NetPlatform {
     [[noreturn]] void exitNow(int status) override;
 
     size_t descriptorLimit(size_t want) override { return want; }
-    PortClaim claimPort(int) override { return PortClaim::Unsupported; }
-    void releasePort() override {}
-    bool listenerOptions(std::uintptr_t socket, bool group) override;
+    void listenerOptions(std::uintptr_t socket) override;
+    // A socket joins one completion port only: never shared.
+    std::intptr_t shareListener(std::uintptr_t) override { return -1; }
+    void acceptedOptions(std::uintptr_t socket) override;
 };
 
 }  // namespace vexaro

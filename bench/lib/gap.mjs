@@ -51,9 +51,10 @@ export function gapNote(targets, res, sys, threads, cores) {
     const k = (s, n) => s.top.find(([c]) => c === n)?.[1] ?? 0;
     const fileCalls = ['openat', 'fstat', 'newfstatat', 'close', 'sendfile'].filter((n) => k(sN, n) >= 0.5);
     out.push(
-      `The launcher's server is one Asio io_context per thread on ${threads.serving} threads over epoll, each accepting on its own listener (the process held ${threads.total} threads ` +
+      `The launcher's server is one Asio io_context per thread on ${threads.serving} threads over epoll, all accepting from the one listener (the process held ${threads.total} threads ` +
         `after the runs): a request is one read of the socket and one gathered write of a head built per answer and the body ` +
-        `referred to in the embedded tree, with no copy and no file call` +
+        `referred to in the embedded tree, or for a body of 16 KiB or more the head and a sendfile from the executable (or the ` +
+        `memory block the plain text files are inflated into), with no file opened or examined` +
         (fileCalls.length ? `, where nginx opens, examines and closes the file and sends it apart (${fileCalls.join(', ')})` : '') +
         '.' +
         (k(sL, 'epoll_wait') > 0 && k(sL, 'epoll_wait') < 1

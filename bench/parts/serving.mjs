@@ -20,13 +20,14 @@ const RSS_RUNS = 5;
 const WRK_ROUNDS = 3;
 // The loads: keep-alive at 16 and 256 connections, a new connection per request, and one
 // request at a time (a browser's serial fetches).
+// `threads: 0` takes wrk's thread count from the pinning (one a core).
 const LOADS = [
-  ['c16', { threads: 2, conns: 16, seconds: 5 }, 'keep-alive, 16 connections'],
-  ['c256', { threads: 2, conns: 256, seconds: 5 }, 'keep-alive, 256 connections'],
-  ['close', { threads: 2, conns: 16, seconds: 5, headers: ['Connection: close'] }, '"Connection: close", 16 connections'],
+  ['c16', { threads: 0, conns: 16, seconds: 5 }, 'keep-alive, 16 connections'],
+  ['c256', { threads: 0, conns: 256, seconds: 5 }, 'keep-alive, 256 connections'],
+  ['close', { threads: 0, conns: 16, seconds: 5, headers: ['Connection: close'] }, '"Connection: close", 16 connections'],
   ['one', { threads: 1, conns: 1, seconds: 3 }, 'one connection'],
 ];
-const STRACE_WRK = { threads: 2, conns: 16, seconds: 2 };
+const STRACE_WRK = { threads: 0, conns: 16, seconds: 2 };
 
 /** The serving rows; `launcher` is a running launcher (or null). Stops it and nginx at the end. */
 export async function serving(ctx, launcher) {
@@ -36,6 +37,8 @@ export async function serving(ctx, launcher) {
     await launcher?.stop();
     return;
   }
+  for (const [, cfg] of LOADS) cfg.threads ||= PIN.wrkThreads;
+  STRACE_WRK.threads ||= PIN.wrkThreads;
   let nginx = null;
   try {
     const rss = [];

@@ -1,12 +1,17 @@
-// The asset server on real loopback sockets: the port's claim keeps a second endpoint out,
-// a failed bind gives the claim back, and a serving endpoint answers on all its loops.
+// The asset server on real loopback sockets: the port is held against a second endpoint and
+// other programs, a serving endpoint answers on all its loops, and bytes sent from their file
+// arrive as they are in memory.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "net.h"
 #include "platform_posix.h"
@@ -50,42 +55,146 @@ TEST(LoopbackEndpoint, ASecondInstanceOrAForeignProgramCannotShareThePort) {
     ASSERT_TRUE(first.bind());
     LoopbackEndpoint second(port, b, b);
     EXPECT_FALSE(second.bind());
-    EXPECT_EQ(b.claimPort(port), PortClaim::Taken);
     EXPECT_EQ(holdPort(port), -1);
 }
 
-TEST(LoopbackEndpoint, AFailedBindGivesTheClaimBack) {
+TEST(LoopbackEndpoint, APortHeldByAnotherProgramIsNotBound) {
     const int port = freePort();
     const int held = holdPort(port);
     ASSERT_GE(held, 0);
     PosixPlatform p;
     LoopbackEndpoint endpoint(port, p, p);
     EXPECT_FALSE(endpoint.bind());
-    PosixPlatform other;
-    EXPECT_EQ(other.claimPort(port), PortClaim::Held);
-    other.releasePort();
     ::close(held);
     EXPECT_TRUE(endpoint.bind());
 }
 
-TEST(LoopbackEndpoint, ServesOnEveryLoopWhileKeepingThePort) {
+// Read-only bytes of the executable, larger than a body sent in one write.
+constexpr auto kBig = [] {
+    std::array<unsigned char, 40001> a{};
+    for (size_t i = 0; i + 1 < a.size(); ++i) a[i] = static_cast<unsigned char>('a' + i * 7 % 26);
+    return a;
+}();
+
+// All that `fd` gives until its end.
+std::string readAll(int fd) {
+    std::string out;
+    char buf[8192];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof(buf))) > 0;)
+        out.append(buf, static_cast<size_t>(n));
+    return out;
+}
+
+TEST(PosixPlatform, SendsBytesOfTheImageAndOfFileBackedMemoryFromTheirFiles) {
+    PosixPlatform p;
+    char* memory = p.fileBackedMemory(1000);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(p.fileBackedMemory(10), nullptr);  // one block a process
+    std::memcpy(memory, "0123456789", 10);
+    const std::string heap(100, 'x');
+    const std::string stack = "on the stack";
+    EXPECT_LT(p.fileOf(heap.data(), heap.size()).file, 0);
+    EXPECT_LT(p.fileOf(stack.data(), stack.size()).file, 0);
+    EXPECT_LT(p.fileOf(memory + 990, 20).file, 0);  // runs past the block
+    const auto* big = reinterpret_cast<const char*>(kBig.data());
+    const struct {
+        const char* bytes;
+        size_t size;
+    } cases[] = {{memory + 3, 7}, {big, kBig.size() - 1}, {big + 12345, 100}};
+    for (const auto& c : cases) {
+        const FileSpan at = p.fileOf(c.bytes, c.size);
+        ASSERT_GE(at.file, 0);
+        int pair[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        size_t done = 0;
+        std::string got;
+        while (done < c.size) {
+            const long long n = p.sendFile(static_cast<std::uintptr_t>(pair[0]),
+                                           {at.file, at.offset + done}, c.size - done);
+            ASSERT_GT(n, 0);
+            done += static_cast<size_t>(n);
+            if (done < c.size) {
+                char buf[65536];
+                const ssize_t r = ::read(pair[1], buf, sizeof(buf));
+                ASSERT_GT(r, 0);
+                got.append(buf, static_cast<size_t>(r));
+            }
+        }
+        ::close(pair[0]);
+        got += readAll(pair[1]);
+        ::close(pair[1]);
+        EXPECT_EQ(got, std::string(c.bytes, c.size));
+    }
+}
+
+TEST(PosixPlatform, AcceptedSocketsKeepTheListenersNoDelay) {
+    PosixPlatform p;
+    const int port = freePort();
+    const int l = socket(AF_INET, SOCK_STREAM, 0);
+    p.listenerOptions(static_cast<std::uintptr_t>(l));
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(::bind(l, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    ASSERT_EQ(::listen(l, 4), 0);
+    const int c = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    const int s = ::accept(l, nullptr, nullptr);
+    ASSERT_GE(s, 0);
+    p.acceptedOptions(static_cast<std::uintptr_t>(s));
+    int on = 0;
+    socklen_t len = sizeof(on);
+    ASSERT_EQ(getsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, &len), 0);
+    EXPECT_NE(on, 0);
+    ::close(s);
+    ::close(c);
+    ::close(l);
+}
+
+TEST(LoopbackEndpoint, AnswersEveryConnectionOnThreeLoopsWhileKeepingThePort) {
     // Serving threads run for the rest of the process, as in the launcher: what they use is
     // never destroyed (the endpoint is left to the process's end on purpose).
     static const int port = freePort();
     static PosixPlatform p;
     static LoopbackEndpoint& endpoint = *std::make_unique<LoopbackEndpoint>(port, p, p).release();
-    static const unsigned char blob[] = "hi";
-    static const AssetEntry entries[] = {{"index.html", "text/html", 0, 2, 0, 0, 0, 0}};
-    static const AssetTree tree(entries, 1, blob);
+    // big.txt lies in the executable's read-only bytes: it is sent from the file.
+    static const AssetEntry entries[] = {{"big.txt", "text/plain", 0, kBig.size() - 1, 0, 0, 0, 0},
+                                         {"index.html", "text/html", 0, 2, 0, 0, 0, 0}};
+    static const AssetTree tree(entries, 2, kBig.data());
     static const Routes routes(tree, "20261218025943", port);
     ASSERT_TRUE(endpoint.bind());
     endpoint.serve(routes, 3);
-    // New connections spread over the loops' listeners; every one is answered.
+    // New connections go to whichever loop takes them first; every one is answered.
     for (int i = 0; i < 60; ++i) ASSERT_EQ(httpGet(port, "/__ver"), "20261218025943") << i;
-    EXPECT_EQ(httpGet(port, "/"), "hi");
+    const std::string big(reinterpret_cast<const char*>(kBig.data()), kBig.size() - 1);
+    EXPECT_EQ(httpGet(port, "/"), big.substr(0, 2));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(httpGet(port, "/big.txt"), big) << i;
     PosixPlatform other;
     LoopbackEndpoint again(port, other, other);
     EXPECT_FALSE(again.bind());
+}
+
+TEST(LoopbackEndpoint, AClosingAnswerLargerThanOneSendArrivesWhole) {
+    // Bytes on the heap lie in no file: the answer is written from memory, held back for the
+    // close, and what the first send cannot take follows.
+    static const int port = freePort();
+    static PosixPlatform p;
+    static LoopbackEndpoint& endpoint = *std::make_unique<LoopbackEndpoint>(port, p, p).release();
+    static const std::string& blob = *std::make_unique<std::string>([] {
+                                          std::string b(3 << 20, '\0');
+                                          for (size_t i = 0; i < b.size(); ++i)
+                                              b[i] = static_cast<char>('A' + i * 13 % 26);
+                                          return b;
+                                      }())
+                                          .release();
+    static const AssetEntry entries[] = {{"index.html", "text/html", 0, blob.size(), 0, 0, 0, 0}};
+    static const AssetTree tree(entries, 1, reinterpret_cast<const unsigned char*>(blob.data()));
+    static const Routes routes(tree, "20261218025943", port);
+    ASSERT_TRUE(endpoint.bind());
+    endpoint.serve(routes, 1);
+    EXPECT_LT(p.fileOf(blob.data(), blob.size()).file, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(httpGet(port, "/") == blob) << i;
 }
 
 }  // namespace

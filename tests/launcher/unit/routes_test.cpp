@@ -262,10 +262,25 @@ TEST(AssetTree, PlainBytesOfACompressedFileAreInflatedOnce) {
     ASSERT_TRUE(kTree.find("app.js", again));
     EXPECT_EQ(again.plain.data(), first.plain.data());
     // A gzip stream that does not give the stored size is no file.
-    std::string out;
-    EXPECT_FALSE(gunzip(kAppGz, 13, out));
-    EXPECT_FALSE(gunzip(kAppGz.substr(0, 10), 14, out));
-    EXPECT_TRUE(gunzip(kAppGz, 14, out));
+    char out[14];
+    EXPECT_FALSE(gunzip(kAppGz, out, 13));
+    EXPECT_FALSE(gunzip(kAppGz.substr(0, 10), out, 14));
+    EXPECT_TRUE(gunzip(kAppGz, out, 14));
+}
+
+TEST(AssetTree, InflatedFilesLieInThePlacedMemoryOneAfterAnother) {
+    const AssetTree tree(kEntries, 6, reinterpret_cast<const unsigned char*>(kBlob.data()));
+    std::string memory;
+    tree.placeInflated([&](size_t n) {
+        memory.assign(n, '\0');
+        return memory.data();
+    });
+    Asset js, css;
+    ASSERT_TRUE(tree.find("style.css", css));
+    ASSERT_TRUE(tree.find("app.js", js));
+    EXPECT_EQ(js.plain, "console.log(1)");
+    EXPECT_EQ(memory.find(js.plain), size_t{0});
+    EXPECT_EQ(memory.substr(js.plain.size()), css.plain);
 }
 
 TEST(Routes, RangeAndConditionalHeadersGetTheWholeFile) {
