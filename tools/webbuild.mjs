@@ -5,8 +5,9 @@
 //   node tools/webbuild.mjs OUT-DIR [esbuild options…]
 // OUT-DIR/app.js holds the start sequence, the exam room the first route shows, and every module
 // a page shares with it or with another page; such modules are handed to the page scripts by
-// reference (`window.__vexaroModules`), so there is one instance of each. OUT-DIR/pages/NAME.js
-// holds what only page NAME uses. The options (defines, minify, banner) apply to every script.
+// reference (`window.__vexaroModules`), so there is one instance of each; the application script
+// hands over only the names the page scripts take. OUT-DIR/pages/NAME.js holds what only page
+// NAME uses. The options (defines, minify, banner) apply to every script.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -62,7 +63,7 @@ function routerText(text) {
 
 const rel = (abs) => path.relative(WEB, abs).split(path.sep).join('/');
 
-/** Source lines that import `mods` and hand them to the page scripts by name. */
+/** Source lines that import `mods` and hand them to the page scripts by name, whole. */
 function handOver(mods) {
   return (
     mods.map((m, i) => `import * as m${i} from ${JSON.stringify(path.join(WEB, m))};`).join('\n') +
@@ -72,6 +73,98 @@ function handOver(mods) {
   );
 }
 
+// The imports esbuild writes for modules left outside an ESM bundle: `import { a, b as c } from
+// "m";`, `import * as ns from "m";`, `import "m";`.
+const OUTSIDE_RE = /^import\s*(?:\{([^}]*)\}|\*\s*as\s+[\w$]+)?\s*(?:from\s*)?"([^"]+)";/gm;
+
+/**
+ * What the bundle text `code` takes from modules left outside it: module → the names it imports
+ * ('*' for the whole module). Every outside module it imports has an entry.
+ */
+export function outsideImports(code) {
+  const out = new Map();
+  for (const m of code.matchAll(OUTSIDE_RE)) {
+    const names = out.get(m[2]) || new Set();
+    if (/^import\s*\*/.test(m[0])) names.add('*');
+    for (const n of (m[1] || '').split(',')) {
+      const name = n.trim().split(/\s+as\s+/)[0];
+      if (name) names.add(name);
+    }
+    out.set(m[2], names);
+  }
+  return out;
+}
+
+/**
+ * Source lines that import from each shared module only the names the page scripts take from it
+ * (`wanted`: module → names, '*' for all) and hand them over, each read through a getter, so that
+ * a binding the module reassigns reads as it is now. Exports no script uses are then left out of
+ * the application script, and no module object is built at start for the others.
+ */
+function handOverNamed(wanted) {
+  const lines = [];
+  const entries = [];
+  [...wanted.keys()].sort().forEach((m, i) => {
+    const names = [...wanted.get(m)].sort();
+    const from = JSON.stringify(path.join(WEB, m));
+    if (names.includes('*')) {
+      lines.push(`import * as m${i} from ${from};`);
+      entries.push(`${JSON.stringify(m)}: m${i}`);
+      return;
+    }
+    lines.push(`import { ${names.map((n, j) => `${n} as m${i}_${j}`).join(', ')} } from ${from};`);
+    entries.push(`${JSON.stringify(m)}: { ${names.map((n, j) => `get ${n}() { return m${i}_${j}; }`).join(', ')} }`);
+  });
+  return (
+    lines.join('\n') +
+    `\nObject.assign((window.__vexaroModules = window.__vexaroModules || {}), {${entries.join(', ')}});\n`
+  );
+}
+
+const pageEntry = (name, m) =>
+  `import * as page from ${JSON.stringify('./' + m)};\n` + `window.__vexaroPages.define(${JSON.stringify(name)}, page);\n`;
+
+/**
+ * What the page scripts and the common script take from the shared modules: each bundled once
+ * with the modules of other scripts left outside it, and their imports read from its text.
+ */
+async function sharedWanted({ pages, shared, common }, options) {
+  const outside = (withCommon) => ({
+    name: 'outside',
+    setup(b) {
+      b.onResolve({ filter: /^\./ }, (a) => {
+        if (a.kind === 'entry-point') return undefined;
+        const m = rel(path.resolve(a.resolveDir, a.path));
+        return shared.has(m) || (withCommon && common.has(m)) ? { path: m, external: true } : undefined;
+      });
+    },
+  });
+  const one = (contents, sourcefile, withCommon) =>
+    esbuild.build({
+      bundle: true,
+      format: 'esm',
+      write: false,
+      logLevel: 'warning',
+      define: options.define,
+      stdin: { contents, resolveDir: WEB, sourcefile },
+      plugins: [outside(withCommon)],
+    });
+  const results = await Promise.all([
+    ...(common.size ? [one(handOver([...common].sort()), 'page-common.js', false)] : []),
+    ...Object.entries(pages).map(([name, m]) => one(pageEntry(name, m), `page-${name}.js`, true)),
+  ]);
+  const wanted = new Map();
+  for (const r of results) {
+    for (const [m, names] of outsideImports(r.outputFiles[0].text)) {
+      if (!shared.has(m)) continue;
+      const all = wanted.get(m) || new Set();
+      for (const n of names) all.add(n);
+      wanted.set(m, all);
+    }
+  }
+  return wanted;
+}
+
 async function build(out, options) {
   const g = graphOf(WEB);
   const { pages, shared, common, needsCommon } = splitOf(g);
@@ -79,7 +172,7 @@ async function build(out, options) {
   // pages; before it, which pages need the common script, known before the start asks for one.
   const entry =
     `import 'vexaro:common-for';\nimport ${JSON.stringify(path.join(WEB, 'main.js'))};\n` +
-    handOver([...shared].sort());
+    handOverNamed(await sharedWanted({ pages, shared, common }, options));
   const commonForPlugin = {
     name: 'common-for',
     setup(b) {
@@ -140,9 +233,7 @@ async function build(out, options) {
       esbuild.build({
         ...opts,
         stdin: {
-          contents:
-            `import * as page from ${JSON.stringify('./' + m)};\n` +
-            `window.__vexaroPages.define(${JSON.stringify(name)}, page);\n`,
+          contents: pageEntry(name, m),
           resolveDir: WEB,
           sourcefile: `page-${name}.js`,
         },

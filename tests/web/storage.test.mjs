@@ -4,6 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
 import { storeJson } from '../../web/core/storage.js';
+import { answerJson, soundRecord } from '../../web/core/records.js';
 
 const value = fc.letrec((tie) => ({
   leaf: fc.oneof(fc.string(), fc.integer(), fc.double(), fc.boolean(), fc.constant(null), fc.constant(undefined)),
@@ -61,4 +62,53 @@ test('a written record is frozen, so it cannot change under its kept text', () =
   s.ans[5] = { n: 2, w: 0 };
   s.cls = 'C';
   assert.equal(storeJson(s), JSON.stringify(s));
+});
+
+// Answer records as the stores keep them (their sound form), and values near that form.
+const dev = fc.stringMatching(/^[A-Za-z0-9_-]{8}$/);
+const count = fc.nat({ max: 1e6 }).chain((n) => fc.tuple(fc.constant(n + 1), fc.nat({ max: n + 1 })));
+const sound = fc
+  .record({
+    by: fc.dictionary(dev, count, { minKeys: 1, maxKeys: 3 }),
+    last: fc.integer({ min: 1, max: 4 }),
+    ok: fc.boolean(),
+    t: fc.oneof(fc.nat(), fc.integer({ min: 1e12, max: 4e12 })),
+  })
+  .chain((r) => fc.constantFrom(...Object.keys(r.by)).map((d) => soundRecord({ ...r, d }, d)));
+const near = fc.oneof(
+  sound,
+  fc.tuple(sound, fc.constantFrom('n', 'w', 'last', 'ok', 't', 'd', 'by'), value).map(([r, k, v]) => ({ ...r, [k]: v })),
+  sound.map(({ n, ...rest }) => ({ ...rest, n })),
+  sound.map((r) => ({ ...r, extra: 1 })),
+  sound.map((r) => ({ ...r, by: { ...r.by, 'a"b': [1, 0] } })),
+  sound.map((r) => ({ ...r, t: -0, n: 1e21 })),
+  value,
+);
+
+test('an answer record written without JSON.stringify reads as JSON.stringify writes it', () => {
+  fc.assert(
+    fc.property(sound, (r) => assert.equal(answerJson(r), JSON.stringify(r))),
+    { numRuns: 500 },
+  );
+  // Anything else: the same text, or none (then JSON.stringify writes it).
+  fc.assert(
+    fc.property(near, (r) => {
+      if (typeof r !== 'object' || r === null || Array.isArray(r)) return;
+      const t = answerJson(r);
+      if (t !== undefined) assert.equal(t, JSON.stringify(r));
+    }),
+    { numRuns: 1000 },
+  );
+  // A store whose answer field has that writer: its text is JSON.stringify's, save after save.
+  fc.assert(
+    fc.property(fc.array(fc.tuple(fc.integer({ min: 1, max: 600 }), near), { maxLength: 20 }), (edits) => {
+      const s = { ans: {}, cls: 'B' };
+      assert.equal(storeJson(s, { ans: answerJson }), JSON.stringify(s));
+      for (const [id, r] of edits) {
+        s.ans[id] = r;
+        assert.equal(storeJson(s, { ans: answerJson }), JSON.stringify(s));
+      }
+    }),
+    { numRuns: 200 },
+  );
 });

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { graphOf } from '../../tools/modgraph.mjs';
-import { splitOf } from '../../tools/webbuild.mjs';
+import { outsideImports, splitOf } from '../../tools/webbuild.mjs';
 
 const ROOT = path.resolve(import.meta.dirname, '../..');
 
@@ -61,7 +61,26 @@ test('the built scripts: stored state and the exam room in the application scrip
     assert.match(page('common.js'), /window\.__vexaroModules\["core\/store\.js"\]/);
     assert.match(page('stats.js'), /window\.__vexaroModules\["core\/transfer\.js"\]/);
     assert.match(page('home.js'), /window\.__vexaroPages\.define\("home"/);
+    // The application script hands over what the pages take, also what it does not use itself
+    // (the import's `takeProgress`), each through a getter, so that a reassigned store reads anew.
+    assert.match(app, /"core\/store\.js": \{[^}]*get S\(\)/);
+    assert.match(app, /get takeProgress\(\)/);
   } finally {
     fs.rmSync(out, { recursive: true, force: true });
   }
+});
+
+test('the names a bundle takes from the modules left outside it', () => {
+  const code = [
+    'import { a, b as c } from "core/x.js";',
+    'import {',
+    '  d,',
+    '  a as a2',
+    '} from "core/x.js";',
+    'import * as ns from "ui/y.js";',
+    'import "ui/z.js";',
+    'const t = \'import { q } from "core/no.js";\';',
+  ].join('\n');
+  const got = Object.fromEntries([...outsideImports(code)].map(([m, n]) => [m, [...n].sort()]));
+  assert.deepEqual(got, { 'core/x.js': ['a', 'b', 'd'], 'ui/y.js': ['*'], 'ui/z.js': [] });
 });

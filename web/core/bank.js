@@ -17,9 +17,14 @@ export function flag(v) {
 /** Builds `Q` and `QBY` from the loaded records and gives every record its chapter. */
 export function initBank(questions) {
   const list = Array.isArray(questions) ? questions.slice() : [];
-  list.sort((a, b) => a.id - b.id);
+  // The data file lists them in id order: sorting (stable, so equal ids keep their order) only
+  // when it does not.
+  let sorted = true;
+  for (let i = 1; i < list.length && sorted; i++) sorted = !(list[i - 1].id > list[i].id);
+  if (!sorted) list.sort((a, b) => a.id - b.id);
   const by = {};
-  for (const q of list) {
+  for (let i = 0; i < list.length; i++) {
+    const q = list[i];
     by[q.id] = q;
     if (!flag(q.chapter)) q.chapter = chapOf(q.id);
   }

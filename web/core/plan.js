@@ -99,7 +99,8 @@ export function planToday() {
 export function tallyPlan(id, ok, today = planToday()) {
   const key = String(id);
   const old = Object.prototype.hasOwnProperty.call(P.q, key) ? P.q[key] : undefined;
-  P.q[key] = stepEntry(old, ok, today);
+  // Frozen from the start, as storage.js freezes a record once written.
+  P.q[key] = Object.freeze(stepEntry(old, ok, today));
 }
 
 /** Records one answer into the plan and saves. */

@@ -94,6 +94,30 @@ export function soundRecord(r, dev) {
   return { n, w, last: r.last, ok: r.ok, t: r.t, d, by };
 }
 
+const ANSWER_KEYS = ['n', 'w', 'last', 'ok', 't', 'd', 'by'];
+const isNum = (v) => typeof v === 'number' && Number.isFinite(v);
+
+/**
+ * The JSON text of an answer record in the sound form (`soundRecord`, the store's `tally`), as
+ * JSON.stringify writes it but without its walk over any value; undefined for a value not in that
+ * form (JSON.stringify writes it then). Device ids need no escapes.
+ */
+export function answerJson(r) {
+  const keys = Object.keys(r);
+  if (keys.length !== 7) return undefined;
+  for (let i = 0; i < 7; i++) if (keys[i] !== ANSWER_KEYS[i]) return undefined;
+  const { n, w, last, ok, t, d, by } = r;
+  if (!isNum(n) || !isNum(w) || !isNum(last) || !isNum(t) || !isBool(ok) || !isDev(d)) return undefined;
+  if (!isObj(by) || typeof by.toJSON === 'function' || typeof r.toJSON === 'function') return undefined;
+  let counts = '';
+  for (const k of Object.keys(by)) {
+    const c = by[k];
+    if (!isDev(k) || !Array.isArray(c) || c.length !== 2 || !isNum(c[0]) || !isNum(c[1])) return undefined;
+    counts += (counts === '' ? '"' : ',"') + k + '":[' + c[0] + ',' + c[1] + ']';
+  }
+  return '{"n":' + n + ',"w":' + w + ',"last":' + last + ',"ok":' + ok + ',"t":' + t + ',"d":"' + d + '","by":{' + counts + '}}';
+}
+
 /** Whether a result's scores are whole numbers that cannot be: negative, or the score above the total. */
 export const impossibleScores = (r) =>
   isObj(r) && isInt(r.score) && isInt(r.total) && (r.score < 0 || r.total < 0 || r.score > r.total);

@@ -20,24 +20,36 @@ export function openStored(st, key) {
 /** The JSON text of each record written. */
 const recordText = new WeakMap();
 
+/** Freezes `v` and every object within it not yet frozen (one already frozen is so throughout). */
 function deepFreeze(v) {
-  if (typeof v !== 'object' || v === null || Object.isFrozen(v)) return;
   Object.freeze(v);
-  for (const k of Object.keys(v)) deepFreeze(v[k]);
+  if (Array.isArray(v)) {
+    for (let i = 0; i < v.length; i++) {
+      const x = v[i];
+      if (typeof x === 'object' && x !== null && !Object.isFrozen(x)) deepFreeze(x);
+    }
+    return;
+  }
+  const keys = Object.keys(v);
+  for (let i = 0; i < keys.length; i++) {
+    const x = v[keys[i]];
+    if (typeof x === 'object' && x !== null && !Object.isFrozen(x)) deepFreeze(x);
+  }
 }
 
 /**
  * A record's JSON text (undefined where JSON.stringify gives none); the record is frozen once
  * written. `moves`: the record may turn up at another place of its field (a list), so its text
- * is kept for it as well.
+ * is kept for it as well. `write`, when given, writes the records of the field it knows (the same
+ * text as JSON.stringify) and gives undefined for the others.
  */
-function recordJson(r, moves) {
+function recordJson(r, moves, write) {
   if (typeof r !== 'object' || r === null) return JSON.stringify(r);
   let text = moves ? recordText.get(r) : undefined;
   if (text === undefined) {
-    text = JSON.stringify(r);
+    text = (write && write(r)) ?? JSON.stringify(r);
     if (text === undefined) return text;
-    deepFreeze(r);
+    if (!Object.isFrozen(r)) deepFreeze(r);
     if (moves) recordText.set(r, text);
   }
   return text;
@@ -47,52 +59,62 @@ function recordJson(r, moves) {
 const PLAIN_KEY = /^[\w|.-]*$/;
 const keyJson = (k) => (PLAIN_KEY.test(k) ? '"' + k + '":' : JSON.stringify(k) + ':');
 
-/** Per field object: its keys (or indexes), records and their texts at the last save. */
+/** Per field object: its keys (or indexes), records and their pieces of text at the last save. */
 const lastField = new WeakMap();
 
 /**
  * The JSON text of a field that holds records: the same text as JSON.stringify gives. A record
- * still at the key it had at the last save reuses its piece of text without a look-up.
+ * still at the key it had at the last save reuses its piece of text without a look-up. The piece
+ * at a place past the first holds the comma before it.
  */
-function fieldJson(f) {
+function fieldJson(f, write) {
   const arr = Array.isArray(f);
   const keys = arr ? null : Object.keys(f);
-  const n = arr ? f.length : keys.length;
+  // The records in key order without a look-up per key.
+  const vals = arr ? f : Object.values(f);
+  const n = vals.length;
   const old = lastField.get(f);
+  const m = old ? Math.min(n, old.recs.length) : 0;
   const recs = new Array(n);
   const pieces = new Array(n);
   let out = '';
-  let first = true;
+  let skipped = false;
   for (let i = 0; i < n; i++) {
     const k = arr ? i : keys[i];
-    const r = f[k];
+    const r = vals[i];
     recs[i] = r;
     let piece;
-    if (old && i < old.recs.length && old.recs[i] === r && (arr || old.keys[i] === k) && typeof r === 'object') {
+    if (i < m && old.recs[i] === r && (arr || old.keys[i] === k) && typeof r === 'object') {
       piece = old.pieces[i];
     } else {
-      const t = recordJson(r, arr);
-      piece = arr ? (t ?? 'null') : t === undefined ? undefined : keyJson(k) + t;
+      const t = recordJson(r, arr, write);
+      if (arr) piece = t ?? 'null';
+      else if (t !== undefined) piece = keyJson(k) + t;
+      if (i > 0 && piece !== undefined) piece = ',' + piece;
     }
     pieces[i] = piece;
-    if (piece === undefined) continue;
-    out += (first ? '' : ',') + piece;
-    first = false;
+    if (piece !== undefined) out += piece;
+    else skipped = true;
   }
   lastField.set(f, { keys, recs, pieces });
+  // With the first places left out (values JSON does not write), the text starts with a comma.
+  if (skipped && out.charCodeAt(0) === 44) out = out.slice(1);
   return arr ? '[' + out + ']' : '{' + out + '}';
 }
 
 const plain = (v) => typeof v === 'object' && v !== null && typeof v.toJSON !== 'function';
 
-/** The JSON text of a store, as JSON.stringify gives it, each unchanged record's text reused. */
-export function storeJson(value) {
+/**
+ * The JSON text of a store, as JSON.stringify gives it, each unchanged record's text reused.
+ * `writers`: field name → a writer of its records' text, as for `recordJson`.
+ */
+export function storeJson(value, writers = {}) {
   if (!plain(value) || Array.isArray(value)) return JSON.stringify(value);
   let out = '{';
   let first = true;
   for (const k of Object.keys(value)) {
     const f = value[k];
-    const t = plain(f) ? fieldJson(f) : JSON.stringify(f);
+    const t = plain(f) ? fieldJson(f, Object.prototype.hasOwnProperty.call(writers, k) ? writers[k] : undefined) : JSON.stringify(f);
     if (t === undefined) continue;
     out += (first ? '' : ',') + JSON.stringify(k) + ':' + t;
     first = false;
@@ -100,11 +122,11 @@ export function storeJson(value) {
   return out + '}';
 }
 
-/** Writes `value` as JSON under `key` of `storage` (null: nothing is written). */
-export function writeStored(storage, key, value) {
+/** Writes `value` as JSON under `key` of `storage` (null: nothing is written); `writers` as for `storeJson`. */
+export function writeStored(storage, key, value, writers) {
   if (!storage) return;
   try {
-    storage.setItem(key, storeJson(value));
+    storage.setItem(key, storeJson(value, writers));
   } catch {
     // Storage full or refused.
   }

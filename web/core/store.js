@@ -4,6 +4,7 @@
 
 import {
   HISTORY_MAX,
+  answerJson,
   cleanAns,
   cleanExams,
   cleanHistory,
@@ -112,9 +113,12 @@ export function initStore({ storage: st = null, now = Date.now, random } = {}) {
   return S;
 }
 
+/** The answer records' text written without JSON.stringify's walk (the same text). */
+const WRITERS = { ans: answerJson };
+
 /** Writes the whole store; a failing write is ignored. */
 export function save() {
-  writeStored(storage, KEY, S);
+  writeStored(storage, KEY, S, WRITERS);
 }
 
 /**
@@ -124,19 +128,19 @@ export function save() {
 export function tally(q, choice) {
   const ok = choice === q.correct;
   const old = S.ans[q.id];
-  // Records are sound (cleaned on load, kept so by every writer); one without counts per device
-  // would be this device's.
+  // Records are sound (cleaned on load, kept so by every writer): `n` and `w` are the sums of
+  // `by`, and one without counts per device would be this device's.
   const src = !old ? {} : old.by || { [S.dev]: [old.n, old.w] };
   const mine = src[S.dev];
-  let by = { ...src, [S.dev]: [(mine ? mine[0] : 0) + 1, (mine ? mine[1] : 0) + (ok ? 0 : 1)] };
+  const count = Object.freeze([(mine ? mine[0] : 0) + 1, (mine ? mine[1] : 0) + (ok ? 0 : 1)]);
+  let by = { ...src, [S.dev]: count };
   if (!mine) by = Object.fromEntries(Object.keys(by).sort().map((k) => [k, by[k]]));
-  let n = 0;
-  let w = 0;
-  for (const k in by) {
-    n += by[k][0];
-    w += by[k][1];
-  }
-  S.ans[q.id] = { n, w, last: choice, ok, t: clock(), d: S.dev, by };
+  // Frozen from the start, as storage.js freezes a record once written: then a save need not
+  // walk it. The counts of other devices come from the older record.
+  for (const k in by) Object.freeze(by[k]);
+  const n = (old ? old.n : 0) + 1;
+  const w = (old ? old.w : 0) + (ok ? 0 : 1);
+  S.ans[q.id] = Object.freeze({ n, w, last: choice, ok, t: clock(), d: S.dev, by: Object.freeze(by) });
   return ok;
 }
 
