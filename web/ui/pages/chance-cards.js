@@ -18,6 +18,7 @@ import {
   randomLine,
 } from '../../core/forecast.js';
 import { P, noteChance, planToday } from '../../core/plan.js';
+import { percentGrid, r1 } from '../chart.js';
 import { S } from '../../core/store.js';
 import { esc } from '../dom.js';
 import { href } from '../routes.js';
@@ -59,20 +60,12 @@ export function homeChanceCard(c) {
 }
 
 const HEIGHT = 180;
-const r1 = (v) => Math.round(v * 10) / 10;
-
 /** The line of the daily values of class `k` in structure `mode`, as an inline SVG. */
 function daysSvg(k, mode, width) {
   const days = P.chance && P.chance[chanceKey(k, mode)];
   const { box, points } = chanceLine(days, { width, height: HEIGHT });
   if (!points.length) return '';
-  let g = '';
-  for (const share of [0, 0.5, 1]) {
-    const y = r1(box.top + (1 - share) * (box.bottom - box.top));
-    g +=
-      '<line class="grid" x1="' + box.left + '" x2="' + box.right + '" y1="' + y + '" y2="' + y + '"/>' +
-      '<text class="axis" x="' + (box.left - 6) + '" y="' + (y + 4) + '" text-anchor="end">' + share * 100 + '%</text>';
-  }
+  let g = percentGrid(box);
   if (points.length > 1) g += '<polyline class="trend" points="' + points.map((q) => r1(q.x) + ',' + r1(q.y)).join(' ') + '"/>';
   for (const q of points) {
     g += '<circle class="pt pass" cx="' + r1(q.x) + '" cy="' + r1(q.y) + '" r="3.5"><title>' + esc(q.day + ' · ' + percent(q.p)) + '</title></circle>';

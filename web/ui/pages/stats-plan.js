@@ -6,13 +6,12 @@ import { P } from '../../core/plan.js';
 import { chapterLearnt, scoreChart, weakestChapter } from '../../core/plan-figures.js';
 import { examName, pct } from '../../core/figures.js';
 import { S } from '../../core/store.js';
+import { percentGrid, r1 } from '../chart.js';
 import { esc } from '../dom.js';
 import { st } from '../state.js';
 import { href } from '../routes.js';
 
 const HEIGHT = 230;
-
-const r1 = (v) => Math.round(v * 10) / 10;
 
 const two = (n) => String(n).padStart(2, '0');
 
@@ -50,13 +49,7 @@ export function chartSvg(c, hist, width) {
     currentStructure: S.mode,
   });
   const { box } = m;
-  let g = '';
-  for (const share of [0, 0.5, 1]) {
-    const y = r1(box.top + (1 - share) * (box.bottom - box.top));
-    g +=
-      '<line class="grid" x1="' + box.left + '" x2="' + box.right + '" y1="' + y + '" y2="' + y + '"/>' +
-      '<text class="axis" x="' + (box.left - 6) + '" y="' + (y + 4) + '" text-anchor="end">' + share * 100 + '%</text>';
-  }
+  let g = percentGrid(box);
   for (const l of m.lines) {
     const y = r1(l.y);
     g += '<line class="passline" x1="' + box.left + '" x2="' + box.right + '" y1="' + y + '" y2="' + y + '"/>';
