@@ -27,21 +27,20 @@ bool AssetTree::find(std::string_view path, Asset& out) const {
     const size_t i = static_cast<size_t>(it - entries_);
     Inflated& d = inflated_[i];
     std::call_once(d.once, [&] {
-        char* to = nullptr;
-        if (placed_) {
-            to = placed_ + placedAt_[i];
-        } else {
-            d.bytes.assign(it->size, '\0');
-            to = d.bytes.data();
+        d.bytes.assign(it->size, '\0');
+        d.ok = gunzip(out.gzip, d.bytes.data(), it->size);
+        d.data = d.bytes.data();
+        if (d.ok && placed_ && write_(placedAt_[i], d.bytes)) {
+            d.data = placed_ + placedAt_[i];
+            std::string().swap(d.bytes);
         }
-        d.ok = gunzip(out.gzip, to, it->size);
-        d.data = to;
     });
     out.plain = std::string_view(d.data, it->size);
     return d.ok;
 }
 
-void AssetTree::placeInflated(const std::function<char*(size_t)>& memory) const {
+void AssetTree::placeInflated(const std::function<const char*(size_t)>& memory,
+                              std::function<bool(size_t, std::string_view)> write) const {
     auto at = std::make_unique<size_t[]>(count_);
     size_t total = 0;
     for (size_t i = 0; i < count_; ++i) {
@@ -51,7 +50,9 @@ void AssetTree::placeInflated(const std::function<char*(size_t)>& memory) const 
     }
     if (total == 0 || placed_) return;
     placed_ = memory(total);
-    if (placed_) placedAt_ = std::move(at);
+    if (!placed_) return;
+    placedAt_ = std::move(at);
+    write_ = std::move(write);
 }
 
 bool gunzip(std::string_view in, char* out, size_t size) {

@@ -37,16 +37,18 @@ class AssetTree {
     // False when the tree has no such file. Plain bytes stored only as gzip are inflated on
     // first use and kept.
     bool find(std::string_view path, Asset& out) const;
-    // Places the plain bytes inflated from gzip in memory from `memory(total size)` rather
-    // than on the heap (null: the heap). Call before the first find.
-    void placeInflated(const std::function<char*(size_t)>& memory) const;
+    // Places the plain bytes inflated from gzip in the block `memory(total size)` returns,
+    // one file after another, each written there with `write(offset, bytes)`, rather than on
+    // the heap (a null block or a failed write: the heap). Call before the first find.
+    void placeInflated(const std::function<const char*(size_t)>& memory,
+                       std::function<bool(size_t, std::string_view)> write) const;
     size_t count() const { return count_; }
     const AssetEntry& entry(size_t i) const { return entries_[i]; }
 
   private:
     struct Inflated {
         std::once_flag once;
-        std::string bytes;  // when no memory was placed
+        std::string bytes;  // when they are not in the placed block
         const char* data = nullptr;
         bool ok = false;
     };
@@ -58,8 +60,9 @@ class AssetTree {
     size_t count_;
     const unsigned char* blob_;
     std::unique_ptr<Inflated[]> inflated_;
-    mutable char* placed_ = nullptr;  // the inflated files one after another, in entry order
+    mutable const char* placed_ = nullptr;  // the inflated files one after another, in entry order
     mutable std::unique_ptr<size_t[]> placedAt_;
+    mutable std::function<bool(size_t, std::string_view)> write_;
 };
 
 // Inflates a gzip stream that must give exactly `size` bytes into `out`; false when it does not.

@@ -45,7 +45,11 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     const bool serving = port.use == PortUse::Serving;
     const AssetTree& tree = embeddedTree();
     // Inflated files go where the server can send them from a file, as the stored ones.
-    if (serving) tree.placeInflated([&](size_t size) { return platform.fileBackedMemory(size); });
+    if (serving) {
+        tree.placeInflated(
+            [&](size_t size) { return platform.fileBackedMemory(size); },
+            [&](size_t at, std::string_view bytes) { return platform.writeFileBacked(at, bytes); });
+    }
     static const Routes routes(tree, kVersionToken, kPort);
     if (serving) endpoint.serve(routes, kServeThreads);
     windowStep(platform, desktop, url, serving);

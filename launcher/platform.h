@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexaro {
@@ -71,10 +72,17 @@ class NetPlatform {
         (void)size;
         return {};
     }
-    // `size` writable bytes that fileOf finds in a file, or null (then the heap serves).
-    virtual char* fileBackedMemory(size_t size) {
+    // A block of `size` bytes, read-only in memory, that fileOf finds in a file; its bytes are
+    // written with writeFileBacked. Null where there is none (then the heap serves).
+    virtual const char* fileBackedMemory(size_t size) {
         (void)size;
         return nullptr;
+    }
+    // Writes `bytes` at `at` in that block; false when they do not fit or the write fails.
+    virtual bool writeFileBacked(size_t at, std::string_view bytes) {
+        (void)at;
+        (void)bytes;
+        return false;
     }
     // Sends up to `size` bytes from `at` on the non-blocking connected `socket`: the bytes
     // sent, 0 when the socket takes none now, -1 on an error.

@@ -212,22 +212,55 @@ FileSpan PosixPlatform::fileOf(const void* bytes, size_t size) {
     return {};
 }
 
-char* PosixPlatform::fileBackedMemory(size_t size) {
+namespace {
+
+// A file without a name that only this process holds, for a block of memory that is also a
+// file: on a disk's file system where one allows it, since file systems such as ext4 cache a
+// file written in one piece in large pages, which sendfile walks faster than a memfd's single
+// pages; else a memfd.
+int unnamedFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    for (const char* dir : {tmp, "/var/tmp", "/tmp"}) {
+        if (!dir || !*dir) continue;
+        const int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+    }
+    return memfd_create("vexaro-assets", MFD_CLOEXEC);
+}
+
+}  // namespace
+
+const char* PosixPlatform::fileBackedMemory(size_t size) {
     if (memoryFd_ >= 0 || size == 0) return nullptr;
-    const int fd = memfd_create("vexaro-assets", MFD_CLOEXEC);
+    const int fd = unnamedFile();
     if (fd < 0) return nullptr;
     void* p = MAP_FAILED;
     if (ftruncate(fd, static_cast<off_t>(size)) == 0) {
-        p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        p = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
     }
     if (p == MAP_FAILED) {
         close(fd);
         return nullptr;
     }
-    memory_ = static_cast<char*>(p);
+    memory_ = static_cast<const char*>(p);
     memorySize_ = size;
     memoryFd_ = fd;
     return memory_;
+}
+
+// Written through the file rather than the mapping, so that the system caches the bytes as
+// one write (large pages) rather than a page at a time.
+bool PosixPlatform::writeFileBacked(size_t at, std::string_view bytes) {
+    if (memoryFd_ < 0 || at > memorySize_ || bytes.size() > memorySize_ - at) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(memoryFd_, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 long long PosixPlatform::sendFile(std::uintptr_t socket, FileSpan at, size_t size) {

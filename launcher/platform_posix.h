@@ -30,7 +30,8 @@ class PosixPlatform : public Platform, public ProcessProbe, public NetPlatform {
     FileSpan fileOf(const void* bytes, size_t size) override;
     // Memory of a file that lives as long as the process; one block per process, to be taken
     // before serving begins.
-    char* fileBackedMemory(size_t size) override;
+    const char* fileBackedMemory(size_t size) override;
+    bool writeFileBacked(size_t at, std::string_view bytes) override;
     long long sendFile(std::uintptr_t socket, FileSpan at, size_t size) override;
 
     // The send buffer of every connection (the system doubles it for its own bookkeeping).
@@ -47,7 +48,7 @@ class PosixPlatform : public Platform, public ProcessProbe, public NetPlatform {
     std::once_flag imageOnce_;
     int image_ = -1;  // the executable, open for reading
     std::vector<Segment> segments_;
-    char* memory_ = nullptr;
+    const char* memory_ = nullptr;
     size_t memorySize_ = 0;
     int memoryFd_ = -1;
 };

@@ -87,10 +87,15 @@ std::string readAll(int fd) {
 
 TEST(PosixPlatform, SendsBytesOfTheImageAndOfFileBackedMemoryFromTheirFiles) {
     PosixPlatform p;
-    char* memory = p.fileBackedMemory(1000);
+    const char* memory = p.fileBackedMemory(1000);
     ASSERT_NE(memory, nullptr);
     EXPECT_EQ(p.fileBackedMemory(10), nullptr);  // one block a process
-    std::memcpy(memory, "0123456789", 10);
+    ASSERT_TRUE(p.writeFileBacked(0, "0123456789"));
+    ASSERT_TRUE(p.writeFileBacked(990, "abcdefghij"));  // ends where the block ends
+    EXPECT_FALSE(p.writeFileBacked(995, "abcdefghij"));
+    EXPECT_FALSE(p.writeFileBacked(1001, ""));
+    EXPECT_EQ(std::string(memory, 10), "0123456789");  // what the file holds, in memory
+    EXPECT_EQ(std::string(memory + 990, 10), "abcdefghij");
     const std::string heap(100, 'x');
     const std::string stack = "on the stack";
     EXPECT_LT(p.fileOf(heap.data(), heap.size()).file, 0);

@@ -271,16 +271,37 @@ TEST(AssetTree, PlainBytesOfACompressedFileAreInflatedOnce) {
 TEST(AssetTree, InflatedFilesLieInThePlacedMemoryOneAfterAnother) {
     const AssetTree tree(kEntries, 6, reinterpret_cast<const unsigned char*>(kBlob.data()));
     std::string memory;
-    tree.placeInflated([&](size_t n) {
-        memory.assign(n, '\0');
-        return memory.data();
-    });
+    tree.placeInflated(
+        [&](size_t n) {
+            memory.assign(n, '\0');
+            return memory.data();
+        },
+        [&](size_t at, std::string_view bytes) {
+            memory.replace(at, bytes.size(), bytes);
+            return true;
+        });
     Asset js, css;
     ASSERT_TRUE(tree.find("style.css", css));
     ASSERT_TRUE(tree.find("app.js", js));
     EXPECT_EQ(js.plain, "console.log(1)");
-    EXPECT_EQ(memory.find(js.plain), size_t{0});
+    EXPECT_EQ(js.plain.data(), memory.data());
+    EXPECT_EQ(css.plain.data(), memory.data() + js.plain.size());
     EXPECT_EQ(memory.substr(js.plain.size()), css.plain);
+}
+
+TEST(AssetTree, AFileWhoseWriteToThePlacedMemoryFailsIsServedFromTheHeap) {
+    const AssetTree tree(kEntries, 6, reinterpret_cast<const unsigned char*>(kBlob.data()));
+    std::string memory;
+    tree.placeInflated(
+        [&](size_t n) {
+            memory.assign(n, '\0');
+            return memory.data();
+        },
+        [](size_t, std::string_view) { return false; });
+    Asset js;
+    ASSERT_TRUE(tree.find("app.js", js));
+    EXPECT_EQ(js.plain, "console.log(1)");
+    EXPECT_NE(js.plain.data(), memory.data());  // app.js comes first in the block
 }
 
 TEST(Routes, RangeAndConditionalHeadersGetTheWholeFile) {
