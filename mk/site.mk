@@ -137,11 +137,13 @@ $(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) $(SITE_GEN)/port t
 	$(call say,ESBUILD,$@ $(SITE)/pages)node tools/webbuild.mjs $(SITE) --minify '--banner:js="use strict";' \
 	  --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" --define:__VEXARO_PORT__="$$(cat $(SITE_GEN)/port)"
 
-# The style sheet: the parts in file-name order, with the portrait inline.
-$(SITE)/style.css: $(CSS_PARTS) $(SITE_GEN)/css.list $(PORTRAIT)
+# The style sheet: the parts in file-name order, with the portrait inline, minified (less for
+# the browser to parse before the first page).
+$(SITE)/style.css: $(CSS_PARTS) $(SITE_GEN)/css.list $(PORTRAIT) package-lock.json | $(SETUP_STAMP)
 	@mkdir -p $(@D)
 	$(call say,CSS,$@)cat /dev/null $(CSS_PARTS) \
-	  | sed "s|__VEXARO_PORTRAIT__|data:image/jpeg;base64,$$(base64 -w0 $(PORTRAIT))|g" > $@.tmp
+	  | sed "s|__VEXARO_PORTRAIT__|data:image/jpeg;base64,$$(base64 -w0 $(PORTRAIT))|g" \
+	  | $(ESBUILD) --loader=css --minify --log-level=warning > $@.tmp
 	@mv -f $@.tmp $@
 
 # The question data and the illustrations (bankgen checks the bank before it writes anything).
