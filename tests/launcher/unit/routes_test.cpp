@@ -268,40 +268,31 @@ TEST(AssetTree, PlainBytesOfACompressedFileAreInflatedOnce) {
     EXPECT_TRUE(gunzip(kAppGz, out, 14));
 }
 
-TEST(AssetTree, InflatedFilesLieInThePlacedMemoryOneAfterAnother) {
-    const AssetTree tree(kEntries, 6, reinterpret_cast<const unsigned char*>(kBlob.data()));
-    std::string memory;
-    tree.placeInflated(
-        [&](size_t n) {
-            memory.assign(n, '\0');
-            return memory.data();
-        },
-        [&](size_t at, std::string_view bytes) {
-            memory.replace(at, bytes.size(), bytes);
-            return true;
-        });
-    Asset js, css;
-    ASSERT_TRUE(tree.find("style.css", css));
-    ASSERT_TRUE(tree.find("app.js", js));
-    EXPECT_EQ(js.plain, "console.log(1)");
-    EXPECT_EQ(js.plain.data(), memory.data());
-    EXPECT_EQ(css.plain.data(), memory.data() + js.plain.size());
-    EXPECT_EQ(memory.substr(js.plain.size()), css.plain);
-}
-
-TEST(AssetTree, AFileWhoseWriteToThePlacedMemoryFailsIsServedFromTheHeap) {
-    const AssetTree tree(kEntries, 6, reinterpret_cast<const unsigned char*>(kBlob.data()));
-    std::string memory;
-    tree.placeInflated(
-        [&](size_t n) {
-            memory.assign(n, '\0');
-            return memory.data();
-        },
-        [](size_t, std::string_view) { return false; });
-    Asset js;
-    ASSERT_TRUE(tree.find("app.js", js));
-    EXPECT_EQ(js.plain, "console.log(1)");
-    EXPECT_NE(js.plain.data(), memory.data());  // app.js comes first in the block
+// Inflated files go one after another into the placed block, each written there; a file whose
+// write fails stays on the heap.
+TEST(AssetTree, InflatedFilesLieInThePlacedMemoryWhenTheirWriteSucceeds) {
+    for (const bool writes : {true, false}) {
+        const AssetTree tree(kEntries, 6, reinterpret_cast<const unsigned char*>(kBlob.data()));
+        std::string memory;
+        tree.placeInflated(
+            [&](size_t n) {
+                memory.assign(n, '\0');
+                return memory.data();
+            },
+            [&](size_t at, std::string_view bytes) {
+                if (writes) memory.replace(at, bytes.size(), bytes);
+                return writes;
+            });
+        Asset js, css;
+        ASSERT_TRUE(tree.find("style.css", css));
+        ASSERT_TRUE(tree.find("app.js", js));
+        EXPECT_EQ(js.plain, "console.log(1)");
+        EXPECT_EQ(js.plain.data() == memory.data(), writes);  // app.js comes first in the block
+        EXPECT_EQ(css.plain.data() == memory.data() + js.plain.size(), writes);
+        if (writes) {
+            EXPECT_EQ(memory.substr(js.plain.size()), css.plain);
+        }
+    }
 }
 
 TEST(Routes, RangeAndConditionalHeadersGetTheWholeFile) {
