@@ -257,8 +257,14 @@ class Session : public std::enable_shared_from_this<Session> {
         writeHead(head_, answer_, keepAlive_, reader_ ? reader_->version() : 11, currentDate());
         const std::string_view body = headOnly ? std::string_view() : answer_.body;
         if (body.size() >= kFileSendMin) {
-            file_ = loop_.server->net().fileOf(body.data(), body.size());
-            if (file_.file >= 0) return sendHeadMore(0);
+            NetPlatform& net = loop_.server->net();
+            file_ = net.fileOf(body.data(), body.size());
+            if (file_.file >= 0) {
+                // The last answer's tail waits for the close, which sends it with the FIN.
+                if (!keepAlive_)
+                    net.holdLastSegment(static_cast<std::uintptr_t>(socket_.native_handle()));
+                return sendHeadMore(0);
+            }
         }
         const std::array<asio::const_buffer, 2> parts{asio::buffer(head_),
                                                       asio::buffer(body.data(), body.size())};

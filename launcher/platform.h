@@ -84,6 +84,9 @@ class NetPlatform {
         (void)bytes;
         return false;
     }
+    // Holds the partial last segment of what `socket` is given until the socket closes, so that
+    // the close's FIN leaves in the same segment (for the last answer of a connection).
+    virtual void holdLastSegment(std::uintptr_t socket) { (void)socket; }
     // Sends up to `size` bytes from `at` on the non-blocking connected `socket`: the bytes
     // sent, 0 when the socket takes none now, -1 on an error.
     virtual long long sendFile(std::uintptr_t socket, FileSpan at, size_t size) {

@@ -263,6 +263,11 @@ bool PosixPlatform::writeFileBacked(size_t at, std::string_view bytes) {
     return true;
 }
 
+void PosixPlatform::holdLastSegment(std::uintptr_t socket) {
+    const int yes = 1;
+    setsockopt(static_cast<int>(socket), IPPROTO_TCP, TCP_CORK, &yes, sizeof(yes));
+}
+
 long long PosixPlatform::sendFile(std::uintptr_t socket, FileSpan at, size_t size) {
     off_t offset = static_cast<off_t>(at.offset);
     const ssize_t n =

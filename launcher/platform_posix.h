@@ -32,6 +32,7 @@ class PosixPlatform : public Platform, public ProcessProbe, public NetPlatform {
     // before serving begins.
     const char* fileBackedMemory(size_t size) override;
     bool writeFileBacked(size_t at, std::string_view bytes) override;
+    void holdLastSegment(std::uintptr_t socket) override;
     long long sendFile(std::uintptr_t socket, FileSpan at, size_t size) override;
 
     // The send buffer of every connection (the system doubles it for its own bookkeeping).
