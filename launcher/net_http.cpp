@@ -77,11 +77,6 @@ std::string_view lastElement(std::string_view list) {
     }
 }
 
-// A head past the limit: 414 while its request line has not ended, else 431.
-ReadState tooLarge(const char* data, size_t n) {
-    return std::memchr(data, '\n', n) ? ReadState::HeadTooLarge : ReadState::UriTooLong;
-}
-
 }  // namespace
 
 std::string percentDecode(std::string_view s) {
@@ -119,6 +114,7 @@ size_t RequestReader::feed(const char* data, size_t n) {
                 state_ = ReadState::BadRequest;
                 return 0;
             }
+            if (c == '\n') lineEnded_ = true;
         }
         scanned_ = n;
         // Beast knows 1.0 and 1.1 only: a later 1.x is read as 1.1, other majors get 505.
@@ -149,7 +145,7 @@ size_t RequestReader::feed(const char* data, size_t n) {
     if (ec == http::error::need_more) {
         // The caller's buffer holds kHeadLimit bytes: a line that does not fit will never end.
         if (n >= kHeadLimit && !is_header_done()) {
-            state_ = tooLarge(data, n);
+            state_ = tooLarge();
         } else if (n >= kHeadLimit && used == 0) {
             state_ = ReadState::BadRequest;
         }
@@ -160,7 +156,7 @@ size_t RequestReader::feed(const char* data, size_t n) {
         return used;
     }
     if (ec == http::error::header_limit) {
-        state_ = tooLarge(data, n);
+        state_ = tooLarge();
     } else if (ec == http::error::body_limit) {
         state_ = ReadState::BodyTooLarge;
     } else {

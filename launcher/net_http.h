@@ -68,12 +68,19 @@ class RequestReader : private boost::beast::http::basic_parser<true> {
     }
     void on_finish_impl(error_code&) override {}
 
+    // A head past the limit: 414 while its request line has not ended, else 431 (the bytes
+    // of the request line may have been consumed by an earlier feed).
+    ReadState tooLarge() const {
+        return lineEnded_ ? ReadState::HeadTooLarge : ReadState::UriTooLong;
+    }
+
     ReadState state_ = ReadState::NeedMore;
     Request req_;
     bool head_ = false;
     bool absolute_ = false;
-    std::string scratch_;  // the head with its version read as 1.1
-    size_t scanned_ = 0;   // bytes of the unfinished head already checked for control bytes
+    std::string scratch_;     // the head with its version read as 1.1
+    size_t scanned_ = 0;      // bytes of the unfinished head already checked for control bytes
+    bool lineEnded_ = false;  // a line end seen in the head: its request line has ended
     bool expectContinue_ = false;
     bool transferEncoding_ = false;
     std::string codings_;  // Transfer-Encoding values, joined

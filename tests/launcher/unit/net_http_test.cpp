@@ -116,6 +116,15 @@ TEST(RequestReader, AnyMethodTokenAndFraming) {
     }
 }
 
+TEST(RequestReader, AHeaderLinePastTheLimitGets431HoweverTheHeadArrives) {
+    // The request line and Host may be read, and consumed, before the long line comes.
+    const std::string start = "GET / HTTP/1.1\r\n" + kHost;
+    const std::string bytes = start + "X-Big: " + std::string(40000, 'a');
+    for (const size_t step : {std::string::npos, size_t{7}, start.size(), start.size() + 7}) {
+        EXPECT_EQ(readOne(bytes, step).state, ReadState::HeadTooLarge) << step;
+    }
+}
+
 TEST(RequestReader, PathHostAndTheHeadersTheRoutesRead) {
     const Read r = readOne(
         "GET /img/q%30%33%36.webp?v=1%2F HTTP/1.1\r\nhost: LocalHost:48610\r\nOrigin: x\r\n"
