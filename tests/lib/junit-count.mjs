@@ -6,8 +6,9 @@
 import fs from 'node:fs';
 import { pathToFileURL } from 'node:url';
 
-// One test case: a self-closing element, or one with a body up to its end tag.
-const CASE_RE = /<testcase\b([^>]*?)(?:\/>|>([\s\S]*?)<\/testcase>)/g;
+// One test case: a self-closing element, or one with a body up to its end tag. Its attributes are
+// read value by value, since a quoted value may hold a '>' (node writes a test's name as it is).
+const CASE_RE = /<testcase\b((?:[^>"']|"[^"]*"|'[^']*')*?)(?:\/>|>([\s\S]*?)<\/testcase>)/g;
 const attr = (attrs, name) => (new RegExp(`\\b${name}="([^"]*)"`).exec(attrs) || [])[1];
 
 /** { passed, skipped, failed } of one report's text; null when the text is no JUnit report. */

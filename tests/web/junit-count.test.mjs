@@ -24,7 +24,7 @@ test('reports of each runner are counted case by case', () => {
       <testcase name="bad" status="run" result="completed" time="0" classname="S"><failure message="x" type=""><![CDATA[x]]></failure></testcase>
       </testsuite></testsuites>`, 1, 1, 1],
     ['node', `<?xml version="1.0" encoding="utf-8"?><testsuites><testsuite name="group">
-      <testcase name="a" time="0.1" classname="test"/><testcase name="b" time="0" classname="test"><skipped type="skipped" message="no bank"/></testcase>
+      <testcase name="a, never on &lt;body> or under a dialog" time="0.1" classname="test"/><testcase name="b" time="0" classname="test"><skipped type="skipped" message="no bank"/></testcase>
       </testsuite><testcase name="c" time="0" classname="test" failure="x"><failure type="testCodeFailure" message="x">&lt;testcase&gt;</failure></testcase></testsuites>`, 1, 1, 1],
     ['empty', '<?xml version="1.0"?><testsuites></testsuites>', 0, 0, 0],
   ];
@@ -39,7 +39,7 @@ test('a real node run: its report holds the pass, the skip and the failure', () 
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'junit-'));
   try {
     fs.writeFileSync(path.join(dir, 'a.test.mjs'),
-      "import { test } from 'node:test';\ntest('a', () => {});\ntest('b', { skip: 'x' }, () => {});\ntest('c', () => { throw new Error('c'); });\n");
+      "import { test } from 'node:test';\ntest('a, never on <body>', () => {});\ntest('b', { skip: 'x' }, () => {});\ntest('c', () => { throw new Error('c'); });\n");
     const xml = path.join(dir, 'r.xml');
     // Run as a top-level runner would, not as a child of this one.
     const env = { ...process.env };
