@@ -107,7 +107,7 @@ test('today\'s set: due then new, critical first, up to the quota; done, then th
   };
   await withPage(open('#/review?set=today', { plan }), async ({ page }) => {
     assert.equal(await page.locator('h1').innerText(), 'Ôn tập hôm nay');
-    const order = await page.locator('.qn').allInnerTexts();
+    const order = await page.locator('.qn').allTextContents();
     assert.deepEqual(order, ['20', '5', '100', '19', '21']);
     assert.match(await page.locator('.qside .muted').innerText(), /^5 câu/);
     // It behaves like the other sets: the star key, the number panel, the arrows.
@@ -128,7 +128,7 @@ test('today\'s set: due then new, critical first, up to the quota; done, then th
     await page.clock.setFixedTime(at(1));
     await T.go(page, '#/home', '.plan');
     await T.go(page, '#/review?set=today', '.qn');
-    assert.deepEqual(await page.locator('.qn').allInnerTexts(), ['6', '22', '23']);
+    assert.deepEqual(await page.locator('.qn').allTextContents(), ['6', '22', '23']);
   });
 });
 
@@ -314,7 +314,7 @@ test('a finished exam opens again from its history row, with its wrong and blank
     assert.equal(await page.evaluate(() => location.hash), `#/review?set=past&h=${t}`);
     assert.equal(await page.locator('h1').innerText(), 'Câu sai của đề đã thi: Đề 3 · hạng B');
     const want = qs.filter((_, k) => wrong.has(k) || blank.has(k)).map((q) => String(q.id)).sort((a, b) => a - b);
-    assert.deepEqual(await page.locator('.qn').allInnerTexts(), want);
+    assert.deepEqual(await page.locator('.qn').allTextContents(), want);
 
     await page.goBack();
     await page.waitForSelector('.ex-redo');
