@@ -125,6 +125,16 @@ const pageEntry = (name, m) =>
   `import * as page from ${JSON.stringify('./' + m)};\n` + `window.__vexaroPages.define(${JSON.stringify(name)}, page);\n`;
 
 /**
+ * The module a relative import of a page or common script names, when that script takes it from
+ * another script (the application script's shared modules, or the common script's): else none.
+ */
+function takenFrom(a, { shared, common }, withCommon) {
+  if (a.kind === 'entry-point') return undefined;
+  const m = rel(path.resolve(a.resolveDir, a.path));
+  return shared.has(m) || (withCommon && common.has(m)) ? m : undefined;
+}
+
+/**
  * What the page scripts and the common script take from the shared modules: each bundled once
  * with the modules of other scripts left outside it, and their imports read from its text.
  */
@@ -133,9 +143,8 @@ async function sharedWanted({ pages, shared, common }, options) {
     name: 'outside',
     setup(b) {
       b.onResolve({ filter: /^\./ }, (a) => {
-        if (a.kind === 'entry-point') return undefined;
-        const m = rel(path.resolve(a.resolveDir, a.path));
-        return shared.has(m) || (withCommon && common.has(m)) ? { path: m, external: true } : undefined;
+        const m = takenFrom(a, { shared, common }, withCommon);
+        return m ? { path: m, external: true } : undefined;
       });
     },
   });
@@ -206,9 +215,8 @@ async function build(out, options) {
     name: 'handed-modules',
     setup(b) {
       b.onResolve({ filter: /^\./ }, (a) => {
-        if (a.kind === 'entry-point') return undefined;
-        const m = rel(path.resolve(a.resolveDir, a.path));
-        return shared.has(m) || (withCommon && common.has(m)) ? { path: m, namespace: 'vexaro-shared' } : undefined;
+        const m = takenFrom(a, { shared, common }, withCommon);
+        return m ? { path: m, namespace: 'vexaro-shared' } : undefined;
       });
       b.onLoad({ filter: /.*/, namespace: 'vexaro-shared' }, (a) => ({
         contents: `module.exports = window.__vexaroModules[${JSON.stringify(a.path)}];`,
