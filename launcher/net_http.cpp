@@ -3,7 +3,6 @@
 #include <boost/beast/http/error.hpp>
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 
 namespace vexaro {
 namespace {
