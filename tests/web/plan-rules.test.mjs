@@ -42,6 +42,21 @@ test('days: local calendar days, month and year ends, leap days, bad texts', () 
   assert.equal(isDay('2028-02-29'), true);
 });
 
+test('days: a date text gives the same answer however often and after however many others', () => {
+  const texts = ['2027-02-29', '2028-02-29', '2026-12-31', 'x', '2026-12-31'];
+  const first = texts.map((t) => [isDay(t), isDay(t) && daysBetween('2026-12-30', t)]);
+  // More distinct days than the remembered ones, then the same texts again.
+  for (let n = 0; n < 5000; n++) isDay(addDays('2000-01-01', n));
+  assert.deepEqual(first, [
+    [false, false],
+    [true, 426],
+    [true, 1],
+    [false, false],
+    [true, 1],
+  ]);
+  assert.deepEqual(texts.map((t) => [isDay(t), isDay(t) && daysBetween('2026-12-30', t)]), first);
+});
+
 test('exam dates: today up to two years ahead, leap days moved to 28 February', () => {
   assert.deepEqual(examDayRange('2026-12-30'), { min: '2026-12-30', max: '2028-12-30' });
   assert.deepEqual(examDayRange('2028-02-29'), { min: '2028-02-29', max: '2030-02-28' });

@@ -14,9 +14,24 @@ export const DEFAULT_QUOTA = 20;
 
 const DAY_RE = /^(\d{4})-(\d{2})-(\d{2})$/;
 
+// Day numbers of the date texts seen so far: a plan's thousands of entries share a few hundred
+// days, and the plan is checked entry by entry at every start. Emptied when it grows large.
+const dayNumbers = new Map();
+const DAY_MEMO_MAX = 4096;
+
 /** Day number (days since 1970-01-01) of a date text, or NaN when it is no calendar date. */
 export function dayNumber(day) {
-  const m = typeof day === 'string' ? DAY_RE.exec(day) : null;
+  if (typeof day !== 'string') return NaN;
+  const known = dayNumbers.get(day);
+  if (known !== undefined) return known;
+  const n = parseDay(day);
+  if (dayNumbers.size >= DAY_MEMO_MAX) dayNumbers.clear();
+  dayNumbers.set(day, n);
+  return n;
+}
+
+function parseDay(day) {
+  const m = DAY_RE.exec(day);
   if (!m) return NaN;
   const y = Number(m[1]);
   const mo = Number(m[2]);

@@ -82,20 +82,21 @@ let storage = null;
 let clock = Date.now;
 
 /**
- * Builds `S` from what `stored` holds: the defaults with every usable stored field over them,
- * and the device id, made when there is none.
+ * Builds the store from stored `text`: the defaults with every usable stored field over them,
+ * and the device id, made when there is none (`madeDevice`).
  */
 function load(text, random) {
   const s = defaults();
   const parsed = safeParse(text);
-  const dev = isDev(parsed.dev) ? parsed.dev : newDevice(random);
+  const madeDevice = !isDev(parsed.dev);
+  const dev = madeDevice ? newDevice(random) : parsed.dev;
   for (const k of Object.keys(parsed)) {
     if (k === '__proto__') continue;
     const v = clean(k, parsed[k], dev);
     if (v !== undefined) s[k] = v;
   }
   s.dev = dev;
-  return s;
+  return { s, madeDevice };
 }
 
 /**
@@ -108,8 +109,9 @@ export function initStore({ storage: st = null, now = Date.now, random } = {}) {
   clock = now;
   let text;
   ({ storage, text } = openStored(st, KEY));
-  S = load(text, random);
-  if (safeParse(text).dev !== S.dev) save();
+  const { s, madeDevice } = load(text, random);
+  S = s;
+  if (madeDevice) save();
   return S;
 }
 
