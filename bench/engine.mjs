@@ -4,9 +4,6 @@
 // plan that hold all 600 questions, today's set over the 600 questions of class B with every box
 // in use, and the chance of passing DE's exams over the estimates of 600 answered questions.
 // Prints one JSON line per figure.
-import { existsSync, readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import vm from 'node:vm';
 import { Q, bankQs, initBank } from '../web/core/bank.js';
 import { CLS } from '../web/core/classes.js';
 import { buildExam } from '../web/core/generator.js';
@@ -17,18 +14,9 @@ import { fixedChance, randomChance } from '../web/core/pass-chance.js';
 import { boostSet } from '../web/core/boost.js';
 import { todayPlan } from '../web/core/plan-rules.js';
 import { S, fileExam, initStore, record } from '../web/core/store.js';
-import { fixtureBank } from '../tests/web/fixture-bank.mjs';
+import { questions } from './lib/learner.mjs';
 
 const RUNS = Number(process.env.VEXARO_BENCH_RUNS) || 2000;
-const file = fileURLToPath(new URL('../build/site/data/questions.js', import.meta.url));
-
-function questions() {
-  if (!existsSync(file)) return { list: fixtureBank(), source: 'fixture' };
-  const sandbox = {};
-  sandbox.window = sandbox;
-  vm.runInNewContext(readFileSync(file, 'utf8'), sandbox);
-  return { list: sandbox.QUESTIONS, source: 'build/site/data/questions.js' };
-}
 
 function median(xs) {
   const s = [...xs].sort((a, b) => a - b);

@@ -1,9 +1,11 @@
 // Start-up of the page in headless Chromium: from navigation to the end of the start sequence
 // (the page's performance mark "vexaro-ready"), against a bare page that loads only the
-// question data script from the same server (the floor). Prints one JSON line per figure.
+// question data script from the same server (the floor), and again in a profile that holds a
+// seasoned learner's progress. Prints one JSON line per figure.
 import http from 'node:http';
 import { launchBrowser } from '../tests/lib/browser.mjs';
 import { startSite } from '../tests/lib/launcher.mjs';
+import { learnerTexts } from './lib/learner.mjs';
 import { median } from './lib/stats.mjs';
 
 // Whole page loads vary by several milliseconds from one to the next; the median of 40 holds
@@ -35,31 +37,61 @@ async function markTime(page, name) {
   return page.evaluate((n) => performance.getEntriesByName(n)[0].startTime, name);
 }
 
+/** The navigation → mark time of one fresh page of `context` at `url`. */
+async function loadTime(context, url, mark) {
+  const page = await context.newPage();
+  await page.goto(url);
+  const t = await markTime(page, mark);
+  await page.close();
+  return t;
+}
+
+const stored = learnerTexts();
+const kib = (k) => (stored[k].length / 1024).toFixed(0);
+const [storeKey, planKey] = Object.keys(stored);
+
 const site = await startSite();
 const browser = await launchBrowser();
 try {
   const context = await browser.newContext();
+  // The learner's profile: both stores written once, from a page of the app's origin that runs no
+  // app code (the server's 404 page).
+  const learner = await browser.newContext();
+  const seed = await learner.newPage();
+  await seed.goto(`${site.url}__seed`);
+  await seed.evaluate((texts) => {
+    for (const [k, v] of Object.entries(texts)) localStorage.setItem(k, v);
+  }, stored);
+  await seed.close();
   const floorSite = await serveFloor(floorPage(site.url));
   const ready = [];
   const floor = [];
+  const seasoned = [];
   for (let i = 0; i < RUNS + WARMUP; i++) {
-    const a = await context.newPage();
-    await a.goto(`${site.url}?v=bench${i}`);
-    const tApp = await markTime(a, 'vexaro-ready');
-    await a.close();
-    const b = await context.newPage();
-    await b.goto(`${floorSite.url}?run=${i}`);
-    const tFloor = await markTime(b, 'floor-ready');
-    await b.close();
+    const tApp = await loadTime(context, `${site.url}?v=bench${i}`, 'vexaro-ready');
+    const tFloor = await loadTime(context, `${floorSite.url}?run=${i}`, 'floor-ready');
+    const tLearner = await loadTime(learner, `${site.url}?v=learner${i}`, 'vexaro-ready');
     if (i >= WARMUP) {
       ready.push(tApp);
       floor.push(tFloor);
+      seasoned.push(tLearner);
     }
   }
+  // The learner's figure counts only if the profile still holds that progress.
+  const check = await learner.newPage();
+  await check.goto(`${site.url}__seed`);
+  const left = await check.evaluate((k) => (localStorage.getItem(k) || '').length, storeKey);
+  await check.close();
+  if (left < stored[storeKey].length * 0.9) throw new Error(`the learner's store shrank to ${left} characters`);
   const line = (id, figure, xs) =>
     console.log(JSON.stringify({ id, figure, median_ms: +median(xs).toFixed(3), runs: xs.length }));
   line('ready', 'first route rendered (navigation → vexaro-ready)', ready);
   line('floor', 'question data script alone (navigation → data/questions.js run)', floor);
+  line(
+    'learner',
+    `first route rendered with a seasoned learner's progress (${storeKey} ${kib(storeKey)} KiB, ${planKey} ${kib(planKey)} KiB)`,
+    seasoned,
+  );
   floorSite.close();
 } finally {
   await browser.close();

@@ -34,6 +34,16 @@ export async function pages(ctx) {
           `${how(ready)}; the floor is a bare page from a plain node server whose one script is data/questions.js from the same app server`,
         );
       }
+      const learner = lines.find((j) => j.id === 'learner');
+      if (learner) {
+        row(
+          learner.figure,
+          fmtMs(learner.median_ms),
+          ready ? `a fresh profile: ${fmtMs(ready.median_ms)}` : '—',
+          fmtRatio(learner.median_ms, ready?.median_ms),
+          `${how(learner)}, interleaved with the fresh loads; the progress built by the app's own store code (bench/lib/learner.mjs): every question answered three times, the newest 100 exams`,
+        );
+      }
       continue;
     }
     for (const j of lines) {

@@ -132,17 +132,20 @@ export async function serving(ctx, launcher) {
   const us = (x) => fmtMs(x / 1000);
   const topText = (t) => t.map(([n, k]) => `${n} ${k.toFixed(1)}`).join(', ');
   const errs = (xs) => xs.reduce((s, x) => s + x.errors, 0);
+  // The rounds are interleaved, so the i-th run of each server is a pair: their ratios show how
+  // far one round strays from the median.
+  const rounds = (L, N, k) => `the rounds' ratios ${L.map((x, i) => fmtRatio(x[k], N[i]?.[k])).join(', ')}`;
   for (const [name, p, bytes] of targets) {
     const label = `${name} (${fmtBytes(bytes)})`;
     const R = (who, load) => res[name][who][load];
     for (const [load, what] of [['c16', ''], ['c256', ', 256 connections'], ['close', ', Connection: close']]) {
       const L = R('launcher', load);
       const N = R('nginx', load);
-      row(`${label}: requests per second${what}`, fmtRate(per(L, 'rps')), `nginx ${fmtRate(per(N, 'rps'))}`, fmtRatio(per(L, 'rps'), per(N, 'rps')), how(load));
+      row(`${label}: requests per second${what}`, fmtRate(per(L, 'rps')), `nginx ${fmtRate(per(N, 'rps'))}`, fmtRatio(per(L, 'rps'), per(N, 'rps')), `${how(load)}; ${rounds(L, N, 'rps')}`);
       if (load === 'c16') {
         row(`${label}: latency median`, fmtMs(per(L, 'p50Ms')), `nginx ${fmtMs(per(N, 'p50Ms'))}`, fmtRatio(per(L, 'p50Ms'), per(N, 'p50Ms')), 'same runs, wrk --latency 50%');
       }
-      row(`${label}: latency 99th percentile${what}`, fmtMs(per(L, 'p99Ms')), `nginx ${fmtMs(per(N, 'p99Ms'))}`, fmtRatio(per(L, 'p99Ms'), per(N, 'p99Ms')), 'same runs, wrk --latency 99%');
+      row(`${label}: latency 99th percentile${what}`, fmtMs(per(L, 'p99Ms')), `nginx ${fmtMs(per(N, 'p99Ms'))}`, fmtRatio(per(L, 'p99Ms'), per(N, 'p99Ms')), `same runs, wrk --latency 99%; ${rounds(L, N, 'p99Ms')}`);
       row(
         `${label}: context switches per 1,000 requests${what}`,
         (per(L, 'switches') * 1000).toFixed(1),
@@ -150,6 +153,15 @@ export async function serving(ctx, launcher) {
         fmtRatio(per(L, 'switches'), per(N, 'switches')),
         'same runs: voluntary + involuntary switches of every server thread (/proc/<pid>/task/*/status) ÷ requests',
       );
+      if (load === 'close') {
+        row(
+          `${label}: server CPU time per request${what}`,
+          us(per(L, 'cpuUs')),
+          `nginx ${us(per(N, 'cpuUs'))}`,
+          fmtRatio(per(L, 'cpuUs'), per(N, 'cpuUs')),
+          `same runs: user + system time of the server ÷ requests, a new connection each (user ${us(per(L, 'userUs'))}, nginx ${us(per(N, 'userUs'))})`,
+        );
+      }
       if (errs(L) || errs(N)) notes.push(`wrk counted errors on ${p} (${load}): launcher ${errs(L)}, nginx ${errs(N)} (socket errors and non-2xx/3xx answers).`);
     }
     const L1 = R('launcher', 'one');
