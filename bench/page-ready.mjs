@@ -55,10 +55,10 @@ const browser = await launchBrowser();
 try {
   const context = await browser.newContext();
   // The learner's profile: both stores written once, from a page of the app's origin that runs no
-  // app code (the server's 404 page).
+  // app code (the style sheet, shown as text).
   const learner = await browser.newContext();
   const seed = await learner.newPage();
-  await seed.goto(`${site.url}__seed`);
+  await seed.goto(`${site.url}style.css`);
   await seed.evaluate((texts) => {
     for (const [k, v] of Object.entries(texts)) localStorage.setItem(k, v);
   }, stored);
@@ -79,7 +79,7 @@ try {
   }
   // The learner's figure counts only if the profile still holds that progress.
   const check = await learner.newPage();
-  await check.goto(`${site.url}__seed`);
+  await check.goto(`${site.url}style.css`);
   const left = await check.evaluate((k) => (localStorage.getItem(k) || '').length, storeKey);
   await check.close();
   if (left < stored[storeKey].length * 0.9) throw new Error(`the learner's store shrank to ${left} characters`);
