@@ -15,13 +15,14 @@ export const DEFAULT_QUOTA = 20;
 const DAY_RE = /^(\d{4})-(\d{2})-(\d{2})$/;
 
 // Day numbers of the date texts seen so far: a plan's thousands of entries share a few hundred
-// days, and the plan is checked entry by entry at every start. Emptied when it grows large.
+// days, and the plan is checked entry by entry at every start. Only texts of a date's length are
+// kept, at most DAY_MEMO_MAX of them (then it starts anew).
 const dayNumbers = new Map();
 const DAY_MEMO_MAX = 4096;
 
 /** Day number (days since 1970-01-01) of a date text, or NaN when it is no calendar date. */
 export function dayNumber(day) {
-  if (typeof day !== 'string') return NaN;
+  if (typeof day !== 'string' || day.length !== 10) return NaN;
   const known = dayNumbers.get(day);
   if (known !== undefined) return known;
   const n = parseDay(day);
