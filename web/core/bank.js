@@ -15,7 +15,7 @@ export function flag(v) {
 }
 
 /** Builds `Q` and `QBY` from the loaded records and gives every record its chapter. */
-export function initBank(questions) {
+export const initBank = (function initBank(questions) {
   const list = Array.isArray(questions) ? questions.slice() : [];
   // The data file lists them in id order: sorting (stable, so equal ids keep their order) only
   // when it does not.
@@ -31,7 +31,7 @@ export function initBank(questions) {
   Q = list;
   QBY = by;
   return Q;
-}
+});
 
 /** Whether record `q` belongs to the bank of class row `c`. */
 export function inBank(q, c) {

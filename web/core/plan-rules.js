@@ -21,7 +21,7 @@ const dayNumbers = new Map();
 const DAY_MEMO_MAX = 4096;
 
 /** Day number (days since 1970-01-01) of a date text, or NaN when it is no calendar date. */
-export function dayNumber(day) {
+export const dayNumber = (function dayNumber(day) {
   if (typeof day !== 'string' || day.length !== 10) return NaN;
   const known = dayNumbers.get(day);
   if (known !== undefined) return known;
@@ -29,9 +29,9 @@ export function dayNumber(day) {
   if (dayNumbers.size >= DAY_MEMO_MAX) dayNumbers.clear();
   dayNumbers.set(day, n);
   return n;
-}
+});
 
-function parseDay(day) {
+const parseDay = (function parseDay(day) {
   const m = DAY_RE.exec(day);
   if (!m) return NaN;
   const y = Number(m[1]);
@@ -41,7 +41,7 @@ function parseDay(day) {
   const back = new Date(t);
   if (back.getUTCFullYear() !== y || back.getUTCMonth() !== mo - 1 || back.getUTCDate() !== d) return NaN;
   return t / DAY_MS;
-}
+});
 
 /** Whether `v` is a valid "YYYY-MM-DD" date text. */
 export function isDay(v) {

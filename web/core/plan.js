@@ -17,7 +17,7 @@ export function planDefaults() {
  * Whether `e` is a usable question entry: box 0…5, a last-answer day, a step-up day or '', and
  * when present a take-up day.
  */
-function entryOk(e) {
+const entryOk = (function entryOk(e) {
   return (
     isObj(e) &&
     Number.isInteger(e.b) &&
@@ -27,14 +27,14 @@ function entryOk(e) {
     (e.u === '' || isDay(e.u)) &&
     (!Object.prototype.hasOwnProperty.call(e, 'f') || isDay(e.f))
   );
-}
+});
 
 /**
  * A clean plan from an already parsed value: anything but an object gives the defaults; a bad
  * exam date gives ''; broken question entries and entries of ids outside the bank are dropped,
  * the others kept; unknown fields are kept as they are; a literal "__proto__" key is ignored.
  */
-export function cleanPlan(value) {
+export const cleanPlan = (function cleanPlan(value) {
   const out = planDefaults();
   if (!isObj(value)) return out;
   for (const k of Object.keys(value)) {
@@ -50,7 +50,7 @@ export function cleanPlan(value) {
     }
   }
   return out;
-}
+});
 
 function parse(text) {
   if (typeof text !== 'string') return undefined;

@@ -44,7 +44,7 @@ export function deviceOf(text) {
 // Each check returns '' when the value is sound, else what is wrong with it.
 
 /** What is wrong with a record's per-device counts `by`, or ''. */
-function byFault(by) {
+const byFault = (function byFault(by) {
   if (!isObj(by)) return 'số lần theo thiết bị "by" không phải một bảng';
   const devs = Object.keys(by);
   if (!devs.length) return 'số lần theo thiết bị "by" trống';
@@ -55,10 +55,10 @@ function byFault(by) {
       return 'số lần của thiết bị "' + k + '" không hợp lệ';
   }
   return '';
-}
+});
 
 /** What is wrong with an answer statistics record, or ''. */
-export function recordFault(r) {
+export const recordFault = (function recordFault(r) {
   if (!isObj(r)) return 'không phải một bản ghi';
   if (own(r, 'by')) {
     const b = byFault(r.by);
@@ -72,14 +72,14 @@ export function recordFault(r) {
   if (!isBool(r.ok)) return '"ok" không phải đúng/sai';
   if (!isInt(r.t, 0)) return 'thời điểm "t" không hợp lệ';
   return '';
-}
+});
 
 /**
  * The sound form of a record that passed `recordFault`: the newest answer (`last`, `ok`, `t`),
  * its device `d`, the counts per device `by` (device id → [attempts, wrong], ids in order) and
  * `n`, `w`, their sums. A record without counts per device counts as device `dev`'s.
  */
-export function soundRecord(r, dev) {
+export const soundRecord = (function soundRecord(r, dev) {
   const src = own(r, 'by') ? r.by : { [dev]: [r.n, r.w] };
   const by = {};
   let n = 0;
@@ -92,7 +92,7 @@ export function soundRecord(r, dev) {
   const devs = Object.keys(by);
   const d = isDev(r.d) && own(by, r.d) ? r.d : own(by, dev) ? dev : devs[devs.length - 1];
   return { n, w, last: r.last, ok: r.ok, t: r.t, d, by };
-}
+});
 
 const ANSWER_KEYS = ['n', 'w', 'last', 'ok', 't', 'd', 'by'];
 const isNum = (v) => typeof v === 'number' && Number.isFinite(v);
@@ -123,20 +123,20 @@ export const impossibleScores = (r) =>
   isObj(r) && isInt(r.score) && isInt(r.total) && (r.score < 0 || r.total < 0 || r.score > r.total);
 
 /** What is wrong with a fixed-exam result (or the result part of a history entry), or ''. */
-export function resultFault(r) {
+export const resultFault = (function resultFault(r) {
   if (!isObj(r)) return 'không phải một kết quả';
   if (!isInt(r.score, 0)) return 'điểm "score" không hợp lệ';
   if (!isInt(r.total, 0) || r.score > r.total) return 'số câu "total" không hợp lệ';
   if (!isBool(r.pass)) return '"pass" không phải đúng/sai';
   if (!isInt(r.t, 0)) return 'thời điểm "t" không hợp lệ';
   return '';
-}
+});
 
 /** A results-map key: class, structure and exam number between two vertical bars. */
 export const isResultKey = (k) => k.split('|').length === 3;
 
 /** What is wrong with a history entry, or ''. */
-export function entryFault(h) {
+export const entryFault = (function entryFault(h) {
   if (!isObj(h)) return 'không phải một lần thi';
   for (const k of ['cls', 'mode', 'n']) if (!isText(h[k])) return '"' + k + '" không phải chữ';
   const r = resultFault(h);
@@ -149,7 +149,7 @@ export function entryFault(h) {
       return 'danh sách trả lời "sel" không hợp lệ';
   }
   return '';
-}
+});
 
 /** Seconds of a time in milliseconds: history entries and results match to the second. */
 export const sec = (t) => Math.floor(t / 1000);
@@ -172,14 +172,14 @@ export const newestFirst = (list) => list.slice().sort(historyOrder).slice(0, HI
 // Cleaning: the sound part of a stored value, as fresh objects.
 
 /** Answer records of bank questions that are sound, in their sound form. */
-export function cleanAns(v, dev) {
+export const cleanAns = (function cleanAns(v, dev) {
   const out = {};
   if (!isObj(v)) return out;
   for (const k of Object.keys(v)) {
     if (isIdKey(k) && !recordFault(v[k])) out[k] = soundRecord(v[k], dev);
   }
   return out;
-}
+});
 
 /** Saved bank ids, each once, in saving order. */
 export function cleanSaved(v) {
@@ -187,18 +187,18 @@ export function cleanSaved(v) {
 }
 
 /** Sound results under well-formed keys. */
-export function cleanExams(v) {
+export const cleanExams = (function cleanExams(v) {
   const out = {};
   if (!isObj(v)) return out;
   for (const k of Object.keys(v)) {
     if (k !== '__proto__' && isResultKey(k) && !resultFault(v[k])) out[k] = { ...v[k] };
   }
   return out;
-}
+});
 
 /** Sound entries, the newest `HISTORY_MAX` of them, newest first. */
-export function cleanHistory(v) {
+export const cleanHistory = (function cleanHistory(v) {
   if (!Array.isArray(v)) return [];
   const sound = v.filter((h) => !entryFault(h));
   return sound.length > HISTORY_MAX ? newestFirst(sound) : sound.map((h) => ({ ...h }));
-}
+});

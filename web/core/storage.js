@@ -8,14 +8,14 @@
 // writes anew only the records that changed, and a change in place fails instead of going stale.
 
 /** { storage, text } of `key` in `st`; storage null (and text null) when `st` is missing or refuses. */
-export function openStored(st, key) {
+export const openStored = (function openStored(st, key) {
   if (!st) return { storage: null, text: null };
   try {
     return { storage: st, text: st.getItem(key) };
   } catch {
     return { storage: null, text: null };
   }
-}
+});
 
 /** The JSON text of each record written. */
 const recordText = new WeakMap();

@@ -63,7 +63,7 @@ const CLEAN = {
  * device `dev`'s where a record has no counts per device), saved questions, results map and
  * history keep only their sound entries. Returns undefined for a wrong type.
  */
-function clean(name, value, dev) {
+const clean = (function clean(name, value, dev) {
   const ok = FIELD_OK[name];
   if (ok) {
     if (!ok(value)) return undefined;
@@ -73,7 +73,7 @@ function clean(name, value, dev) {
   if (TEXT_EXTRAS.includes(name)) return isText(value) ? value : undefined;
   if (BOOL_EXTRAS.includes(name)) return typeof value === 'boolean' ? value : undefined;
   return value;
-}
+});
 
 /** The store: a live binding, replaced by `initStore`. */
 export let S = defaults();
@@ -85,7 +85,7 @@ let clock = Date.now;
  * Builds the store from stored `text`: the defaults with every usable stored field over them,
  * and the device id, made when there is none (`madeDevice`).
  */
-function load(text, random) {
+const load = (function load(text, random) {
   const s = defaults();
   const parsed = safeParse(text);
   const madeDevice = !isDev(parsed.dev);
@@ -97,7 +97,7 @@ function load(text, random) {
   }
   s.dev = dev;
   return { s, madeDevice };
-}
+});
 
 /**
  * Loads the store from `storage` (an object with getItem/setItem, or null when storage cannot
@@ -105,7 +105,7 @@ function load(text, random) {
  * could not be read is never overwritten. A new device id is saved at once, so that the answers
  * counted under it keep their device. `random` fills a byte array (default: the platform's).
  */
-export function initStore({ storage: st = null, now = Date.now, random } = {}) {
+export const initStore = (function initStore({ storage: st = null, now = Date.now, random } = {}) {
   clock = now;
   let text;
   ({ storage, text } = openStored(st, KEY));
@@ -113,7 +113,7 @@ export function initStore({ storage: st = null, now = Date.now, random } = {}) {
   S = s;
   if (madeDevice) save();
   return S;
-}
+});
 
 /** The answer records' text written without JSON.stringify's walk (the same text). */
 const WRITERS = { ans: answerJson };

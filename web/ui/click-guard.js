@@ -58,7 +58,7 @@ let justArmed = false;
  * Marks a change of what shows: the spot of the control last clicked goes dead for HOLD_MS. A
  * later change with no click in between (in another task) lifts it: what it guarded is gone.
  */
-export function screenChanged() {
+export const screenChanged = (function screenChanged() {
   if (last) {
     held = { ...last, until: Date.now() + HOLD_MS };
     justArmed = true;
@@ -67,4 +67,4 @@ export function screenChanged() {
     });
   } else if (!justArmed) held = null;
   last = null;
-}
+});

@@ -75,13 +75,13 @@ export function tabWithin(root, e) {
  * Puts the focus on `el` without scrolling; an element that takes no focus by itself (a heading)
  * is made focusable from script first. False when there is no element.
  */
-export function focusOn(el) {
+export const focusOn = (function focusOn(el) {
   if (!el) return false;
   if (!el.matches(FOCUSABLE) && !el.hasAttribute('tabindex')) el.setAttribute('tabindex', '-1');
   if (framed) el.focus({ preventScroll: true });
   else focusAfterFrame(el);
   return true;
-}
+});
 
 /**
  * Before the page's first frame a focus would lay the whole page out inside the start sequence,
@@ -90,7 +90,7 @@ export function focusOn(el) {
  */
 let framed = false;
 let pending = null;
-function focusAfterFrame(el) {
+const focusAfterFrame = (function focusAfterFrame(el) {
   const first = !pending;
   pending = el;
   if (!first) return;
@@ -101,7 +101,7 @@ function focusAfterFrame(el) {
     if (pending.isConnected && (!a || a === document.body || a === app)) pending.focus({ preventScroll: true });
     pending = null;
   });
-}
+});
 
 /**
  * After a screen has been drawn into `root`: when the focus was lost with the old screen (it is on
@@ -109,14 +109,14 @@ function focusAfterFrame(el) {
  * its first level-1 heading, else `root`. A focus kept elsewhere (a control that stayed, the top
  * bar, a dialog) stays.
  */
-export function focusScreen(root) {
+export const focusScreen = (function focusScreen(root) {
   // A redraw that follows a dialog's choice gives the focus back to the dialog's opener.
   if (closing) refocus();
   const a = document.activeElement;
   if (modalOpen() || (a && a !== document.body && a !== root)) return;
   const heading = root.querySelector('h1, [role=heading][aria-level="1"]');
   focusOn(root.querySelector('[data-focus]') || heading || root);
-}
+});
 
 /**
  * Shows one dialog whose box holds `html`, replacing any open one; returns the host. The dialog

@@ -65,13 +65,13 @@ export function updatePill() {
 }
 
 /** Sets data-theme on the root from the stored theme or, when none, the system preference. */
-export function applyTheme() {
+export const applyTheme = (function applyTheme() {
   let dark;
   if (S.theme === 'dark') dark = true;
   else if (S.theme) dark = false;
   else dark = !!(window.matchMedia && window.matchMedia('(prefers-color-scheme: dark)').matches);
   document.documentElement.setAttribute('data-theme', dark ? 'dark' : 'light');
-}
+});
 
 /** The theme button: flips the applied theme and stores the choice. */
 export function toggleTheme() {

@@ -6,7 +6,7 @@
  * already in or the page has no such script. A script that failed before this one ran fires no
  * more events; the window's load, which waits for every async script, settles that case.
  */
-export function whenData(cb, doc = document, win = window) {
+export const whenData = (function whenData(cb, doc = document, win = window) {
   let done = false;
   const fire = () => {
     if (done) return;
@@ -21,4 +21,4 @@ export function whenData(cb, doc = document, win = window) {
   s.addEventListener('load', fire);
   s.addEventListener('error', fire);
   win.addEventListener('load', fire);
-}
+});

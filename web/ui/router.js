@@ -82,7 +82,7 @@ const loading = {};
  * The module of page `name`: at once when loaded (or when the page has no code of its own),
  * else undefined, and the load is started; `then()` runs once it is in.
  */
-function moduleOf(name, then) {
+const moduleOf = (function moduleOf(name, then) {
   const v = VIEWS[name];
   if (!v.load || loaded[name]) return loaded[name] || {};
   if (!loading[name]) {
@@ -98,7 +98,7 @@ function moduleOf(name, then) {
   }
   if (then) loading[name].then(then, () => undefined);
   return undefined;
-}
+});
 
 /** Loads the code of every page not loaded yet, so that later visits draw at once. */
 export function loadAllPages() {
@@ -111,7 +111,7 @@ export function examUnfinishedOnScreen(hash) {
 }
 
 /** Renders the page of the current hash. */
-export function route() {
+export const route = (function route() {
   st.keyHandler = null;
   screenChanged();
   const hash = location.hash || href.room();
@@ -138,7 +138,7 @@ export function route() {
   st.app.removeAttribute('aria-busy');
   VIEWS[name].view(m, p);
   focusScreen(st.app);
-}
+});
 
 /** Draws the page on screen again at the scroll position it had. */
 export function redrawKeepingScroll() {

@@ -58,14 +58,14 @@ export function examRoomHash(hash) {
 }
 
 /** "?a=1&b=2" of the defined, non-empty values of `p`, in its order; "" when there are none. */
-function query(p) {
+const query = (function query(p) {
   const parts = [];
   for (const [k, v] of Object.entries(p || {})) {
     if (v === undefined || v === null || v === '') continue;
     parts.push(encodeURIComponent(k) + '=' + encodeURIComponent(v));
   }
   return parts.length ? '?' + parts.join('&') : '';
-}
+});
 
 const at = (name, p) => PAGES[name].path + query(p);
 

@@ -21,7 +21,7 @@ const BAD_NUMBER = 'Đề số không hợp lệ: chọn đề từ 1 đến 20 
  * the room does not offer gets a blank first entry, so that the selector never shows an exam
  * that is not the one on offer.
  */
-function examOptions(n) {
+const examOptions = (function examOptions(n) {
   const x = examNo(n);
   const opt = (v, label) =>
     '<option value="' + esc(v) + '"' + (x === String(v) ? ' selected' : '') + '>' + label + '</option>';
@@ -29,9 +29,9 @@ function examOptions(n) {
   out += opt('r', '🎲 Đề ngẫu nhiên');
   for (let i = 1; i <= NUM_EXAMS; i++) out += opt(i, 'Đề số ' + i);
   return out;
-}
+});
 
-function html(n, c, f, checked) {
+const html = (function html(n, c, f, checked) {
   const moto = isMoto(c.k);
   let clsOpts = '';
   for (const r of CLASSES) {
@@ -114,7 +114,7 @@ function html(n, c, f, checked) {
     (S.mode === 'y27' ? 'từ 01/3/2027' : 'hiện hành') +
     '.</div></div>'
   );
-}
+});
 
 /** Stores the typed name (when its field shows) and candidate number; `fallback` for an empty one. */
 function keepCandidate(fallback) {
@@ -128,7 +128,7 @@ function keepCandidate(fallback) {
  * ({ checked }); `room`: { begin(n) starts a session (false when none can be built), view(p)
  * draws the exam room }.
  */
-export function drawLogin(n, login, room) {
+export const drawLogin = (function drawLogin(n, login, room) {
   n = String(n);
   const c = classRow();
   const f = spec(c, S.mode);
@@ -180,4 +180,4 @@ export function drawLogin(n, login, room) {
     ev.preventDefault();
     go();
   };
-}
+});

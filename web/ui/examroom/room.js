@@ -151,7 +151,7 @@ const room = {
  * an exam address shows that text; a number the room does not offer gets the login window with
  * its refusal.
  */
-export function viewExam(p) {
+export const viewExam = (function viewExam(p) {
   const asked = p && p.n ? String(p.n) : '1';
   const n = examNo(asked) || asked;
   if (n !== (p && p.n) && isExamAddress()) history.replaceState(history.state, '', href.exam(n));
@@ -174,7 +174,7 @@ export function viewExam(p) {
   }
   show(e.done ? (e.reviewing ? 'review' : 'result') : 'exam');
   drawExam(e, p, room);
-}
+});
 
 /** Whether the address on show is an exam address (not the default route entering the room). */
 const isExamAddress = () => pageOf(location.hash) === 'exam';
