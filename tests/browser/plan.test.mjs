@@ -5,6 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { seedPlan, withPage } from '../lib/browser.mjs';
 import { pagesSuite } from './pages-open.mjs';
+import { chapOf } from '../../web/core/chapters.js';
 
 const T = pagesSuite();
 
@@ -231,12 +232,10 @@ test('statistics: learnt bars per chapter and the weakest chapter; the reset cle
   await withPage(open('#/stats', { store: { cls: 'A' }, plan, time: at(1) }), async ({ page }) => {
     const rows = await page.evaluate(() =>
       [...document.querySelectorAll('.ch-row')].map((r) => [r.dataset.ch, r.querySelector('.muted').textContent, r.classList.contains('weak')]));
-    const counts = await page.evaluate(() => {
-      const bank = globalThis.__vexaro.bankQs(globalThis.__vexaro.CLASSES.find((c) => c.k === 'A'));
-      const n = {};
-      for (const q of bank) n[q.chapter] = (n[q.chapter] || 0) + 1;
-      return n;
-    });
+    const ids = await page.evaluate(() =>
+      globalThis.__vexaro.bankQs(globalThis.__vexaro.CLASSES.find((c) => c.k === 'A')).map((q) => q.id));
+    const counts = {};
+    for (const id of ids) counts[chapOf(id)] = (counts[chapOf(id)] || 0) + 1;
     assert.deepEqual(rows.map((r) => r[0]), ['1', '2', '3', '5', '6']);
     const learnt = { 1: 1, 2: 1, 3: 1, 5: 0, 6: 0 };
     assert.deepEqual(rows.map((r) => r[1]), rows.map((r) => `${learnt[r[0]]}/${counts[r[0]]}`));

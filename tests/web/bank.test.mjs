@@ -7,6 +7,7 @@ import {
   ROMAN,
   bankQs,
   chapOf,
+  chapterOf,
   flag,
   imgSrc,
   inBank,
@@ -125,15 +126,14 @@ test('loading: stable sorted copy, later duplicate wins, chapters by id unless g
     { id: 700, text: 'out of range' },
   ];
   const orig = recs.slice();
+  const fields = recs.map((r) => ({ ...r }));
   initBank(recs);
   assert.deepEqual(Q.map((q) => q.text), ['a', 'b1', 'b2', 'c', 'own', 'zero', 'out of range']);
   assert.deepEqual(recs, orig, 'the given array keeps its order');
   assert.equal(QBY[2].text, 'b2');
-  assert.equal(QBY[10].chapter, 5);
-  assert.equal(QBY[200].chapter, 2);
-  assert.equal(QBY[700].chapter, 1);
+  assert.deepEqual([10, 200, 700, 3].map((id) => chapterOf(QBY[id])), [5, 2, 1, 1]);
   assert.equal(Q[0], recs[1], 'records are shared, not copied');
-  assert.equal(recs[0].chapter, 1, 'the chapter is set on the shared record');
+  assert.deepEqual(orig.map((r) => ({ ...r })), fields, 'the records are not written to');
   assert.ok(!Object.prototype.hasOwnProperty.call(QBY, 5));
 
   initBank(undefined);

@@ -1,6 +1,6 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { Q, QBY, initBank, isLiet } from '../../web/core/bank.js';
+import { Q, QBY, chapterOf, initBank, isLiet } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
 import { boostSet } from '../../web/core/boost.js';
 import { estimate, withLearnt } from '../../web/core/estimate.js';
@@ -44,7 +44,7 @@ const LEARNERS = {
   // Good on ordinary questions, weak on the critical ones.
   weakCritical: (q) => (q.liet ? 0.6 : 0.95),
   // Weak on road signs.
-  weakSigns: (q) => (q.chapter === 5 ? 0.7 : 0.97),
+  weakSigns: (q) => (chapterOf(q) === 5 ? 0.7 : 0.97),
 };
 
 test('the promised chance is the chance after answering the set through the app’s recording', () => {

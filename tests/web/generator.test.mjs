@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { QBY, initBank, isLiet } from '../../web/core/bank.js';
+import { QBY, chapterOf, initBank, isLiet } from '../../web/core/bank.js';
 import { CLS, distFor } from '../../web/core/classes.js';
 import { buildExam, rng, shuffle } from '../../web/core/generator.js';
 import { fixtureBank } from './fixture-bank.mjs';
@@ -89,7 +89,7 @@ test('random exam: chapter make-up, fresh each time, seeded by clock and random'
   const now = () => 1_767_000_000_000;
   const chapterCount = (ids) => {
     const n = [0, 0, 0, 0, 0, 0, 0];
-    for (const id of ids) if (!isLiet(QBY[id], B)) n[QBY[id].chapter]++;
+    for (const id of ids) if (!isLiet(QBY[id], B)) n[chapterOf(QBY[id])]++;
     return n.slice(1);
   };
   const seen = new Set();

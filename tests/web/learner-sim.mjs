@@ -1,7 +1,7 @@
 // Simulated learners for the calibration check: hidden per-question probabilities, study days
 // through the app's own recording (store and plan), then mock exams through the exam session,
 // each with the chance the session predicted before its start and the readiness score beside it.
-import { Q, QBY, bankQs, initBank, isLiet } from '../../web/core/bank.js';
+import { Q, QBY, bankQs, chapterOf, initBank, isLiet } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
 import { rng, shuffle } from '../../web/core/generator.js';
 import { classHistory, readiness, recentPassed } from '../../web/core/figures.js';
@@ -46,7 +46,7 @@ export function simulate({ learners = 2000, exams = 5, seed = 'calibration' } = 
     // Hidden truth: a learner level, a spread per chapter, a spread per question.
     const g = 1.5 + 1.1 * normal(r);
     const off = [0, 1, 2, 3, 4, 5, 6].map(() => 0.5 * normal(r));
-    const truth = new Map(Q.map((q) => [q.id, sigmoid(g + off[q.chapter] + 0.9 * normal(r))]));
+    const truth = new Map(Q.map((q) => [q.id, sigmoid(g + off[chapterOf(q)] + 0.9 * normal(r))]));
 
     let t = START;
     const now = () => t;

@@ -2,7 +2,7 @@
 // initBank: they depend on ids and flags only, so the stand-in bank and the shipped data file
 // must both give them.
 import assert from 'node:assert/strict';
-import { QBY, bankQs, isLiet } from '../../web/core/bank.js';
+import { QBY, bankQs, chapterOf, isLiet } from '../../web/core/bank.js';
 import { CLASSES, CLS, distFor, spec } from '../../web/core/classes.js';
 import { buildExam, rng, shuffle } from '../../web/core/generator.js';
 
@@ -18,7 +18,7 @@ export function criticalList(c, mode) {
 export function pool(c, mode, gi) {
   const [chapters] = distFor(c, mode)[gi];
   const ids = bankQs(c)
-    .filter((q) => !isLiet(q, c) && chapters.includes(q.chapter))
+    .filter((q) => !isLiet(q, c) && chapters.includes(chapterOf(q)))
     .map((q) => q.id);
   return shuffle(ids, rng(`g|${c.k}|${mode}|${gi}`));
 }
@@ -46,7 +46,7 @@ export function checkGroups() {
   for (const [k, want] of Object.entries(pools)) {
     const c = CLS[k];
     const got = [1, 2, 3, 4, 5, 6].map(
-      (ch) => bankQs(c).filter((q) => q.chapter === ch && !isLiet(q, c)).length,
+      (ch) => bankQs(c).filter((q) => chapterOf(q) === ch && !isLiet(q, c)).length,
     );
     assert.deepEqual(got, want, `pools of ${k}`);
   }

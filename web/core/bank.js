@@ -1,8 +1,6 @@
 // The question bank: the records in id order, their index, chapters and bank groups. The class
 // whose bank is asked for is passed in as its row (any object with the row's `bank` group).
-import { chapOf } from './chapters.js';
-
-export { CHAPTERS, ROMAN, chapOf, roman } from './chapters.js';
+export { CHAPTERS, ROMAN, chapOf, chapterOf, roman } from './chapters.js';
 
 /** The records sorted by id (shared with the loaded array, not copied). */
 export let Q = [];
@@ -14,7 +12,7 @@ export function flag(v) {
   return Boolean(v);
 }
 
-/** Builds `Q` and `QBY` from the loaded records and gives every record its chapter. */
+/** Builds `Q` and `QBY` from the loaded records (their chapter is read with `chapterOf`). */
 export const initBank = (function initBank(questions) {
   const list = Array.isArray(questions) ? questions.slice() : [];
   // The data file lists them in id order: sorting (stable, so equal ids keep their order) only
@@ -26,7 +24,6 @@ export const initBank = (function initBank(questions) {
   for (let i = 0; i < list.length; i++) {
     const q = list[i];
     by[q.id] = q;
-    if (!flag(q.chapter)) q.chapter = chapOf(q.id);
   }
   Q = list;
   QBY = by;

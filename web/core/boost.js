@@ -1,6 +1,6 @@
 // The boost set: the questions of a class whose estimate, brought to "learnt", raises the chance
 // of passing its random exam most, and the chance that leads to. No DOM, no store access.
-import { QBY } from './bank.js';
+import { QBY, chapterOf } from './bank.js';
 import { estimate, questionEstimate, toLearnt, withLearnt } from './estimate.js';
 import { atLeast, convolve, randomChance, randomExam } from './pass-chance.js';
 import { LEARNT_BOX } from './plan-rules.js';
@@ -75,7 +75,7 @@ export function boostSet(all, ans, planQ, { c, mode, now, today, size = BOOST_SI
     const n = (r && Number.isFinite(r.n) ? r.n : 0) + steps;
     const w = r && Number.isFinite(r.w) ? r.w : 0;
     const rec = { [id]: { n, w, ok: true, t: now } };
-    return questionEstimate(rec, { [id]: { b: LEARNT_BOX } }, id, est.chapter.get(QBY[id].chapter), now);
+    return questionEstimate(rec, { [id]: { b: LEARNT_BOX } }, id, est.chapter.get(chapterOf(QBY[id])), now);
   };
   const ids = gains(ex, est, learntP)
     .slice(0, size)

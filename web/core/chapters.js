@@ -45,3 +45,11 @@ export function chapOf(id) {
   return 1;
 }
 
+/**
+ * Chapter of record `q`: its own `chapter` when set, else by its id. Read, not stored on the
+ * record: adding a field to each of the 600 loaded records costs about a millisecond at start.
+ */
+export function chapterOf(q) {
+  return q.chapter ? q.chapter : chapOf(q.id);
+}
+

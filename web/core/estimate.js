@@ -1,6 +1,7 @@
 // The per-question estimate: the chance that the learner answers a question right next time,
 // from the answer record (attempts, wrong attempts, time of the latest answer) and the plan box.
 // A Beta–binomial model in three levels: learner → chapter → question. No DOM, no store access.
+import { chapterOf } from './chapters.js';
 import { DUE_AFTER, TOP_BOX, addDays, isLearnt, stepEntry } from './plan-rules.js';
 
 const DAY_MS = 86400000;
@@ -79,7 +80,7 @@ export function questionEstimate(ans, planQ, id, m, now) {
 }
 
 /**
- * The estimates of every question of `all` (records with `id` and `chapter`): `p` (id →
+ * The estimates of every question of `all` (records with `id`, their chapter by `chapterOf`): `p` (id →
  * probability), the learner's `level`, the chapter levels `chapter` (chapter → mean) and
  * `answered` (questions with an answer record). `ans`: answer records by id; `planQ`: plan
  * entries by id; `now`: time in ms.
@@ -94,15 +95,17 @@ export function estimate(all, ans, planQ, now) {
     const e = evidence(rec, boxFor(planQ, q.id, rec), now);
     ev.set(q.id, e);
     every.push(e);
-    if (!byChapter.has(q.chapter)) byChapter.set(q.chapter, []);
-    byChapter.get(q.chapter).push(e);
+    const ch = chapterOf(q);
+    if (!byChapter.has(ch)) byChapter.set(ch, []);
+    byChapter.get(ch).push(e);
   }
   const level = levelOf(every, PRIOR_MEAN, LEARNER_WEIGHT);
   const chapter = new Map();
   const p = new Map();
   for (const q of all) {
-    if (!chapter.has(q.chapter)) chapter.set(q.chapter, levelOf(byChapter.get(q.chapter) || [], level, CHAPTER_WEIGHT));
-    const m = chapter.get(q.chapter);
+    const ch = chapterOf(q);
+    if (!chapter.has(ch)) chapter.set(ch, levelOf(byChapter.get(ch) || [], level, CHAPTER_WEIGHT));
+    const m = chapter.get(ch);
     const e = ev.get(q.id);
     p.set(q.id, e ? post(e, m) : m);
   }

@@ -1,6 +1,6 @@
 // The exam generator: seeded Mulberry32 streams, Fisher–Yates shuffles and the window rule that
 // makes fixed exam n the same exam on every device.
-import { bankQs, isLiet } from './bank.js';
+import { bankQs, chapterOf, isLiet } from './bank.js';
 import { distFor, rowOf } from './classes.js';
 
 /** Seed state of a text: s = s × 31 + code, unsigned 32-bit, one code per code point. */
@@ -57,8 +57,11 @@ export function examPools(c, mode) {
   const byChapter = new Map();
   for (const q of bankQs(row)) {
     if (isLiet(q, row)) liet.push(q.id);
-    else if (byChapter.has(q.chapter)) byChapter.get(q.chapter).push(q.id);
-    else byChapter.set(q.chapter, [q.id]);
+    else {
+      const ch = chapterOf(q);
+      if (byChapter.has(ch)) byChapter.get(ch).push(q.id);
+      else byChapter.set(ch, [q.id]);
+    }
   }
   const groups = [];
   distFor(row, mode).forEach(([chapters, cnt], gi) => {

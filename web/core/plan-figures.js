@@ -1,5 +1,6 @@
 // Figures of the statistics page's plan sections: learnt questions per chapter with the weakest
 // chapter, and the geometry of the exam-score chart. No DOM, no store access.
+import { chapterOf } from './chapters.js';
 import { isLearnt } from './plan-rules.js';
 
 /**
@@ -12,7 +13,7 @@ export function chapterLearnt(bank, q, chapters) {
     let total = 0;
     let learnt = 0;
     for (const r of bank) {
-      if (r.chapter !== ch.id) continue;
+      if (chapterOf(r) !== ch.id) continue;
       total++;
       const e = Object.prototype.hasOwnProperty.call(q, r.id) ? q[r.id] : undefined;
       if (isLearnt(e)) learnt++;

@@ -1,5 +1,5 @@
 // Study sets, their headings, positions and number-button colours; no DOM, no store access.
-import { roman } from './chapters.js';
+import { chapterOf, roman } from './chapters.js';
 import { examName } from './figures.js';
 import { findPast, pastSetTime, pastWrong } from './past-exams.js';
 import { todayPlan } from './plan-rules.js';
@@ -66,7 +66,7 @@ export function setQuestions(set, ctx) {
   }
   if (String(set).startsWith('ch')) {
     const ch = chapterOfSet(set);
-    return ch ? ctx.bank.filter((q) => q.chapter === ch) : [];
+    return ch ? ctx.bank.filter((q) => chapterOf(q) === ch) : [];
   }
   return ctx.bank.slice();
 }

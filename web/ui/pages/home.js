@@ -1,5 +1,5 @@
 // Home dashboard: the class with its exam figures, the structure switch, tiles and chapter cards.
-import { Q, CHAPTERS, bankQs, isLiet, roman } from '../../core/bank.js';
+import { Q, CHAPTERS, bankQs, chapterOf, isLiet, roman } from '../../core/bank.js';
 import { spec } from '../../core/classes.js';
 import { tipCounts } from '../../core/explain.js';
 import { S, progressOf } from '../../core/store.js';
@@ -45,7 +45,7 @@ export function tile(href, icon, title, sub, prog) {
 function chapterCards(c, bank) {
   let h = '';
   for (const ch of CHAPTERS) {
-    const qs = bank.filter((q) => q.chapter === ch.id);
+    const qs = bank.filter((q) => chapterOf(q) === ch.id);
     if (!qs.length) continue;
     const p = progressOf(qs);
     const range = c.bank === 'A' || c.bank === 'B1' ? '' : ' · câu ' + ch.from + '–' + ch.to;
