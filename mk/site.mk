@@ -42,14 +42,14 @@ BANK_DEPS :=
 BANK_ARGS := --empty
 # Without questions there is nothing to explain: no data/explain.js.
 EXPLAIN_JS :=
-PRECACHE_COUNT := 18
+PRECACHE_COUNT := 19
 else
 $(call track,bank-$(notdir $(SITE)).list,$(VEXARO_BANK) $(BANK_IMGS))
 # Without a bank folder, bankgen runs anyway and says where the bank is expected.
 BANK_DEPS := $(if $(BANK_JSON),$(BANK_JSON) $(BANK_IMGS),site-no-bank)
 BANK_ARGS := --bank "$(VEXARO_BANK)"
 EXPLAIN_JS := $(SITE)/data/explain.js
-PRECACHE_COUNT := 337
+PRECACHE_COUNT := 338
 endif
 
 site: $(SITE_STAMP)
@@ -156,7 +156,7 @@ $(SITE)/data/explain.js: $(CONTENT) $(SITE_GEN)/content.list $(BANK_DEPS) $(EXPL
 	  --spelling content/spelling.json
 
 # The offline worker, last: its list and cache name come from every other file of the tree,
-# whose number PRECACHE_COUNT gives ("./", the page, its scripts (the application script, 9
+# whose number PRECACHE_COUNT gives ("./", the page, its scripts (the application script, 10
 # page scripts and the script they share), style, manifest, icons and question data; with a bank,
 # the explanations and the illustrations as well): the one place that number is written; the
 # tests count the tree,

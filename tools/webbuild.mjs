@@ -1,13 +1,14 @@
 #!/usr/bin/env node
-// Builds the application script and one script per page that the router loads when the page is
-// first shown (its `import('./pages/…')`), all plain scripts, so that the tree opened from disk
-// runs them as a served one does.
+// Builds the application script and one script per module loaded when first shown (a dynamic
+// `import('./…')`: the router's pages, the exam room's exam screen), all plain scripts, so that
+// the tree opened from disk runs them as a served one does.
 //   node tools/webbuild.mjs OUT-DIR [esbuild options…]
-// OUT-DIR/app.js holds the start sequence, the exam room the first route shows, and every module
-// a page shares with it or with another page; such modules are handed to the page scripts by
-// reference (`window.__vexaroModules`), so there is one instance of each; the application script
-// hands over only the names the page scripts take. OUT-DIR/pages/NAME.js holds what only page
-// NAME uses. The options (defines, minify, banner) apply to every script.
+// OUT-DIR/app.js holds the start sequence, the exam room's controller and login window that the
+// first route shows, and every module a page shares with it; such modules are handed to the page
+// scripts by reference (`window.__vexaroModules`), so there is one instance of each; the
+// application script hands over only the names the page scripts take. OUT-DIR/pages/NAME.js
+// holds what only the module NAME (a page, or the exam screen) uses, and pages/common.js what
+// two or more of them share besides. The options (defines, minify, banner) apply to every script.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,7 +18,8 @@ import { graphOf } from './modgraph.mjs';
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const WEB = path.join(ROOT, 'web');
 const ROUTER = 'ui/router.js';
-const PAGE_RE = /\bimport\(\s*['"]\.\/pages\/([\w-]+)\.js['"]\s*\)/g;
+const PAGE_SCRIPT = 'ui/page-script.js';
+const LAZY_RE = /\bimport\(\s*['"](\.{1,2}\/[\w./-]+\.js)['"]\s*\)/g;
 
 /** Every module `from` reaches by static imports, itself included. */
 function closure(g, from) {
@@ -32,16 +34,22 @@ function closure(g, from) {
 }
 
 /**
- * The split: `pages` (name → module: what the router loads with `import('./pages/NAME.js')`),
+ * The split: `pages` (name → module: each module loaded with a dynamic import, named after its
+ * file: the router's `import('./pages/NAME.js')` and the exam room's `import('./exam.js')`),
  * `shared`, the modules of the start sequence, which the application script carries and hands to
- * the page scripts, and `common`, the modules two or more pages use that the start does not: the
- * script `pages/common.js` carries them, loaded before the first page that needs it.
+ * the page scripts, and `common`, the modules two or more of them use that the start does not:
+ * the script `pages/common.js` carries them, loaded before the first one that needs it.
  */
 export function splitOf(g) {
-  const lazyMods = g.lazy[ROUTER] || [];
-  const odd = lazyMods.filter((m) => !/^ui\/pages\/[\w-]+\.js$/.test(m));
+  const odd = (g.lazy[ROUTER] || []).filter((m) => !/^ui\/pages\/[\w-]+\.js$/.test(m));
   if (odd.length) throw new Error(`the router loads ${odd.join(', ')} when shown: only pages are loaded so`);
-  const pages = Object.fromEntries(lazyMods.map((m) => [path.posix.basename(m, '.js'), m]));
+  const lazyMods = [...new Set(Object.values(g.lazy).flat())].sort();
+  const pages = {};
+  for (const m of lazyMods) {
+    const name = path.posix.basename(m, '.js');
+    if (pages[name]) throw new Error(`${pages[name]} and ${m} would both be pages/${name}.js`);
+    pages[name] = m;
+  }
   if (pages.common) throw new Error('no page may be named "common": pages/common.js holds what pages share');
   const main = closure(g, 'main.js');
   const uses = new Map();
@@ -55,10 +63,12 @@ export function splitOf(g) {
   return { pages, shared, common, needsCommon };
 }
 
-/** The router's text with each `import('./pages/NAME.js')` loaded as the page script NAME. */
-function routerText(text) {
-  const out = text.replace(PAGE_RE, (_, name) => `__pageScript(${JSON.stringify(name)})`);
-  return "import { pageScript as __pageScript } from './page-script.js';\n" + out;
+/** The text of module `m` with each dynamic `import('./…/NAME.js')` loaded as the page script NAME. */
+function lazyText(m, text) {
+  const out = text.replace(LAZY_RE, (_, spec) => `__pageScript(${JSON.stringify(path.posix.basename(spec, '.js'))})`);
+  let from = path.posix.relative(path.posix.dirname(m), PAGE_SCRIPT);
+  if (!from.startsWith('.')) from = './' + from;
+  return `import { pageScript as __pageScript } from ${JSON.stringify(from)};\n` + out;
 }
 
 const rel = (abs) => path.relative(WEB, abs).split(path.sep).join('/');
@@ -192,14 +202,16 @@ async function build(out, options) {
       }));
     },
   };
-  const routerPlugin = {
-    name: 'router-pages',
+  // The modules that load others when first shown: their dynamic imports become page scripts.
+  const loaders = new Set(Object.keys(g.lazy).filter((m) => g.lazy[m].length));
+  const lazyPlugin = {
+    name: 'lazy-pages',
     setup(b) {
-      b.onLoad({ filter: /[\\/]web[\\/]ui[\\/]router\.js$/ }, (a) => ({
-        contents: routerText(fs.readFileSync(a.path, 'utf8')),
-        loader: 'js',
-        resolveDir: path.dirname(a.path),
-      }));
+      b.onLoad({ filter: /\.js$/ }, (a) => {
+        const m = rel(a.path);
+        if (!loaders.has(m)) return undefined;
+        return { contents: lazyText(m, fs.readFileSync(a.path, 'utf8')), loader: 'js', resolveDir: path.dirname(a.path) };
+      });
     },
   };
   const opts = { bundle: true, format: 'iife', charset: 'utf8', logLevel: 'warning', ...options };
@@ -207,7 +219,7 @@ async function build(out, options) {
     ...opts,
     stdin: { contents: entry, resolveDir: WEB, sourcefile: 'app-entry.js' },
     outfile: path.join(out, 'app.js'),
-    plugins: [commonForPlugin, routerPlugin],
+    plugins: [commonForPlugin, lazyPlugin],
   });
   // Each page: its own modules bundled, the shared ones taken from the application script and
   // the common ones from the common script (which takes the shared ones as a page does).

@@ -802,3 +802,52 @@ test('words: the name label, "CÒN LẠI" kept together, a drawn power mark, a t
     assert.equal(await text(page, '#timer'), '00:00');
   });
 });
+
+test('the exam screen\'s code comes after the first route: the room waits busy for it, and a page left meanwhile stays', async () => {
+  // The script of the exam screen is held until released, each time it is asked for.
+  const holds = [];
+  const setup = (ctx) =>
+    ctx.route('**/pages/exam.js', async (r) => {
+      await new Promise((release) => holds.push(release));
+      await r.continue();
+    });
+  const busy = (page) =>
+    page.evaluate(() => {
+      const app = document.getElementById('app');
+      return { busy: app.getAttribute('aria-busy'), kids: app.childElementCount, room: document.body.classList.contains('exam-mode') };
+    });
+  const released = async (page) => {
+    await page.waitForFunction(() => document.querySelector('script[src$="pages/exam.js"]'));
+    while (!holds.length) await new Promise((r) => setTimeout(r, 20));
+    holds.shift()();
+  };
+  await withPage(env.open('#/exam?n=2', null, { setup }), async ({ page }) => {
+    // The login window draws without it.
+    await page.waitForSelector('.lg-win');
+    await page.click('#lgChk');
+    await page.click('#lgGo');
+    assert.deepEqual(await busy(page), { busy: 'true', kids: 0, room: true });
+    // Away to the home page before it comes: the home page stays when it does.
+    await go(page, '#/home');
+    await page.waitForSelector('.tiles');
+    await released(page);
+    await page.waitForFunction(() => window.__vexaroPages?.modules?.exam);
+    assert.equal(await page.locator('.ex').count(), 0);
+    assert.ok(await page.locator('.tiles').count() > 0);
+    // Back in the room, the session still in memory draws at once.
+    await go(page, '#/exam?n=2');
+    await page.waitForSelector('.ex');
+    assert.equal((await busy(page)).busy, null);
+    assert.equal(await page.locator('.ex-c').count(), 30);
+  });
+  await withPage(env.open('#/exam?n=3', null, { setup }), async ({ page }) => {
+    await page.waitForSelector('.lg-win');
+    await page.click('#lgChk');
+    await page.click('#lgGo');
+    assert.deepEqual(await busy(page), { busy: 'true', kids: 0, room: true });
+    await released(page);
+    await page.waitForSelector('.ex');
+    assert.equal((await busy(page)).busy, null);
+    assert.ok((await text(page, '.ex-qt')).length > 0);
+  });
+});

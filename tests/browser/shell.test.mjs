@@ -200,11 +200,11 @@ test('opened from disk, every page loads its script and draws', async () => {
         [sel, text],
       );
     }
-    // Each page's script came from disk, once, and the script the pages share.
+    // Each page's script came from disk, once, the exam screen's and the script they share.
     const scripts = await page.evaluate(() => [...document.querySelectorAll('script[src^="pages/"]')].map((s) => s.src));
     assert.deepEqual(
       scripts.map((s) => s.replace(/.*\//, '')).sort(),
-      ['about', 'common', 'exams', 'home', 'print', 'roster', 'search', 'stats', 'study', 'tips'].map((n) => n + '.js'),
+      ['about', 'common', 'exam', 'exams', 'home', 'print', 'roster', 'search', 'stats', 'study', 'tips'].map((n) => n + '.js'),
     );
     assert.ok(scripts.every((s) => s.startsWith('file:')), scripts.join());
   });

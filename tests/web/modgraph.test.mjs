@@ -30,10 +30,12 @@ test('the router imports every page view; the exam room screens are its controll
     .map((f) => 'ui/pages/' + f);
   assert.ok(views.length >= 8, views.join());
   assert.deepEqual(g.pages, [...views, 'ui/examroom/room.js'].sort());
-  for (const s of ['ui/examroom/login.js', 'ui/examroom/exam.js']) {
-    const users = Object.keys(g.modules).filter((m) => g.modules[m].includes(s));
-    assert.deepEqual(users, ['ui/examroom/room.js'], s);
-  }
+  // The room's controller alone draws its screens: the login window with it, the exam screen
+  // loaded when first drawn.
+  const users = (s, graph) => Object.keys(graph).filter((m) => graph[m].includes(s));
+  assert.deepEqual(users('ui/examroom/login.js', g.modules), ['ui/examroom/room.js']);
+  assert.deepEqual(users('ui/examroom/exam.js', g.modules), []);
+  assert.deepEqual(users('ui/examroom/exam.js', g.lazy), ['ui/examroom/room.js']);
 });
 
 test('each kind of broken rule is found in a small tree', () => {

@@ -1,6 +1,6 @@
-// The split build: the application script carries the start, the exam room and every module they
-// use; the common script what two or more pages use besides; each page's script only what that
-// page alone uses.
+// The split build: the application script carries the start, the exam room's controller and login
+// window and every module they use; the common script what two or more pages (or the exam screen)
+// use besides; each page's script only what that page alone uses.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -12,12 +12,15 @@ import { outsideImports, splitOf } from '../../tools/webbuild.mjs';
 
 const ROOT = path.resolve(import.meta.dirname, '../..');
 
-test('one script per page the router loads; a module of the start is shared, one of two pages is common', () => {
+test('one script per page the router loads and one for the exam screen; a module of the start is shared, one of two pages is common', () => {
   const g = graphOf();
   const { pages, shared, common, needsCommon } = splitOf(g);
   const lazy = g.pages.filter((p) => p.startsWith('ui/pages/'));
-  assert.deepEqual(Object.values(pages).sort(), lazy);
-  for (const [name, m] of Object.entries(pages)) assert.equal(m, `ui/pages/${name}.js`);
+  assert.deepEqual(Object.values(pages).sort(), [...lazy, 'ui/examroom/exam.js'].sort());
+  for (const [name, m] of Object.entries(pages)) assert.ok(m.endsWith(`/${name}.js`), m);
+  // The exam screen and the result box come after the first route; the login window with it.
+  for (const m of ['ui/examroom/exam.js', 'ui/examroom/result.js']) assert.ok(!shared.has(m), m);
+  for (const m of ['ui/examroom/room.js', 'ui/examroom/login.js', 'core/session.js']) assert.ok(shared.has(m), m);
   // What the start sequence runs is shared, never bundled again into a page.
   for (const m of ['core/store.js', 'core/plan.js', 'core/bank.js', 'ui/dom.js', 'ui/state.js', 'ui/router.js']) {
     assert.ok(shared.has(m), m);
@@ -31,13 +34,13 @@ test('one script per page the router loads; a module of the start is shared, one
   assert.ok(!needsCommon.includes('tips'));
 });
 
-test('the built scripts: stored state and the exam room in the application script alone', () => {
+test('the built scripts: stored state and the login window in the application script alone', () => {
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'webbuild-'));
   try {
     execFileSync(process.execPath, [path.join(ROOT, 'tools/webbuild.mjs'), out,
       '--define:__VEXARO_BRAND__={}', '--define:__VEXARO_PORT__=48610']);
     const pages = fs.readdirSync(path.join(out, 'pages')).sort();
-    assert.deepEqual(pages, ['about.js', 'common.js', 'exams.js', 'home.js', 'print.js', 'roster.js', 'search.js', 'stats.js', 'study.js', 'tips.js']);
+    assert.deepEqual(pages, ['about.js', 'common.js', 'exam.js', 'exams.js', 'home.js', 'print.js', 'roster.js', 'search.js', 'stats.js', 'study.js', 'tips.js']);
     const app = fs.readFileSync(path.join(out, 'app.js'), 'utf8');
     const page = (n) => fs.readFileSync(path.join(out, 'pages', n), 'utf8');
     // [text, the one script that holds it]
@@ -45,6 +48,8 @@ test('the built scripts: stored state and the exam room in the application scrip
       ['vexaro_v1', 'app.js'],
       ['vexaro_plan_v1', 'app.js'],
       ['lg-win', 'app.js'],
+      ['ex-qt', 'exam.js'],
+      ['rdClose', 'exam.js'],
       ['Tra cứu câu hỏi</h1>', 'search.js'],
       ['Chuyển tiến độ</h2>', 'stats.js'],
       ['Nhập tiến độ từ tệp', 'common.js'],
@@ -83,4 +88,14 @@ test('the names a bundle takes from the modules left outside it', () => {
   ].join('\n');
   const got = Object.fromEntries([...outsideImports(code)].map(([m, n]) => [m, [...n].sort()]));
   assert.deepEqual(got, { 'core/x.js': ['a', 'b', 'd'], 'ui/y.js': ['*'], 'ui/z.js': [] });
+});
+
+test('the split refuses what it cannot write: a router loading a non-page, two scripts of one name', () => {
+  const g = (lazy) => ({ modules: { 'main.js': [] }, lazy });
+  const cases = [
+    [{ 'ui/router.js': ['ui/examroom/exam.js'] }, /only pages are loaded so/],
+    [{ 'ui/router.js': ['ui/pages/exam.js'], 'ui/examroom/room.js': ['ui/examroom/exam.js'] }, /would both be pages\/exam\.js/],
+    [{ 'ui/router.js': ['ui/pages/common.js'] }, /no page may be named "common"/],
+  ];
+  for (const [lazy, err] of cases) assert.throws(() => splitOf(g(lazy)), err);
 });

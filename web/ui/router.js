@@ -10,6 +10,7 @@ import {
   dropFinished,
   examRunning,
   leaveRoom,
+  loadExamScreen,
   refreshReviewScreen,
   roomSession,
   viewExam,
@@ -30,7 +31,7 @@ function defaultExam() {
 
 /**
  * The view of each page of the route table. The exam room, which the first route shows, is part
- * of this script; every other page's code is loaded when the page is first shown (`load`, its
+ * of this script (its exam screen comes later: room.js); every other page's code is loaded when the page is first shown (`load`, its
  * module), and `view(m, p)` draws it; `refresh(m)` redraws it in place for the explanations.
  */
 const VIEWS = {
@@ -100,9 +101,10 @@ const moduleOf = (function moduleOf(name, then) {
   return undefined;
 });
 
-/** Loads the code of every page not loaded yet, so that later visits draw at once. */
+/** Loads the code of every page and of the exam screen not loaded yet: later visits draw at once. */
 export function loadAllPages() {
   for (const name of Object.keys(VIEWS)) moduleOf(name);
+  loadExamScreen();
 }
 
 /** Whether leaving the page now would abandon a running exam on screen (the leave-page guard). */

@@ -1,6 +1,8 @@
 // The exam room's controller: it owns the one exam session in memory, its countdown and the
 // login window's state, and decides which of the three screens shows: the login window
 // (login.js), the exam screen (exam.js) or, over a finished exam, the result box (result.js).
+// The login window, which the first route shows, comes with the controller; the exam screen and
+// the result box are loaded when first drawn (or, as every page, when the browser is idle).
 import { QBY, isLiet } from '../../core/bank.js';
 import { clsOf, spec } from '../../core/classes.js';
 import { findPast, pastSession } from '../../core/past-exams.js';
@@ -9,11 +11,11 @@ import { finishExam, giveAnswer, pastDeadline, startExam, timeLeft } from '../..
 import { S, fileExam } from '../../core/store.js';
 import { P, filePlanAnswers } from '../../core/plan.js';
 import { predictor } from '../../core/forecast.js';
-import { closeModal } from '../dom.js';
+import { closeModal, focusScreen } from '../dom.js';
 import { classRow } from '../frame.js';
 import { href, pageOf } from '../routes.js';
 import { installClickGuard, screenChanged } from '../click-guard.js';
-import { drawExam, showTime } from './exam.js';
+import { st } from '../state.js';
 import { drawLogin } from './login.js';
 
 /** The exam session in memory, or null. */
@@ -25,6 +27,49 @@ let timerFor = null;
 let screen = null;
 /** The login window's state: whether the candidate details have been checked. */
 const login = { checked: false };
+/** The exam screen's module (exam.js) once loaded, its load under way, and the drawing waiting for it. */
+let screens = null;
+let screensLoad = null;
+let waiting = null;
+
+/** Loads the exam screen's code, once; a drawing waiting for it is made as it comes in. */
+export function loadExamScreen() {
+  if (!screensLoad) {
+    screensLoad = import('./exam.js').then(
+      (m) => {
+        screens = m;
+        const w = waiting;
+        waiting = null;
+        if (w) {
+          st.app.removeAttribute('aria-busy');
+          m.drawExam(w.e, w.p, w.room);
+          focusScreen(st.app);
+        }
+      },
+      () => {
+        // The next drawing asks again.
+        screensLoad = null;
+      },
+    );
+  }
+  return screensLoad;
+}
+
+/**
+ * Draws session `e` on the exam screen; until its code is in, the reserved frame (the room's
+ * main area empty and busy) holds the place, and the latest drawing asked for is made then.
+ */
+function drawScreen(e, p, r) {
+  waiting = null;
+  if (screens) {
+    screens.drawExam(e, p, r);
+    return;
+  }
+  waiting = { e, p, room: r };
+  st.app.replaceChildren();
+  st.app.setAttribute('aria-busy', 'true');
+  loadExamScreen();
+}
 
 /** The session in memory, or null. */
 export function roomSession() {
@@ -53,6 +98,7 @@ function show(name) {
 
 /** Leaving the exam screen: a running session's countdown stops (the session stays). */
 export function leaveRoom() {
+  waiting = null;
   if (examRunning()) stopTimer();
   if (screen !== null) show(null);
 }
@@ -102,7 +148,7 @@ function tick() {
       return;
     }
     const now = Date.now();
-    showTime(e, timeLeft(e, now));
+    screens.showTime(e, timeLeft(e, now));
     if (pastDeadline(e, now)) {
       closeModal();
       endExam(true);
@@ -135,6 +181,7 @@ const room = {
     const n = String(e.n);
     session = null;
     login.checked = true;
+    waiting = null;
     show('login');
     drawLogin(n, login, room);
   },
@@ -168,12 +215,13 @@ export const viewExam = (function viewExam(p) {
   ) {
     if (e) stopTimer();
     session = null;
+    waiting = null;
     show('login');
     drawLogin(n, login, room);
     return;
   }
   show(e.done ? (e.reviewing ? 'review' : 'result') : 'exam');
-  drawExam(e, p, room);
+  drawScreen(e, p, room);
 });
 
 /** Whether the address on show is an exam address (not the default route entering the room). */
@@ -215,7 +263,7 @@ export function viewPast(p) {
     past = pastSession(h, spec(c, h.mode).pass, byId, (q) => !!q && isLiet(q, c));
   }
   document.body.classList.add('exam-mode');
-  drawExam(past, { h: String(h.t) }, pastRoom);
+  drawScreen(past, { h: String(h.t) }, pastRoom);
 }
 
 /** Draws the answer review again when it is what shows (explanations have just arrived). */
