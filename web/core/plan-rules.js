@@ -44,9 +44,9 @@ const parseDay = (function parseDay(day) {
 });
 
 /** Whether `v` is a valid "YYYY-MM-DD" date text. */
-export function isDay(v) {
+export const isDay = (function isDay(v) {
   return !Number.isNaN(dayNumber(v));
-}
+});
 
 const two = (n) => String(n).padStart(2, '0');
 

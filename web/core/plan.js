@@ -9,9 +9,9 @@ export const PLAN_KEY = 'vexaro_plan_v1';
 
 const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 
-export function planDefaults() {
+export const planDefaults = (function planDefaults() {
   return { v: 1, exam: '', q: {} };
-}
+});
 
 /**
  * Whether `e` is a usable question entry: box 0…5, a last-answer day, a step-up day or '', and
@@ -52,14 +52,14 @@ export const cleanPlan = (function cleanPlan(value) {
   return out;
 });
 
-function parse(text) {
+const parse = (function parse(text) {
   if (typeof text !== 'string') return undefined;
   try {
     return JSON.parse(text);
   } catch {
     return undefined;
   }
-}
+});
 
 /** The plan: a live binding, replaced by `initPlan` and `adoptPlan`. */
 export let P = planDefaults();
@@ -71,13 +71,13 @@ let clock = Date.now;
  * Loads the plan from `storage` (getItem/setItem, or null). When reading fails the defaults stay
  * in memory and saves are skipped, so a plan that could not be read is never overwritten.
  */
-export function initPlan({ storage: st = null, now = Date.now } = {}) {
+export const initPlan = (function initPlan({ storage: st = null, now = Date.now } = {}) {
   clock = now;
   let text;
   ({ storage, text } = openStored(st, PLAN_KEY));
   P = cleanPlan(parse(text));
   return P;
-}
+});
 
 /** Writes the whole plan; a failing write is ignored and the plan stays in memory. */
 export function savePlan() {

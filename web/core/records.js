@@ -182,9 +182,9 @@ export const cleanAns = (function cleanAns(v, dev) {
 });
 
 /** Saved bank ids, each once, in saving order. */
-export function cleanSaved(v) {
+export const cleanSaved = (function cleanSaved(v) {
   return Array.isArray(v) ? [...new Set(v.filter(isId))] : [];
-}
+});
 
 /** Sound results under well-formed keys. */
 export const cleanExams = (function cleanExams(v) {

@@ -35,12 +35,12 @@ const FIELD_OK = {
   history: Array.isArray,
 };
 
-export function defaults() {
+export const defaults = (function defaults() {
   return { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] };
-}
+});
 
 /** Parses stored text into an object; anything but a JSON object gives an empty object. */
-export function safeParse(text) {
+export const safeParse = (function safeParse(text) {
   let v;
   try {
     v = JSON.parse(text);
@@ -48,7 +48,7 @@ export function safeParse(text) {
     return {};
   }
   return isObj(v) ? v : {};
-}
+});
 
 /** The sound part of a progress field: broken records are dropped, the rest kept. */
 const CLEAN = {

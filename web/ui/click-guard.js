@@ -45,11 +45,11 @@ function onClick(ev) {
 }
 
 /** Listens to the page's clicks (once) ahead of every handler. */
-export function installClickGuard() {
+export const installClickGuard = (function installClickGuard() {
   if (installed) return;
   document.addEventListener('click', onClick, true);
   installed = true;
-}
+});
 
 /** True until the end of the task that armed the guard (one change may draw in several steps). */
 let justArmed = false;

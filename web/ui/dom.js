@@ -1,20 +1,20 @@
 // Page helpers shared by every view: element lookup, HTML escaping and the dialog host.
 
 /** First element matching `sel` inside `root` (default: the document), or null. */
-export function $(sel, root) {
+export const $ = (function $(sel, root) {
   return (root || document).querySelector(sel);
-}
+});
 
 const ENT = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
 
 /** Any value as HTML-safe text; null and undefined give ''. */
-export function esc(v) {
+export const esc = (function esc(v) {
   return v == null ? '' : String(v).replace(/[&<>"']/g, (c) => ENT[c]);
-}
+});
 
-function host() {
+const host = (function host() {
   return document.getElementById('modal');
-}
+});
 
 /** What a dialog keeps out of reach of keys, clicks and assistive technology while it shows. */
 const BEHIND = ['.topbar', '#app', '#footer'];
@@ -181,10 +181,10 @@ export function refocus() {
 }
 
 /** True while a dialog shows in the host. */
-export function modalOpen() {
+export const modalOpen = (function modalOpen() {
   const m = host();
   return !!m && !m.classList.contains('hidden');
-}
+});
 
 /**
  * The keys of an open dialog: Escape closes it, Tab and Shift+Tab go round its controls. True
@@ -212,13 +212,13 @@ function backdropClick(e) {
 }
 
 /** Wires the host's backdrop: a press there keeps the focus in the dialog, a click closes it. */
-export function wireBackdrop() {
+export const wireBackdrop = (function wireBackdrop() {
   const m = host();
   m.addEventListener('mousedown', (e) => {
     if (e.target === m) e.preventDefault();
   });
   m.addEventListener('click', backdropClick);
-}
+});
 
 /** A confirmation dialog: "Hủy" closes, the confirming button closes and then runs `cb`. */
 export function confirmBox(text, label, cb) {

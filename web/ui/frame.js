@@ -6,9 +6,9 @@ import { S, setClass, setTheme } from '../core/store.js';
 import { $, esc, modal, closeModal, refocus } from './dom.js';
 
 /** The current licence class row (class B when the stored key names none). */
-export function classRow() {
+export const classRow = (function classRow() {
   return currentClass();
-}
+});
 
 /**
  * Opens the class picker; a chosen class is stored, the pill updated and `redraw()` called to
@@ -59,10 +59,10 @@ export function pickClass(redraw) {
 }
 
 /** Shows the stored class key in the class pill. */
-export function updatePill() {
+export const updatePill = (function updatePill() {
   const el = document.getElementById('clsPillName');
   if (el) el.textContent = S.cls;
-}
+});
 
 /** Sets data-theme on the root from the stored theme or, when none, the system preference. */
 export const applyTheme = (function applyTheme() {

@@ -23,11 +23,11 @@ import { screenChanged } from './click-guard.js';
 export { roomSession };
 
 /** The exam number the default route enters the exam room with. */
-function defaultExam() {
+const defaultExam = (function defaultExam() {
   const e = roomSession();
   if (e) return String(e.n);
   return examNo(S.lastDe) || '1';
-}
+});
 
 /**
  * The view of each page of the route table. The exam room, which the first route shows, is part

@@ -38,14 +38,14 @@ const BY_PATH = new Map(
 );
 
 /** The path of a hash: the text before its first "?"; an empty hash is the default address. */
-export function pathOf(hash) {
+export const pathOf = (function pathOf(hash) {
   return String(hash || PAGES.room.path).split('?')[0];
-}
+});
 
 /** The name of the page a hash shows: a key of `PAGES`, `room` for an address naming none. */
-export function pageOf(hash) {
+export const pageOf = (function pageOf(hash) {
   return BY_PATH.get(pathOf(hash)) || 'room';
-}
+});
 
 /** The traits of the page a hash shows. */
 export function traitsOf(hash) {

@@ -72,14 +72,14 @@ function drawScreen(e, p, r) {
 }
 
 /** The session in memory, or null. */
-export function roomSession() {
+export const roomSession = (function roomSession() {
   return session;
-}
+});
 
 /** Whether a session is in memory and not finished. */
-export function examRunning() {
+export const examRunning = (function examRunning() {
   return !!(session && !session.done);
-}
+});
 
 function stopTimer() {
   if (timerId != null) clearInterval(timerId);
@@ -91,17 +91,17 @@ function stopTimer() {
  * Notes the screen now on show. Every drawing, also one in place, makes the spot of the last
  * click briefly dead (unless the same control still shows there).
  */
-function show(name) {
+const show = (function show(name) {
   screen = name;
   screenChanged();
-}
+});
 
 /** Leaving the exam screen: a running session's countdown stops (the session stays). */
-export function leaveRoom() {
+export const leaveRoom = (function leaveRoom() {
   waiting = null;
   if (examRunning()) stopTimer();
   if (screen !== null) show(null);
-}
+});
 
 /** Drops a finished session (the exam list does so before it draws). */
 export function dropFinished() {
