@@ -52,6 +52,8 @@ export function splitOf(g) {
   }
   if (pages.common) throw new Error('no page may be named "common": pages/common.js holds what pages share');
   const main = closure(g, 'main.js');
+  const twice = Object.values(pages).filter((m) => main.has(m));
+  if (twice.length) throw new Error(`${twice.join(', ')} loaded when shown but imported by the start as well`);
   const uses = new Map();
   for (const m of lazyMods) {
     for (const d of closure(g, m)) if (!main.has(d) && d !== m) uses.set(d, (uses.get(d) || 0) + 1);

@@ -90,12 +90,17 @@ test('the names a bundle takes from the modules left outside it', () => {
   assert.deepEqual(got, { 'core/x.js': ['a', 'b', 'd'], 'ui/y.js': ['*'], 'ui/z.js': [] });
 });
 
-test('the split refuses what it cannot write: a router loading a non-page, two scripts of one name', () => {
-  const g = (lazy) => ({ modules: { 'main.js': [] }, lazy });
+test('the split refuses what it cannot write: a router loading a non-page, two scripts of one name, a script the start imports', () => {
+  const g = (lazy, modules = { 'main.js': [] }) => ({ modules, lazy });
   const cases = [
     [{ 'ui/router.js': ['ui/examroom/exam.js'] }, /only pages are loaded so/],
     [{ 'ui/router.js': ['ui/pages/exam.js'], 'ui/examroom/room.js': ['ui/examroom/exam.js'] }, /would both be pages\/exam\.js/],
     [{ 'ui/router.js': ['ui/pages/common.js'] }, /no page may be named "common"/],
+    [
+      { 'ui/examroom/room.js': ['ui/examroom/exam.js'] },
+      /imported by the start as well/,
+      { 'main.js': ['ui/examroom/room.js'], 'ui/examroom/room.js': ['ui/examroom/exam.js'] },
+    ],
   ];
-  for (const [lazy, err] of cases) assert.throws(() => splitOf(g(lazy)), err);
+  for (const [lazy, err, modules] of cases) assert.throws(() => splitOf(g(lazy, modules)), err);
 });
