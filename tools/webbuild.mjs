@@ -212,7 +212,8 @@ async function build(out, options) {
       b.onLoad({ filter: /\.js$/ }, (a) => {
         const m = rel(a.path);
         if (!loaders.has(m)) return undefined;
-        return { contents: lazyText(m, fs.readFileSync(a.path, 'utf8')), loader: 'js', resolveDir: path.dirname(a.path) };
+        const contents = lazyText(m, fs.readFileSync(a.path, 'utf8'));
+        return { contents, loader: 'js', resolveDir: path.dirname(a.path) };
       });
     },
   };
