@@ -22,6 +22,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     static Win32Platform platform;
     static WindowsDesktop desktop(platform);
 #else
+    PosixPlatform::ignoreBrokenPipes();
     static PosixPlatform platform;
     static LinuxDesktop desktop(platform, platform);
     const CliResult cli =

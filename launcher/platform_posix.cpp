@@ -49,13 +49,27 @@ class PosixChild : public Child {
 // posix_spawn's attribute and file-action objects, released on every path.
 struct SpawnSetup {
     posix_spawn_file_actions_t actions;
-    SpawnSetup() { posix_spawn_file_actions_init(&actions); }
-    ~SpawnSetup() { posix_spawn_file_actions_destroy(&actions); }
+    posix_spawnattr_t attributes;
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~SpawnSetup() {
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
 }  // namespace
+
+void PosixPlatform::ignoreBrokenPipes() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
 
 std::string PosixPlatform::env(const std::string& name) {
     const char* v = std::getenv(name.c_str());
@@ -83,6 +97,13 @@ std::unique_ptr<Child> PosixPlatform::start(const std::string& program,
     }
     // Nothing else goes to the child: the listener and open connections stay with the server.
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+    // An ignored signal stays ignored across exec: the child gets the default for a broken
+    // pipe, not the server's.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
+    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF);
     std::vector<std::string> store;
     store.reserve(args.size() + 1);
     store.push_back(program);
@@ -105,8 +126,8 @@ std::unique_ptr<Child> PosixPlatform::start(const std::string& program,
     for (auto& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), &setup.actions, nullptr, argv.data(), envp.data()) !=
-        0) {
+    if (posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(),
+                     envp.data()) != 0) {
         return nullptr;
     }
     return std::make_unique<PosixChild>(pid);

@@ -10,6 +10,11 @@ namespace vexaro {
 
 class PosixPlatform : public Platform, public ProcessProbe, public NetPlatform {
   public:
+    // A peer that goes away mid-answer must never end the process: sockets are written with
+    // MSG_NOSIGNAL, but sendfile cannot be told so. Call first thing in main; started
+    // programs get the default back.
+    static void ignoreBrokenPipes();
+
     std::string env(const std::string& name) override;
     FileKind status(const std::string& path) override;
     RemoveResult remove(const std::string& path) override;

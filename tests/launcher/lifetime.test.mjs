@@ -42,6 +42,14 @@ test('the browser gets the app switches and the profile folder', async () => {
   ];
   if (os.userInfo().uid === 0) want.push('--no-sandbox');
   assert.deepEqual(args, want);
+  // The launcher ignores broken pipes; the browser it starts gets the default back.
+  const ignored = (pid) => {
+    const mask = /^SigIgn:\s*([0-9a-f]+)$/m.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))[1];
+    return (BigInt(`0x${mask}`) >> BigInt(os.constants.signals.SIGPIPE - 1)) & 1n ? true : false;
+  };
+  const [browser] = childPids(l.proc.pid);
+  assert.equal(ignored(l.proc.pid), true, 'the launcher ignores SIGPIPE');
+  assert.equal(ignored(browser), false, 'the browser inherits the ignored SIGPIPE');
   await l.stop();
 });
 

@@ -61,3 +61,49 @@ export async function shortConnections(port, count, target = '/__ver') {
   }
   return failed;
 }
+
+/**
+ * The ways a client can walk away from a large answer it asked for: whether it half-closes right
+ * after its requests (`halfClose`, so the server sends to a peer that has said it is done), and
+ * how it then ends the connection early (`walk`, given the connected socket).
+ */
+export const ABORTS = Object.freeze({
+  'half-close, wait, read a little, close': {
+    halfClose: true,
+    walk: (s) =>
+      setTimeout(() => s.once('data', () => s.destroy()).resume(), 200),
+  },
+  'half-close, wait, reset': { halfClose: true, walk: (s) => setTimeout(() => s.resetAndDestroy(), 200) },
+  'close after the first bytes': { walk: (s) => s.once('data', () => s.destroy()).resume() },
+  'reset after the first bytes': { walk: (s) => s.once('data', () => s.resetAndDestroy()).resume() },
+  'close without reading': { walk: (s) => setTimeout(() => s.destroy(), 200) },
+});
+
+/**
+ * `each` connections for every way of ABORTS and every Accept-Encoding of `encodings` ('' for
+ * none), all at once; each asks `target` `pipelined` times on one connection and walks away.
+ * Resolves once every connection has closed.
+ */
+export function abortedDownloads(port, target, { encodings = [''], each = 10, pipelined = 3 } = {}) {
+  const jobs = [];
+  for (const { halfClose, walk } of Object.values(ABORTS)) {
+    for (const enc of encodings) {
+      const ask = `GET ${target} HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n${enc ? `Accept-Encoding: ${enc}\r\n` : ''}\r\n`;
+      for (let i = 0; i < each; i++) {
+        jobs.push(
+          new Promise((resolve) => {
+            const s = net.connect({ port, host: '127.0.0.1', allowHalfOpen: true }, () => {
+              s.pause();
+              if (halfClose) s.end(ask.repeat(pipelined));
+              else s.write(ask.repeat(pipelined));
+              walk(s);
+            });
+            s.on('error', () => {});
+            s.on('close', resolve);
+          }),
+        );
+      }
+    }
+  }
+  return Promise.all(jobs);
+}

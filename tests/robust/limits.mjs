@@ -7,7 +7,7 @@ import net from 'node:net';
 import { after, before, test } from 'node:test';
 import { rawGet } from '../lib/launcher.mjs';
 import { cpuUsage, fdCount, peakRssKiB, sleep, threadCount, until, exited } from '../lib/procs.mjs';
-import { flood, shortConnections } from '../lib/floods.mjs';
+import { abortedDownloads, flood, shortConnections } from '../lib/floods.mjs';
 import { exchange, parseAnswer } from '../lib/raw-http.mjs';
 
 const METHODS = ['GET', 'HEAD', 'POST', 'PUT', 'PATCH', 'DELETE', 'OPTIONS', 'BREW', 'get', 'post'];
@@ -89,6 +89,7 @@ export function defineLimitTests(target) {
   const serving = async (what) => {
     assert.equal(await ver(), tokens.a, `the server stopped answering after ${what}`);
     assert.equal(srv.proc.exitCode, null, `the process ended after ${what}`);
+    assert.equal(srv.proc.signalCode, null, `the process was killed by a signal after ${what}`);
   };
   const restart = async () => {
     await srv?.stop();
@@ -324,6 +325,18 @@ export function defineLimitTests(target) {
     const grown = (peakRssKiB(srv.pid) - peak0) / 1024;
     t.diagnostic(`peak resident size ${peak0} KiB before, grown by ${grown.toFixed(1)} MiB`);
     assert.ok(grown < 32, `the peak resident size grew by ${grown.toFixed(1)} MiB`);
+  });
+
+  test(`${target.name}: clients that walk away from the largest file mid-answer never end the process`, async () => {
+    // The largest text file, in every form it is sent in: plain (from a file on Linux), gzip and
+    // Brotli; one connection of each kind, then 10 rounds of 300 at once.
+    const encodings = ['', 'gzip', 'gzip, deflate, br, zstd'];
+    await abortedDownloads(port, '/data/explain.js', { encodings, each: 1 });
+    await serving('one aborted download of each kind');
+    for (let round = 0; round < 10; round++) {
+      await abortedDownloads(port, '/data/explain.js', { encodings, each: 20 });
+      await serving(`round ${round + 1} of aborted downloads`);
+    }
   });
 
   test(`${target.name}: 1,000 idle and 300 slow connections lock nobody out`, async (t) => {
