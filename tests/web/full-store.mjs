@@ -45,8 +45,10 @@ export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys =
     const w = int(0, Math.min(n, 2));
     const ok = r() < 0.82;
     const wrong = 1 + ((key(id) + int(0, 2)) % 4);
-    const t = when();
+    // Answer times are whole seconds; the memory state and the first answer's mark as tally keeps them.
+    const t = Math.floor(when() / 1000) * 1000;
     const rec = { n, w: ok ? Math.min(w, n - 1) : Math.max(1, w), last: ok ? key(id) : wrong, ok, t };
+    const memory = { m: [int(-40, 110), int(15, 90)], first: r() < 0.7 };
     // The newest attempt on the device of its day, the others on days of their own; the wrong
     // ones the newest (when wrong) and then the first of the others.
     const d = devOfDay.get(day(t));
@@ -59,7 +61,7 @@ export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys =
       if (wrongLeft > 0) c[1]++, wrongLeft--;
     }
     const sorted = Object.fromEntries(Object.keys(by).sort().map((k) => [k, by[k]]));
-    ans[id] = { ...rec, d, by: sorted };
+    ans[id] = { ...rec, d, by: sorted, ...memory };
     const b = ok ? Math.min(5, int(1, n + 1)) : 0;
     const up = b > 0 ? t - int(0, 10) * DAY * (r() < 0.5 ? 0 : 1) : 0;
     q[id] = { b, l: day(t), u: b > 0 ? day(Math.min(up, t)) : '' };

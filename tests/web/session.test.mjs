@@ -219,13 +219,14 @@ test('answers are recorded once each, in ascending id order, on top of study ans
   // A ticking store clock tells the order of the records.
   const times = [];
   let t = now.t;
-  initStore({ storage, now: () => (times.push(t), t++) });
+  initStore({ storage, now: () => (times.push(t), (t += 1000)) });
   record(QBY[ids[3]], QBY[ids[3]].correct);
   finish(e, false, { now });
   const recorded = Object.entries(S.ans).sort((a, b) => a[1].t - b[1].t).map(([id]) => Number(id));
   assert.deepEqual(recorded, [ids[3], ...ids.slice(-3)]);
   const last = wrongOf(QBY[ids[3]]);
-  assert.deepEqual(S.ans[ids[3]], { n: 2, w: 1, last, ok: false, t: times[1], d: S.dev, by: { [S.dev]: [2, 1] } });
+  const { m, ...rest } = S.ans[ids[3]];
+  assert.deepEqual(rest, { n: 2, w: 1, last, ok: false, t: Math.floor((times[1] + 1000) / 1000) * 1000, d: S.dev, by: { [S.dev]: [2, 1] }, first: true });
   assert.equal(Object.keys(S.ans).length, 4);
   assert.deepEqual(counts(e), { score: 0, wrong: 4, unanswered: 4 });
 });

@@ -1,3 +1,4 @@
+import { isMemory, nextMemory } from '../../web/core/memory.js';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -45,7 +46,7 @@ test('first start, bad text and non-objects give exactly the defaults', () => {
 
 test('shallow merge: stored fields replace defaults whole; extras are carried', () => {
   assert.deepEqual(bare(load('{"cls":"A"}')), { ...DEFAULTS, cls: 'A' });
-  const ans = { 5: { n: 2, w: 1, last: 1, ok: true, t: 9 } };
+  const ans = { 5: { n: 2, w: 1, last: 1, ok: true, t: 9000 } };
   const s = load(JSON.stringify({ ans, sbd: '000123', name: 'Lê Văn A', lastDe: '7', other: [1] }));
   // A record of an earlier version counts as this device's.
   assert.deepEqual(s.ans, { 5: { ...ans[5], d: s.dev, by: { [s.dev]: [2, 1] } } });
@@ -127,7 +128,9 @@ test('record counts each answer under this device; other devices keep their coun
   const now = clock(9000);
   initStore({ storage: st, now });
   assert.equal(record({ id: 10, correct: 3 }, 2), false);
-  assert.deepEqual(S.ans[10], { n: 6, w: 3, last: 2, ok: false, t: 9000, d: 'PcDevice', by: { PcDevice: [2, 1], PhoneDev: [4, 2] } });
+  const { m, ...rest } = S.ans[10];
+  assert.deepEqual(rest, { n: 6, w: 3, last: 2, ok: false, t: 9000, d: 'PcDevice', by: { PcDevice: [2, 1], PhoneDev: [4, 2] } });
+  assert.ok(isMemory(m), 'a memory state, from the record of an earlier version');
   assert.deepEqual(JSON.parse(st.data.get(KEY)).ans[10], S.ans[10]);
 });
 
@@ -171,13 +174,19 @@ test('record: counters, last answer, time; saves each time', () => {
   const d = S.dev;
   const q10 = { id: 10, correct: 3 };
   assert.equal(record(q10, 2), false);
-  assert.deepEqual(S.ans[10], { n: 1, w: 1, last: 2, ok: false, t: 1000, d, by: { [d]: [1, 1] } });
+  const m1 = nextMemory(null, 0, false);
+  assert.deepEqual(S.ans[10], { n: 1, w: 1, last: 2, ok: false, t: 1000, d, by: { [d]: [1, 1] }, m: m1, first: false });
   now.t = 2000;
   assert.equal(record(q10, 3), true);
-  assert.deepEqual(S.ans[10], { n: 2, w: 1, last: 3, ok: true, t: 2000, d, by: { [d]: [2, 1] } });
+  const m2 = nextMemory(m1, 0, true);
+  assert.deepEqual(S.ans[10], { n: 2, w: 1, last: 3, ok: true, t: 2000, d, by: { [d]: [2, 1] }, m: m2, first: false });
   assert.equal(st.writes, 3, 'the new device id, then each answer');
   assert.deepEqual(JSON.parse(st.data.get(KEY)).ans, { 10: S.ans[10] });
   assert.equal(st.data.get(KEY), JSON.stringify(S), 'compact JSON of the whole store');
+  // Within the same second, or with a clock gone back, a newer answer is still the later one.
+  now.t = 1500;
+  record(q10, 3);
+  assert.equal(S.ans[10].t, 3000);
 });
 
 test('toggleSaved and progressOf', () => {

@@ -13,10 +13,12 @@ import { mergeInto } from '../../web/core/merge.js';
 import { fullStore } from './full-store.mjs';
 
 const T = Date.UTC(2026, 11, 20, 3, 4, 5, 678);
+// Answer times are kept to the second.
+const TA = Math.floor(T / 1000) * 1000;
 const DEV = 'PcDevice';
-const rec = (extra = {}) => ({ n: 2, w: 1, last: 3, ok: true, t: T, d: DEV, by: { [DEV]: [2, 1] }, ...extra });
+const rec = (extra = {}) => ({ n: 2, w: 1, last: 3, ok: true, t: TA, d: DEV, by: { [DEV]: [2, 1] }, ...extra });
 /** A record of a format 1 file: no counts per device. */
-const rec1 = (extra = {}) => ({ n: 2, w: 1, last: 3, ok: true, t: T, ...extra });
+const rec1 = (extra = {}) => ({ n: 2, w: 1, last: 3, ok: true, t: TA, ...extra });
 const res = (extra = {}) => ({ score: 28, total: 30, pass: true, t: T, ...extra });
 const entry = (extra = {}) => ({
   cls: 'B', mode: 'now', n: '3', score: 28, total: 30, pass: true, lietWrong: false, t: T, ...extra,

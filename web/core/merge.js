@@ -43,7 +43,7 @@ export function cmpAnswer(a, b) {
   return a.t - b.t || cmpText(a.d, b.d) || a.last - b.last || Number(a.ok) - Number(b.ok);
 }
 
-/** One question's records merged: per device the larger counts; the newest answer. */
+/** One question's records merged: per device the larger counts; the newest answer and its memory. */
 export function mergeRecord(a, b) {
   const by = {};
   let n = 0;
@@ -56,7 +56,13 @@ export function mergeRecord(a, b) {
     w += by[k][1];
   }
   const win = cmpAnswer(a, b) >= 0 ? a : b;
-  return { n, w, last: win.last, ok: win.ok, t: win.t, d: win.d, by };
+  const out = { n, w, last: win.last, ok: win.ok, t: win.t, d: win.d, by };
+  // The memory state goes with the newest answer; the first answer was right only if no side
+  // saw it wrong.
+  if (own(win, 'm')) out.m = win.m.slice();
+  const firsts = [a, b].filter((r) => own(r, 'first')).map((r) => r.first);
+  if (firsts.length) out.first = firsts.every(Boolean);
+  return out;
 }
 
 /** The same exam twice: the copy with its question list, else the later to the millisecond. */

@@ -3,6 +3,7 @@
 // keeps the rest; the checks name what is wrong. Pure: no storage, no clock.
 import { CHAPTERS } from './chapters.js';
 import { toBase64url } from './base64url.js';
+import { isMemory } from './memory.js';
 
 /** The last question id of the bank. */
 export const ID_MAX = CHAPTERS[CHAPTERS.length - 1].to;
@@ -71,13 +72,17 @@ export const recordFault = (function recordFault(r) {
   if (!isInt(r.last, 1, 4)) return 'đáp án cuối "last" không hợp lệ';
   if (!isBool(r.ok)) return '"ok" không phải đúng/sai';
   if (!isInt(r.t, 0)) return 'thời điểm "t" không hợp lệ';
+  if (own(r, 'm') && !isMemory(r.m)) return 'trạng thái ghi nhớ "m" không hợp lệ';
+  if (own(r, 'first') && !isBool(r.first)) return '"first" không phải đúng/sai';
   return '';
 });
 
 /**
  * The sound form of a record that passed `recordFault`: the newest answer (`last`, `ok`, `t`),
  * its device `d`, the counts per device `by` (device id → [attempts, wrong], ids in order) and
- * `n`, `w`, their sums. A record without counts per device counts as device `dev`'s.
+ * `n`, `w`, their sums; where the record has them, the memory state `m` and whether the first
+ * answer was right, `first`. Times are kept to the second, as codes carry them. A record without
+ * counts per device counts as device `dev`'s.
  */
 export const soundRecord = (function soundRecord(r, dev) {
   const src = own(r, 'by') ? r.by : { [dev]: [r.n, r.w] };
@@ -91,10 +96,13 @@ export const soundRecord = (function soundRecord(r, dev) {
   }
   const devs = Object.keys(by);
   const d = isDev(r.d) && own(by, r.d) ? r.d : own(by, dev) ? dev : devs[devs.length - 1];
-  return { n, w, last: r.last, ok: r.ok, t: r.t, d, by };
+  const out = { n, w, last: r.last, ok: r.ok, t: Math.floor(r.t / 1000) * 1000, d, by };
+  if (own(r, 'm')) out.m = [r.m[0], r.m[1]];
+  if (own(r, 'first')) out.first = r.first;
+  return out;
 });
 
-const ANSWER_KEYS = ['n', 'w', 'last', 'ok', 't', 'd', 'by'];
+const ANSWER_KEYS = ['n', 'w', 'last', 'ok', 't', 'd', 'by', 'm', 'first'];
 const isNum = (v) => typeof v === 'number' && Number.isFinite(v);
 
 /**
@@ -104,9 +112,11 @@ const isNum = (v) => typeof v === 'number' && Number.isFinite(v);
  */
 export function answerJson(r) {
   const keys = Object.keys(r);
-  if (keys.length !== 7) return undefined;
-  for (let i = 0; i < 7; i++) if (keys[i] !== ANSWER_KEYS[i]) return undefined;
-  const { n, w, last, ok, t, d, by } = r;
+  // The seven fields always, then the memory state, then the first answer's mark.
+  const extra = keys.length - 7;
+  if (extra < 0 || extra > 2) return undefined;
+  for (let i = 0; i < keys.length; i++) if (keys[i] !== ANSWER_KEYS[i]) return undefined;
+  const { n, w, last, ok, t, d, by, m, first } = r;
   if (!isNum(n) || !isNum(w) || !isNum(last) || !isNum(t) || !isBool(ok) || !isDev(d)) return undefined;
   if (!isObj(by) || typeof by.toJSON === 'function' || typeof r.toJSON === 'function') return undefined;
   let counts = '';
@@ -115,7 +125,17 @@ export function answerJson(r) {
     if (!isDev(k) || !Array.isArray(c) || c.length !== 2 || !isNum(c[0]) || !isNum(c[1])) return undefined;
     counts += (counts === '' ? '"' : ',"') + k + '":[' + c[0] + ',' + c[1] + ']';
   }
-  return '{"n":' + n + ',"w":' + w + ',"last":' + last + ',"ok":' + ok + ',"t":' + t + ',"d":"' + d + '","by":{' + counts + '}}';
+  let tail = '';
+  if (extra >= 1) {
+    if (!Array.isArray(m) || m.length !== 2 || !isNum(m[0]) || !isNum(m[1]) || typeof m.toJSON === 'function')
+      return undefined;
+    tail = ',"m":[' + m[0] + ',' + m[1] + ']';
+  }
+  if (extra === 2) {
+    if (!isBool(first)) return undefined;
+    tail += ',"first":' + first;
+  }
+  return '{"n":' + n + ',"w":' + w + ',"last":' + last + ',"ok":' + ok + ',"t":' + t + ',"d":"' + d + '","by":{' + counts + '}' + tail + '}';
 }
 
 /** Whether a result's scores are whole numbers that cannot be: negative, or the score above the total. */

@@ -12,6 +12,9 @@ import {
   isDev,
   newDevice,
 } from './records.js';
+import { nextMemory, seedMemory } from './memory.js';
+import { P } from './plan.js';
+import { dayNumber, dayOf } from './plan-rules.js';
 import { openStored, writeStored } from './storage.js';
 
 export const KEY = 'vexaro_v1';
@@ -124,8 +127,20 @@ export function save() {
 }
 
 /**
+ * The time of a new answer to a question last answered at `before` (ms, or undefined): the
+ * clock's second, and at least a second after the answer before, so that the newer answer is
+ * always the later one, whatever the clocks of the devices it came from.
+ */
+export function answerTime(now, before) {
+  const s = Math.floor(now / 1000);
+  return (before === undefined ? s : Math.max(s, Math.floor(before / 1000) + 1)) * 1000;
+}
+
+/**
  * Updates the answer statistics of `q` without saving; returns whether `choice` was right. The
- * attempt is counted under this device; `n` and `w` are the sums over the devices.
+ * attempt is counted under this device; `n` and `w` are the sums over the devices. The memory
+ * state `m` moves by the answer (from the plan's entry for a record older than memory states);
+ * `first` tells whether the first answer to the question was right (kept where it is known).
  */
 export function tally(q, choice) {
   const ok = choice === q.correct;
@@ -142,7 +157,16 @@ export function tally(q, choice) {
   for (const k in by) Object.freeze(by[k]);
   const n = (old ? old.n : 0) + 1;
   const w = (old ? old.w : 0) + (ok ? 0 : 1);
-  S.ans[q.id] = Object.freeze({ n, w, last: choice, ok, t: clock(), d: S.dev, by: Object.freeze(by) });
+  const t = answerTime(clock(), old ? old.t : undefined);
+  let m;
+  if (old) {
+    const before = old.m || seedMemory(old, Object.prototype.hasOwnProperty.call(P.q, q.id) ? P.q[q.id] : undefined);
+    m = nextMemory(before, dayNumber(dayOf(t)) - dayNumber(dayOf(old.t)), ok);
+  } else m = nextMemory(null, 0, ok);
+  const rec = { n, w, last: choice, ok, t, d: S.dev, by: Object.freeze(by), m: Object.freeze(m) };
+  const first = old ? old.first : ok;
+  if (first !== undefined) rec.first = first;
+  S.ans[q.id] = Object.freeze(rec);
   return ok;
 }
 

@@ -1,0 +1,73 @@
+// The memory of one question: its FSRS state (stability in days, difficulty 1–10) after each
+// answer, and the chance of recall some days later. The state is stored as two whole numbers, so
+// that files and codes carry it exactly: `m` = [round(20 · ln stability), round(10 · difficulty)].
+// A right answer counts as FSRS's "Good", a wrong one as "Again". Pure: no storage, no clock.
+import { FSRS6Algorithm, FSRS6_DEFAULT_WEIGHTS, FSRS6_MODEL_BOUNDS } from 'ts-fsrs/models/fsrs-6';
+
+// Same-day answers move the state by FSRS's short-term rule.
+const algo = new FSRS6Algorithm([...FSRS6_DEFAULT_WEIGHTS], true, FSRS6_MODEL_BOUNDS);
+/** FSRS ratings: a wrong answer, a right one. */
+const AGAIN = 1;
+const GOOD = 3;
+
+/** Steps of the stored stability per unit of its natural logarithm (about 5% a step). */
+const S_STEPS = 20;
+/** Steps of the stored difficulty per unit. */
+const D_STEPS = 10;
+/** The stored stability's range: about 0.0001 days to 400 years. */
+export const M_Q_MIN = -184;
+export const M_Q_MAX = 240;
+/** The stored difficulty's range: FSRS keeps difficulty within 1…10. */
+export const M_D_MIN = 10;
+export const M_D_MAX = 100;
+
+const isInt = (v, min, max) => Number.isInteger(v) && v >= min && v <= max;
+
+/** Whether `m` is a stored memory state. */
+export function isMemory(m) {
+  return Array.isArray(m) && m.length === 2 && isInt(m[0], M_Q_MIN, M_Q_MAX) && isInt(m[1], M_D_MIN, M_D_MAX);
+}
+
+/** The FSRS state of a stored one. */
+export function stateOf(m) {
+  return { stability: Math.exp(m[0] / S_STEPS), difficulty: m[1] / D_STEPS };
+}
+
+/** The stored form of an FSRS state, within the stored ranges. */
+export function storedOf({ stability, difficulty }) {
+  const q = Math.round(Math.log(stability) * S_STEPS);
+  const d = Math.round(difficulty * D_STEPS);
+  return [Math.min(M_Q_MAX, Math.max(M_Q_MIN, q)), Math.min(M_D_MAX, Math.max(M_D_MIN, d))];
+}
+
+/**
+ * The stored state after one answer (`ok`: right) `days` after the one before (0 the same day);
+ * `m` is the state before, or null for a question's first answer.
+ */
+export function nextMemory(m, days, ok) {
+  return storedOf(algo.next_state(m ? stateOf(m) : null, m ? Math.max(0, days) : 0, ok ? GOOD : AGAIN));
+}
+
+/** The chance of recall `days` after the latest answer, under stored state `m`. */
+export function recall(m, days) {
+  return algo.forgetting_curve(Math.max(0, days), stateOf(m).stability);
+}
+
+/** Days after the latest answer at which a question of plan box 1…5 was due again. */
+const BOX_DAYS = [0, 1, 2, 4, 8, 16];
+
+/**
+ * The state of an answer record that has none (kept by an older version): a question of plan box
+ * b ≥ 1 was due again BOX_DAYS[b] days after its latest answer, where FSRS puts recall at 0.9,
+ * so its stability is that many days; without a box, the state of one answer with the record's
+ * mark. The difficulty is FSRS's first one for a right or a wrong answer, by the wrong share.
+ */
+export function seedMemory(rec, entry) {
+  const right = nextMemory(null, 0, true);
+  const wrong = nextMemory(null, 0, false);
+  const share = rec && rec.n > 0 ? Math.min(1, Math.max(0, rec.w / rec.n)) : rec && rec.ok ? 0 : 1;
+  const d = Math.round(right[1] + (wrong[1] - right[1]) * share);
+  const b = entry && Number.isInteger(entry.b) ? Math.min(5, entry.b) : 0;
+  if (b >= 1) return [storedOf({ stability: BOX_DAYS[b], difficulty: 1 })[0], d];
+  return [(rec && rec.ok ? right : wrong)[0], d];
+}
