@@ -3,6 +3,7 @@
 // questions, 100 exams with their question lists and answers, the results of the fixed exams
 // and a plan box for every question, taken up in bank order at about 20 a day.
 import { rng } from '../../web/core/generator.js';
+import { nextMemory } from '../../web/core/memory.js';
 
 const DAY = 86400000;
 
@@ -48,7 +49,18 @@ export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys =
     // Answer times are whole seconds; the memory state and the first answer's mark as tally keeps them.
     const t = Math.floor(when() / 1000) * 1000;
     const rec = { n, w: ok ? Math.min(w, n - 1) : Math.max(1, w), last: ok ? key(id) : wrong, ok, t };
-    const memory = { m: [int(-40, 110), int(15, 90)], first: r() < 0.7 };
+    // The memory state as tally leaves it: the attempts replayed a few days apart, the wrong
+    // ones among the first; the first answer's mark as the counts allow.
+    let m = null;
+    let wrongBefore = rec.w - (ok ? 0 : 1);
+    for (let k = 0; k < n - 1; k++) {
+      const bad = wrongBefore > 0 && r() < 0.6;
+      if (bad) wrongBefore--;
+      m = nextMemory(m, k ? int(0, 7) : 0, !bad);
+    }
+    m = nextMemory(m, n > 1 ? int(0, 7) : 0, ok);
+    const first = rec.w === 0 ? true : rec.w === n ? false : r() < 0.5;
+    const memory = { c: n, m, first };
     // The newest attempt on the device of its day, the others on days of their own; the wrong
     // ones the newest (when wrong) and then the first of the others.
     const d = devOfDay.get(day(t));
@@ -90,7 +102,7 @@ export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys =
     const pass = !lietWrong && score >= total - 3;
     const ids = Array.from({ length: total }, () => int(1, 600));
     const sel = ids.map((id) => (r() < 0.05 ? 0 : r() < 0.85 ? key(id) : 1 + (key(id) % 4)));
-    const h = { cls, mode, n, score, total, pass, lietWrong, t, ids, sel };
+    const h = { cls, mode, n, score, total, pass, lietWrong, t, ids, sel, pred: int(0, 1000) / 1000 };
     history.push(h);
     const rk = cls + '|' + mode + '|' + n;
     if (n !== 'r' && !exams[rk]) exams[rk] = { score, total, pass, t };

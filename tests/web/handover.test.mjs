@@ -3,11 +3,13 @@ import assert from 'node:assert/strict';
 import {
   decodeCode,
   encodeCode,
+  fittedCode,
   fromBase64url,
   pack,
   toBase64url,
   unpack,
 } from '../../web/core/handover.js';
+import { inflate } from '../../web/core/base64url.js';
 import { checkObject, exportObject } from '../../web/core/transfer.js';
 import { mergeInto } from '../../web/core/merge.js';
 import { todayPlan } from '../../web/core/plan-rules.js';
@@ -17,30 +19,27 @@ const T = Date.UTC(2026, 11, 20, 3, 4, 5, 678);
 /** The QR capacity the code must stay within. */
 const CODE_MAX = 2900;
 
-const localDay = (t) => new Date(t).toDateString();
+const HOUR = 3600000;
+const hourOf = (t) => Math.floor(t / HOUR) * HOUR;
 
 /**
- * What the code keeps of a file: answer times to their local day (those of the newest day to the
- * second), exam times to the second, no question lists of past exams.
+ * What the code keeps of a file: answer times to the hour, exam times to the second, the newest
+ * `left` history entries fewer, no question lists of past exams; all else whole.
  */
-function assertSameContent(got, want) {
+function assertSameContent(got, want, left = 0) {
   const g = checkObject(got);
   assert.equal(g.ok, true, g.error);
   const w = checkObject(want);
   const p = g.progress;
   for (const k of ['cls', 'mode', 'theme', 'dev', 'saved']) assert.deepEqual(p[k], w.progress[k], k);
   assert.deepEqual(Object.keys(p.ans).sort(), Object.keys(w.progress.ans).sort());
-  const ts = Object.values(w.progress.ans).map((r) => r.t);
-  const newestDay = ts.length ? localDay(Math.max(...ts)) : '';
   for (const [id, r] of Object.entries(w.progress.ans)) {
-    const { t, ...rest } = p.ans[id];
-    assert.deepEqual({ ...rest, t: 0 }, { ...r, t: 0 }, 'answer ' + id);
-    if (localDay(r.t) === newestDay) assert.equal(t, Math.floor(r.t / 1000) * 1000, 'second of answer ' + id);
-    else assert.equal(localDay(t), localDay(r.t), 'day of answer ' + id);
+    assert.deepEqual(p.ans[id], { ...r, t: hourOf(r.t) }, 'answer ' + id);
   }
   const sec = (h) => ({ ...h, t: Math.floor(h.t / 1000) * 1000 });
   const bare = ({ ids, sel, ...h }) => sec(h);
-  assert.deepEqual(p.history, w.progress.history.map(bare));
+  const kept = w.progress.history.slice(0, w.progress.history.length - left);
+  assert.deepEqual(p.history, kept.map(bare));
   assert.deepEqual(
     p.exams,
     Object.fromEntries(Object.entries(w.progress.exams).map(([k, r]) => [k, sec(r)])),
@@ -55,13 +54,21 @@ test('a full store (whole bank on three devices, 100 exams, a plan box per quest
     assert.equal(new Set(Object.values(store.ans).flatMap((r) => Object.keys(r.by))).size, 3);
     assert.ok(Object.values(plan.q).some((e) => e.f));
     const f = exportObject(store, plan, T);
-    const code = await encodeCode(f, correct);
+    const { code, left } = await fittedCode(f, correct);
+    assert.equal(await encodeCode(f, correct), code);
     assert.ok(code.length <= CODE_MAX, `seed ${seed}: ${code.length} characters`);
+    // Only the oldest exams are left out, and only as many as it takes.
+    assert.ok(left < f.progress.history.length, `seed ${seed}: ${left} exams left out`);
     assert.match(code, /^[A-Za-z0-9_-]+$/);
     const back = await decodeCode(code, correct);
     assert.equal(back.error, undefined);
-    assertSameContent(back.file, f);
+    assertSameContent(back.file, f, left);
   }
+  // A store that fits is never cut.
+  const { store, plan, correct } = fullStore({ seed: 1 });
+  const small = exportObject({ ...store, history: store.history.slice(0, 5) }, plan, T);
+  const few = await fittedCode({ ...small, progress: { ...small.progress, ans: {} } }, correct);
+  assert.equal(few.left, 0);
 });
 
 test('small and odd contents come back too', async () => {
@@ -200,16 +207,51 @@ test('a page given a code offers the same new questions as the page the code cam
   assert.equal(c.progress.dev, DEVICES[0]);
 });
 
-test('answered on two devices the same day, 16 s apart: through codes the newer answer wins on both', async () => {
+test('answered on two devices the same evening: through codes the newer answer wins on both, and both end alike', async () => {
   const key = () => 3;
   const page = (dev, r) => ({ cls: 'B', mode: 'now', theme: '', dev, ans: { 1: r, 2: { n: 1, w: 0, last: 3, ok: true, t: T - 86400000 * 3, d: dev, by: { [dev]: [1, 0] } } }, saved: [], exams: {}, history: [] });
-  const a = page('AAAAAAAA', { n: 1, w: 1, last: 2, ok: false, t: T, d: 'AAAAAAAA', by: { AAAAAAAA: [1, 1] } });
-  const c = page('CCCCCCCC', { n: 1, w: 0, last: 3, ok: true, t: T + 16000, d: 'CCCCCCCC', by: { CCCCCCCC: [1, 0] } });
-  const through = async (s) => checkObject((await decodeCode(await encodeCode(exportObject(s, null, T + 60000), key), key)).file).progress;
-  const intoA = mergeInto(a, { v: 1, exam: '', q: {} }, await through(c), null).progress.ans;
-  const intoC = mergeInto(c, { v: 1, exam: '', q: {} }, await through(a), null).progress.ans;
-  for (const ans of [intoA, intoC]) {
-    assert.deepEqual([ans[1].ok, ans[1].last, ans[1].d, ans[1].n], [true, 3, 'CCCCCCCC', 2]);
-    assert.equal(Math.floor(ans[1].t / 1000), Math.floor((T + 16000) / 1000));
+  const through = async (s) => checkObject((await decodeCode(await encodeCode(exportObject(s, null, T + 9 * HOUR), key), key)).file).progress;
+  const plan = { v: 1, exam: '', q: {} };
+  // 19:00 wrong on one device, 21:00 right on the other, whichever device id is larger.
+  for (const [older, newer] of [['AAAAAAAA', 'CCCCCCCC'], ['CCCCCCCC', 'AAAAAAAA']]) {
+    const t0 = hourOf(T) + 5 * 60000;
+    const a = page(older, { n: 1, w: 1, last: 2, ok: false, t: t0, d: older, by: { [older]: [1, 1] }, c: 1 });
+    const c = page(newer, { n: 1, w: 0, last: 3, ok: true, t: t0 + 2 * HOUR + 16000, d: newer, by: { [newer]: [1, 0] }, c: 1 });
+    const intoA = { ...a, ...mergeInto(a, plan, await through(c), null).progress };
+    const intoC = { ...c, ...mergeInto(c, plan, await through(a), null).progress };
+    for (const s of [intoA, intoC]) assert.deepEqual([s.ans[1].ok, s.ans[1].last, s.ans[1].d, s.ans[1].n], [true, 3, newer, 2]);
+    // One more round trip each way: the same records on both.
+    const againA = mergeInto(intoA, plan, await through(intoC), null).progress.ans;
+    const againC = mergeInto(intoC, plan, await through(intoA), null).progress.ans;
+    assert.deepEqual(againA, againC);
   }
+});
+
+// A code of the current version, and the file it was made from: answers of two devices and of the
+// earlier version, memory states, a prediction, a plan.
+const CODE_3 =
+  'eJwBYQCe_8f_-__qKgVQ0rOgd_n95gOyQ2IGFByPwrP2359o3pxnD2EGbHa5j1jcSgp7sVUgJ9mDE8fxvfKS1jpdgpPeXgAABd_D0atwWycs9mu7LjIWuTmWFV3__1d9gfU5YD1gAwDvIDBX';
+const FILE_3 = {
+  app: 'vexaro', format: 2, exported: '2027-01-04T14:30:00.000Z',
+  progress: {
+    cls: 'B', mode: 'now', theme: 'dark', dev: 'PhoneDev',
+    ans: {
+      1: { n: 3, w: 1, last: 2, ok: true, t: Date.UTC(2027, 0, 3, 12, 10, 5), d: 'PcDevice', by: { PcDevice: [2, 1], PhoneDev: [1, 0] }, c: 3, m: [21, 27], first: false },
+      2: { n: 1, w: 1, last: 1, ok: false, t: Date.UTC(2027, 0, 4, 13, 2, 40), d: 'PhoneDev', by: { PhoneDev: [1, 1] }, c: 1, m: [-16, 32], first: false },
+      600: { n: 2, w: 0, last: 1, ok: true, t: Date.UTC(2026, 11, 20, 3, 0, 0), d: 'Vexaro-1', by: { 'Vexaro-1': [2, 0] } },
+    },
+    saved: [600, 2],
+    exams: { 'B|now|3': { score: 28, total: 30, pass: true, t: Date.UTC(2027, 0, 4, 13, 40, 7) } },
+    history: [{ cls: 'B', mode: 'now', n: '3', score: 28, total: 30, pass: true, lietWrong: false, lietBlank: false, t: Date.UTC(2027, 0, 4, 13, 40, 7), pred: 0.412 }],
+  },
+  plan: { v: 1, exam: '2027-02-01', q: { 1: { b: 3, l: '2027-01-03', u: '2027-01-03', f: '2026-12-28' }, 2: { b: 1, l: '2027-01-04', u: '2027-01-04', f: '2027-01-04' } } },
+};
+
+test('a code of the current version decodes to its file, and the file packs to its very bytes', async () => {
+  const got = await decodeCode(CODE_3, KEY_1);
+  assert.equal(got.error, undefined);
+  assertSameContent(got.file, FILE_3);
+  assert.deepEqual(pack(FILE_3, KEY_1), await inflate(fromBase64url(CODE_3), 1 << 20));
+  // Read in any time zone, the times are the same.
+  assert.equal(got.file.progress.ans[2].t, Date.UTC(2027, 0, 4, 13));
 });

@@ -120,11 +120,13 @@ test('merging loses nothing of either side, and merging the same file again chan
     for (const id of side.saved) assert.ok(s1.saved.includes(id), 'saved ' + id);
     for (const k of Object.keys(side.exams)) assert.ok(s1.exams[k].t >= side.exams[k].t, 'result ' + k);
   }
-  // The plan entry is the one of the side whose answer won.
+  // The plan entry is the newer one, by its last day, then its box, then its step-up day.
   for (const id of Object.keys(s1.ans)) {
-    const from = s1.ans[id].t === a.store.ans[id].t ? a.plan : b.plan;
+    const ea = a.plan.q[id];
+    const eb = b.plan.q[id];
+    const newer = !ea ? eb : !eb ? ea : ea.l !== eb.l ? (ea.l > eb.l ? ea : eb) : ea.b !== eb.b ? (ea.b > eb.b ? ea : eb) : ea.u >= eb.u ? ea : eb;
     const { f, ...e } = once.plan.q[id];
-    const { f: _, ...want } = from.q[id];
+    const { f: _, ...want } = newer;
     assert.deepEqual(e, want, 'plan ' + id);
   }
   // The history is the newest 100 of the union.
@@ -152,12 +154,16 @@ const arbRecord = fc
       minLength: 1, maxLength: 3, selector: (x) => x[0],
     }),
     pick: fc.nat(),
-    t: fc.integer({ min: 0, max: 6 }).map((k) => T + k * 1000),
+    // Seconds apart, and across hours.
+    t: fc.integer({ min: 0, max: 6 }).map((k) => T + k * 1000 + (k % 3) * 1800000),
     last: fc.integer({ min: 1, max: 4 }),
     ok: fc.boolean(),
+    c: fc.option(fc.integer({ min: 1, max: 18 }), { nil: undefined }),
   })
-  .map(({ by, pick, t, last, ok }) =>
-    rec(Object.fromEntries(by.map(([d, n, w]) => [d, [n, Math.min(n, w)]])), { t, d: by[pick % by.length][0], last, ok }));
+  .map(({ by, pick, t, last, ok, c }) => {
+    const r = rec(Object.fromEntries(by.map(([d, n, w]) => [d, [n, Math.min(n, w)]])), { t, d: by[pick % by.length][0], last, ok });
+    return c === undefined ? r : { ...r, c: Math.min(c, r.n) };
+  });
 const arbEntry = fc
   .record({ b: fc.integer({ min: 0, max: 5 }), l: dayOf, u: fc.option(dayOf, { nil: '' }), f: fc.option(dayOf, { nil: undefined }) })
   .map(({ b, l, u, f }) => box(b, l, u, f));
@@ -231,9 +237,15 @@ test('merged attempts are the per-device maxima summed, and the newest answer wi
           w += Math.max(ra?.by[d]?.[1] || 0, rb?.by[d]?.[1] || 0);
         }
         assert.deepEqual([m[id].n, m[id].w], [n, w]);
-        const newest = [ra, rb].filter(Boolean).sort((x, y) => y.t - x.t || (y.d > x.d ? 1 : y.d < x.d ? -1 : 0))[0];
-        assert.deepEqual([m[id].t, m[id].d], [newest.t, newest.d]);
-        if (!ra || !rb || ra.t !== rb.t || ra.d !== rb.d) assert.deepEqual([m[id].last, m[id].ok], [newest.last, newest.ok]);
+        // Newest by hour, then by the answer's place among the attempts, then by device.
+        const hour = (r) => Math.floor(r.t / 3600000);
+        const newest = [ra, rb]
+          .filter(Boolean)
+          .sort((x, y) => hour(y) - hour(x) || (y.c || 0) - (x.c || 0) || (y.d > x.d ? 1 : y.d < x.d ? -1 : 0))[0];
+        assert.equal(m[id].d, newest.d);
+        assert.equal(hour(m[id]), hour(newest));
+        const same = ra && rb && hour(ra) === hour(rb) && (ra.c || 0) === (rb.c || 0) && ra.d === rb.d;
+        if (!same) assert.deepEqual([m[id].last, m[id].ok, m[id].t], [newest.last, newest.ok, newest.t]);
       }
     }),
   );

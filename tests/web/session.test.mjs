@@ -226,7 +226,7 @@ test('answers are recorded once each, in ascending id order, on top of study ans
   assert.deepEqual(recorded, [ids[3], ...ids.slice(-3)]);
   const last = wrongOf(QBY[ids[3]]);
   const { m, ...rest } = S.ans[ids[3]];
-  assert.deepEqual(rest, { n: 2, w: 1, last, ok: false, t: Math.floor((times[1] + 1000) / 1000) * 1000, d: S.dev, by: { [S.dev]: [2, 1] }, first: true });
+  assert.deepEqual(rest, { n: 2, w: 1, last, ok: false, t: Math.floor((times[1] + 1000) / 1000) * 1000, d: S.dev, by: { [S.dev]: [2, 1] }, c: 2, first: true });
   assert.equal(Object.keys(S.ans).length, 4);
   assert.deepEqual(counts(e), { score: 0, wrong: 4, unanswered: 4 });
 });

@@ -1,4 +1,5 @@
 import { isMemory, nextMemory } from '../../web/core/memory.js';
+import { OLD_DEVICE } from '../../web/core/records.js';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -48,8 +49,8 @@ test('shallow merge: stored fields replace defaults whole; extras are carried', 
   assert.deepEqual(bare(load('{"cls":"A"}')), { ...DEFAULTS, cls: 'A' });
   const ans = { 5: { n: 2, w: 1, last: 1, ok: true, t: 9000 } };
   const s = load(JSON.stringify({ ans, sbd: '000123', name: 'Lê Văn A', lastDe: '7', other: [1] }));
-  // A record of an earlier version counts as this device's.
-  assert.deepEqual(s.ans, { 5: { ...ans[5], d: s.dev, by: { [s.dev]: [2, 1] } } });
+  // A record of an earlier version counts as the earlier version's stand-in device.
+  assert.deepEqual(s.ans, { 5: { ...ans[5], d: OLD_DEVICE, by: { [OLD_DEVICE]: [2, 1] } } });
   assert.deepEqual([s.sbd, s.name, s.lastDe, s.other], ['000123', 'Lê Văn A', '7', [1]]);
   assert.equal(S, s, 'S is the live store');
 });
@@ -129,7 +130,7 @@ test('record counts each answer under this device; other devices keep their coun
   initStore({ storage: st, now });
   assert.equal(record({ id: 10, correct: 3 }, 2), false);
   const { m, ...rest } = S.ans[10];
-  assert.deepEqual(rest, { n: 6, w: 3, last: 2, ok: false, t: 9000, d: 'PcDevice', by: { PcDevice: [2, 1], PhoneDev: [4, 2] } });
+  assert.deepEqual(rest, { n: 6, w: 3, last: 2, ok: false, t: 9000, d: 'PcDevice', by: { PcDevice: [2, 1], PhoneDev: [4, 2] }, c: 6 });
   assert.ok(isMemory(m), 'a memory state, from the record of an earlier version');
   assert.deepEqual(JSON.parse(st.data.get(KEY)).ans[10], S.ans[10]);
 });
@@ -148,12 +149,12 @@ const EARLIER = JSON.stringify({
   sbd: '000777', name: 'Trần Thị Bình', lastDe: '3', expl: false,
 });
 
-test('a store of an earlier version loads whole, its answers as this device\'s, and saves back the same', () => {
+test('a store of an earlier version loads whole, its answers as the earlier version\'s device, and saves back the same', () => {
   const st = memStorage({ [KEY]: EARLIER });
   const s = initStore({ storage: st });
   const old = JSON.parse(EARLIER);
   for (const k of Object.keys(old)) if (k !== 'ans') assert.deepEqual(s[k], old[k], k);
-  for (const [id, r] of Object.entries(old.ans)) assert.deepEqual(s.ans[id], { ...r, d: s.dev, by: { [s.dev]: [r.n, r.w] } });
+  for (const [id, r] of Object.entries(old.ans)) assert.deepEqual(s.ans[id], { ...r, d: OLD_DEVICE, by: { [OLD_DEVICE]: [r.n, r.w] } });
   // Loading what was saved gives the same store.
   const saved = st.data.get(KEY);
   assert.deepEqual(initStore({ storage: st }), JSON.parse(saved));
@@ -175,11 +176,11 @@ test('record: counters, last answer, time; saves each time', () => {
   const q10 = { id: 10, correct: 3 };
   assert.equal(record(q10, 2), false);
   const m1 = nextMemory(null, 0, false);
-  assert.deepEqual(S.ans[10], { n: 1, w: 1, last: 2, ok: false, t: 1000, d, by: { [d]: [1, 1] }, m: m1, first: false });
+  assert.deepEqual(S.ans[10], { n: 1, w: 1, last: 2, ok: false, t: 1000, d, by: { [d]: [1, 1] }, c: 1, m: m1, first: false });
   now.t = 2000;
   assert.equal(record(q10, 3), true);
   const m2 = nextMemory(m1, 0, true);
-  assert.deepEqual(S.ans[10], { n: 2, w: 1, last: 3, ok: true, t: 2000, d, by: { [d]: [2, 1] }, m: m2, first: false });
+  assert.deepEqual(S.ans[10], { n: 2, w: 1, last: 3, ok: true, t: 2000, d, by: { [d]: [2, 1] }, c: 2, m: m2, first: false });
   assert.equal(st.writes, 3, 'the new device id, then each answer');
   assert.deepEqual(JSON.parse(st.data.get(KEY)).ans, { 10: S.ans[10] });
   assert.equal(st.data.get(KEY), JSON.stringify(S), 'compact JSON of the whole store');

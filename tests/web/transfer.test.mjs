@@ -1,3 +1,4 @@
+import { OLD_DEVICE } from '../../web/core/records.js';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -233,17 +234,16 @@ const FORMAT_1 = `{
   "plan": { "v": 1, "exam": "", "q": { "1": { "b": 1, "l": "2026-12-18", "u": "2026-12-18" } } }
 }`;
 
-test('a format 1 file: its counts are one device named by its export time', () => {
+test('a format 1 file: its counts are the earlier version\'s device, whenever it was exported', () => {
   const c = checkText(FORMAT_1);
   assert.equal(c.ok, true, c.error);
-  const [d] = Object.keys(c.progress.ans[1].by);
-  assert.match(d, /^[A-Za-z0-9_-]{8}$/);
+  const d = OLD_DEVICE;
   assert.deepEqual(c.progress.ans[1], { n: 3, w: 2, last: 2, ok: false, t: 1797588000000, d, by: { [d]: [3, 2] } });
   assert.deepEqual(c.progress.ans[2].by, { [d]: [1, 0] });
-  // The same file again: the same device; another export time: another.
+  // The same profile exported again later: the same device, so a merge counts it once.
   assert.deepEqual(checkText(FORMAT_1).progress.ans, c.progress.ans);
   const other = checkText(FORMAT_1.replace('10:00:00.000Z', '10:00:01.000Z'));
-  assert.notDeepEqual(Object.keys(other.progress.ans[1].by), [d]);
+  assert.deepEqual(other.progress.ans, c.progress.ans);
   assert.deepEqual(c.plan.q[1], { b: 1, l: '2026-12-18', u: '2026-12-18' });
   // Merged twice into a page that answered question 1 too: its attempts are counted once.
   const page = { cls: 'B', mode: 'now', theme: '', dev: DEV, ans: { 1: rec() }, saved: [], exams: {}, history: [] };

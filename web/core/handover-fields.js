@@ -1,17 +1,24 @@
 // The hand-over code's content: the walk over a progress file's fields that writes them as small
 // numbers through the range coder, or reads them back, with the same calls either way.
-// What the content drops against the file: the time of day of each answer (its local day is
-// kept; answers of the newest day keep their second), the milliseconds of answer and exam times (entries and results match to the second), the question
-// lists and answers of past exams, and fields the app does not write.
+// What the content drops against the file: the minutes and seconds of answer times (answers are
+// ordered by hour, then by their place among the attempts), the milliseconds of exam times
+// (entries and results match to the second), the question lists and answers of past exams
+// (`ids`, `sel`: a file brings them), and fields the app does not write. Versions 1 and 2 kept an
+// answer's time of day for the newest day only.
 import { fromBase64url, toBase64url } from './base64url.js';
 import { Model, family } from './range-coder.js';
+import { M_D_MAX, M_D_MIN, M_Q_MAX, M_Q_MIN } from './memory.js';
 import { ID_MAX, isDev, sec } from './records.js';
 import { APP, FORMAT } from './transfer.js';
 
-/** The content version this app writes; version 1 (one count per question) is still read. */
-export const VERSION = 2;
+/**
+ * The content version this app writes; versions 1 (one count per question) and 2 (times of day
+ * of the newest day only) are still read.
+ */
+export const VERSION = 3;
 
 const DAY = 86400000;
+const HOUR = 3600000;
 const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
 
 /** Local day number of a time in milliseconds. */
@@ -25,6 +32,12 @@ function timeOfDay(day, hour = 12) {
   const u = new Date(day * DAY);
   return new Date(u.getUTCFullYear(), u.getUTCMonth(), u.getUTCDate(), hour).getTime();
 }
+
+// Version 3 days are those of Vietnam's time (UTC+7, no summer time), the same for any device,
+// so that a time comes back exactly wherever the code is read.
+const VN = 7 * 3600000;
+const vnDay = (t) => Math.floor((t + VN) / DAY);
+const vnMidnight = (day) => day * DAY - VN;
 
 const dayOfText = (s) =>
   Math.round(Date.UTC(+s.slice(0, 4), +s.slice(5, 7) - 1, +s.slice(8, 10)) / DAY);
@@ -178,6 +191,9 @@ function walkRest(io, M, p, progress, version, text) {
     const flags = io.upto(M.flags(Math.min(miss, 8)), h ? (h.pass ? 1 : 0) + (h.lietWrong ? 2 : 0) + blank : 0, 15);
     const dt = h ? last - sec(h.t) : 0;
     last -= version === 1 ? unzig(io.int(M.t, zig(dt))) : signed(io, M.t, dt);
+    // The chance predicted at the exam's start, in thousandths (0: none).
+    const hasPred = h && typeof h.pred === 'number' && h.pred >= 0 && h.pred <= 1;
+    const pred = version >= 3 ? io.upto(M.pred, hasPred ? Math.round(h.pred * 1000) + 1 : 0, 1001) : 0;
     progress.history.push({
       cls,
       mode,
@@ -188,6 +204,7 @@ function walkRest(io, M, p, progress, version, text) {
       lietWrong: (flags & 2) === 2,
       ...(flags & 4 ? { lietBlank: (flags & 8) === 8 } : {}),
       t: last * 1000,
+      ...(pred ? { pred: (pred - 1) / 1000 } : {}),
     });
   }
 
@@ -200,6 +217,7 @@ function walkRest(io, M, p, progress, version, text) {
     sec(h.t) === sec(r.t);
   const keys = w ? Object.keys(p.exams) : [];
   const E = io.upto(M.head, keys.length, 100000);
+  let prevR = last;
   for (let k = 0; k < E; k++) {
     const r = w ? p.exams[keys[k]] : null;
     const at = io.upto(M.ref, r ? p.history.findIndex((h) => same(h, keys[k], r)) + 1 : 0, H);
@@ -210,14 +228,26 @@ function walkRest(io, M, p, progress, version, text) {
       key = h.cls + '|' + h.mode + '|' + h.n;
       res = { score: h.score, total: h.total, pass: h.pass, t: h.t };
     } else {
-      key = io.text(M.text, keys[k]);
+      // Version 3: the key's three parts as words, the time apart from the result's before.
+      key = version >= 3 ? resultKey(io, keys[k], text) : io.text(M.text, keys[k]);
       const total = io.upto(M.total('x'), r ? r.total : 0, 10000);
       const miss = io.upto(M.miss('x'), r ? r.total - r.score : 0, total);
       const pass = io.bit(M.flags('x').at(0), r && r.pass ? 1 : 0) === 1;
-      res = { score: total - miss, total, pass, t: io.upto(M.head, r ? sec(r.t) : 0, 2 ** 42) * 1000 };
+      let t;
+      if (version >= 3) {
+        prevR -= signed(io, M.rt, r ? prevR - sec(r.t) : 0);
+        t = prevR;
+      } else t = io.upto(M.head, r ? sec(r.t) : 0, 2 ** 42);
+      res = { score: total - miss, total, pass, t: t * 1000 };
     }
     if (key !== '__proto__') progress.exams[key] = res;
   }
+}
+
+/** A results-map key (three parts between vertical bars) as its parts through `text`. */
+function resultKey(io, key, text) {
+  const parts = io.w ? key.split('|') : [];
+  return [0, 1, 2].map((k) => text(parts[k])).join('|');
 }
 
 /**
@@ -244,11 +274,38 @@ function device(io, model, id) {
 }
 
 /**
- * The current version's content: per question the attempts and wrong attempts of each device of
- * a table, the device of the newest answer, and the plan entry with its take-up day `f`. Read
- * after the version number with the model `head`.
+ * Version 3: the answer's place `c`, the memory state `m` and the first answer's mark `first` of
+ * record `r` (null when reading) into the record read `rec`; `mem.has` tells whether the record
+ * before had a state.
  */
-function walk2(io, src, correct, head) {
+function memoryOf(io, M, r, rec, mem) {
+  // The answer's place among the attempts: none (0), else n − c + 1 (mostly 1: the newest attempt).
+  const place = io.upto(M.place, r && own(r, 'c') ? r.n - r.c + 1 : 0, rec.n);
+  if (place) rec.c = rec.n - place + 1;
+  mem.has = io.bit(M.mem.at(mem.has), r && r.m ? 1 : 0);
+  // None (0), right (1) or wrong (2), by what the counts leave open.
+  const known = r && own(r, 'first') ? (r.first ? 1 : 2) : 0;
+  const first = io.upto(M.first(rec.w === 0 ? 'r' : rec.w === rec.n ? 'w' : 'x'), known, 2);
+  if (mem.has) {
+    // FSRS's difficulty follows the first answer and the wrong ones; the stability the attempts.
+    const mark = (rec.ok ? 'r' : 'w') + first;
+    const d = io.upto(M.md((rec.ok ? 'r' : 'w') + Math.min(rec.w, 3)), r ? r.m[1] - M_D_MIN : 0, M_D_MAX - M_D_MIN) + M_D_MIN;
+    const q = io.upto(M.mq((rec.ok ? 'r' : 'w') + Math.min(rec.n, 4)), r ? r.m[0] - M_Q_MIN : 0, M_Q_MAX - M_Q_MIN) + M_Q_MIN;
+    rec.m = [q, d];
+  }
+  if (first) rec.first = first === 1;
+}
+
+/**
+ * The content of versions 2 and 3: per question the attempts and wrong attempts of each device of
+ * a table, the device of the newest answer, and the plan entry with its take-up day `f`; version
+ * 3 also every answer's second, its memory state and its first answer's mark, and the predicted
+ * chance of each exam. Read after the version number with the model `head`.
+ */
+function walk2(io, src, correct, head, version) {
+  const v3 = version >= 3;
+  const dayAt = v3 ? vnDay : dayOfTime;
+  const midnightOf = v3 ? vnMidnight : (day) => timeOfDay(day, 0);
   const w = !!src;
   const p = w ? src.progress : null;
   const plan = w ? src.plan || null : null;
@@ -277,6 +334,14 @@ function walk2(io, src, correct, head) {
     flags: family(),
     t: new Model(),
     ref: new Model(),
+    sec0: new Model(),
+    place: new Model(),
+    rt: new Model(),
+    mem: new Model(),
+    mq: family(),
+    md: family(),
+    first: family(),
+    pred: new Model(),
   };
 
   const exported = io.upto(M.head, w ? sec(Date.parse(src.exported)) : 0, 2 ** 42);
@@ -314,7 +379,7 @@ function walk2(io, src, correct, head) {
   if (w) {
     for (const k of Object.keys(p.ans)) {
       slots = Math.max(slots, Number(k));
-      day0 = Math.max(day0, dayOfTime(p.ans[k].t));
+      day0 = Math.max(day0, dayAt(p.ans[k].t));
     }
     for (const k of plan ? Object.keys(plan.q) : []) {
       const e = plan.q[k];
@@ -332,6 +397,9 @@ function walk2(io, src, correct, head) {
   let prevSec = 12 * 3600;
   let prevF = day0;
   const dayDev = new Map();
+  // Version 3: per day the hour of the answer before on it (a day's first from the evening).
+  const dayHour = new Map();
+  const mem = { has: 1 };
   for (let id = 1; id <= slots; id++) {
     const r = w && own(p.ans, id) ? p.ans[id] : null;
     const n = io.int(M.n, r ? r.n : 0);
@@ -340,15 +408,23 @@ function walk2(io, src, correct, head) {
     if (n > 0) {
       code = io.upto(M.code, r ? answerCode(r, correct(id)) : 0, 8);
       const ok = code === 0 || code > 4;
-      const rd = r ? dayOfTime(r.t) : 0;
+      const rd = r ? dayAt(r.t) : 0;
       if (io.bit(M.same.at(0), r ? (rd === prevDay ? 1 : 0) : 0)) day = prevDay;
       else day = day0 - io.upto(M.day, r ? day0 - rd : 0, day0 + 1);
       prevDay = day;
-      // Answers of the newest day keep their second, so that a merge the same day tells which
-      // answer came last: apart from the one before on that day.
       let t = timeOfDay(day);
-      if (day === day0) {
-        const midnight = timeOfDay(day0, 0);
+      if (v3) {
+        // Every answer keeps its hour (what orders answers), apart from the one before on its day.
+        const midnight = midnightOf(day);
+        const seen = dayHour.has(day);
+        const before = seen ? dayHour.get(day) : 19;
+        const h = io.w ? Math.floor((r.t - midnight) / HOUR) : 0;
+        const got = before + signed(io, seen ? M.sec : M.sec0, h - before);
+        dayHour.set(day, got);
+        t = midnight + got * HOUR;
+      } else if (day === day0) {
+        // Version 2: answers of the newest day keep their second, apart from the one before.
+        const midnight = midnightOf(day0);
         const s = io.w ? Math.floor((r.t - midnight) / 1000) : 0;
         prevSec += signed(io, M.sec, s - prevSec);
         t = midnight + prevSec * 1000;
@@ -383,7 +459,9 @@ function walk2(io, src, correct, head) {
       for (const k of Object.keys(by).sort()) sorted[k] = by[k];
       const last = code === 0 ? correct(id) : code > 4 ? code - 4 : code;
       // Times before 1970 do not exist: the local day of time 0 may begin before it.
-      progress.ans[id] = { n, w: wrong, last, ok, t: Math.max(0, t), d: devs[di], by: sorted };
+      const rec = { n, w: wrong, last, ok, t: Math.max(0, t), d: devs[di], by: sorted };
+      if (v3) memoryOf(io, M, r, rec, mem);
+      progress.ans[id] = rec;
     }
     if (!hasPlan) continue;
     const e = w && own(plan.q, id) ? plan.q[id] : null;
@@ -406,7 +484,7 @@ function walk2(io, src, correct, head) {
     outPlan.q[id] = entry;
   }
   if (outPlan) file.plan = outPlan;
-  walkRest(io, M, p, progress, 2, (s) => word(io, M.words, s));
+  walkRest(io, M, p, progress, version, (s) => word(io, M.words, s));
   return file;
 }
 
@@ -419,9 +497,9 @@ export function walk(io, src, correct, version = VERSION) {
   const head = new Model();
   const v = io.int(head, version);
   if (v === 1) return walk1(io, src, correct, head);
-  if (v === 2) {
+  if (v === 2 || v === 3) {
     io.c.quick = true;
-    return walk2(io, src, correct, head);
+    return walk2(io, src, correct, head, v);
   }
   throw new Error('version');
 }

@@ -24,9 +24,40 @@ export function unpack(bytes, correct) {
 
 export { fromBase64url, toBase64url };
 
-/** The hand-over code of a checked file's content. */
-export async function encodeCode(file, correct) {
+/** The code of a checked file's content, whole. */
+async function wholeCode(file, correct) {
   return toBase64url(await deflate(pack(file, correct)));
+}
+
+/** The hand-over code of a checked file's content, within one QR code where it can be (`fittedCode`). */
+export async function encodeCode(file, correct) {
+  return (await fittedCode(file, correct)).code;
+}
+
+/** The longest code one QR code carries, in characters. */
+export const QR_CODE_MAX = 2900;
+
+/**
+ * The code of a checked file's content within QR_CODE_MAX characters where it can be: { code,
+ * left }, where `left` is how many of the oldest history entries the code leaves out to fit (a
+ * file brings them; merges keep every entry either side holds). Answers, plan, results and the
+ * other fields are always whole.
+ */
+export async function fittedCode(file, correct) {
+  const history = file.progress.history || [];
+  const withNewest = (k) => wholeCode({ ...file, progress: { ...file.progress, history: history.slice(0, k) } }, correct);
+  const whole = await wholeCode(file, correct);
+  if (whole.length <= QR_CODE_MAX || history.length === 0) return { code: whole, left: 0 };
+  // The most entries that fit (fewer entries never make the code longer but by a few bits).
+  let lo = 0;
+  let hi = history.length - 1;
+  while (lo < hi) {
+    const mid = Math.ceil((lo + hi) / 2);
+    if ((await withNewest(mid)).length <= QR_CODE_MAX) lo = mid;
+    else hi = mid - 1;
+  }
+  const best = await withNewest(lo);
+  return { code: best, left: history.length - lo };
 }
 
 /**

@@ -1,6 +1,6 @@
 // The memory of one question: its FSRS state (stability in days, difficulty 1–10) after each
 // answer, and the chance of recall some days later. The state is stored as two whole numbers, so
-// that files and codes carry it exactly: `m` = [round(20 · ln stability), round(10 · difficulty)].
+// that files and codes carry it exactly: `m` = [round(10 · ln stability), round(5 · difficulty)].
 // A right answer counts as FSRS's "Good", a wrong one as "Again". Pure: no storage, no clock.
 import { FSRS6Algorithm, FSRS6_DEFAULT_WEIGHTS, FSRS6_MODEL_BOUNDS } from 'ts-fsrs/models/fsrs-6';
 
@@ -10,16 +10,16 @@ const algo = new FSRS6Algorithm([...FSRS6_DEFAULT_WEIGHTS], true, FSRS6_MODEL_BO
 const AGAIN = 1;
 const GOOD = 3;
 
-/** Steps of the stored stability per unit of its natural logarithm (about 5% a step). */
-const S_STEPS = 20;
-/** Steps of the stored difficulty per unit. */
-const D_STEPS = 10;
+/** Steps of the stored stability per unit of its natural logarithm (about 10% a step). */
+const S_STEPS = 10;
+/** Steps of the stored difficulty per unit (a right answer moves it by less than a step). */
+const D_STEPS = 5;
 /** The stored stability's range: about 0.0001 days to 400 years. */
-export const M_Q_MIN = -184;
-export const M_Q_MAX = 240;
+export const M_Q_MIN = -92;
+export const M_Q_MAX = 120;
 /** The stored difficulty's range: FSRS keeps difficulty within 1…10. */
-export const M_D_MIN = 10;
-export const M_D_MAX = 100;
+export const M_D_MIN = 5;
+export const M_D_MAX = 50;
 
 const isInt = (v, min, max) => Number.isInteger(v) && v >= min && v <= max;
 
@@ -37,7 +37,8 @@ export function stateOf(m) {
 export function storedOf({ stability, difficulty }) {
   const q = Math.round(Math.log(stability) * S_STEPS);
   const d = Math.round(difficulty * D_STEPS);
-  return [Math.min(M_Q_MAX, Math.max(M_Q_MIN, q)), Math.min(M_D_MAX, Math.max(M_D_MIN, d))];
+  // `+ 0`: no negative zero (JSON writes it as 0).
+  return [Math.min(M_Q_MAX, Math.max(M_Q_MIN, q)) + 0, Math.min(M_D_MAX, Math.max(M_D_MIN, d)) + 0];
 }
 
 /**

@@ -35,12 +35,25 @@ function union(mine, theirs) {
   return out;
 }
 
+const HOUR = 3600000;
+
 /**
- * Which answer is newer: by time `t`, on equal time the larger device id `d`, then (for records
- * that should not exist) the answer and its mark, so that any two records are ordered.
+ * Which answer is newer. Its hour first: codes carry answer times to the hour, and a new answer
+ * is always later than the one it follows (store.js `answerTime`), so no later hour is older.
+ * Within the hour the answer's place `c` among the question's attempts (an answer comes after
+ * every attempt its device knew of), then the larger device id `d`, then (for records that should
+ * not exist) the answer and its mark. One answer held twice, to the second and to the hour, is
+ * the same answer: the earlier time stands, so that every side ends with the same record.
  */
 export function cmpAnswer(a, b) {
-  return a.t - b.t || cmpText(a.d, b.d) || a.last - b.last || Number(a.ok) - Number(b.ok);
+  return (
+    Math.floor(a.t / HOUR) - Math.floor(b.t / HOUR) ||
+    (a.c || 0) - (b.c || 0) ||
+    cmpText(a.d, b.d) ||
+    a.last - b.last ||
+    Number(a.ok) - Number(b.ok) ||
+    b.t - a.t
+  );
 }
 
 /** One question's records merged: per device the larger counts; the newest answer and its memory. */
@@ -59,6 +72,7 @@ export function mergeRecord(a, b) {
   const out = { n, w, last: win.last, ok: win.ok, t: win.t, d: win.d, by };
   // The memory state goes with the newest answer; the first answer was right only if no side
   // saw it wrong.
+  if (own(win, 'c')) out.c = win.c;
   if (own(win, 'm')) out.m = win.m.slice();
   const firsts = [a, b].filter((r) => own(r, 'first')).map((r) => r.first);
   if (firsts.length) out.first = firsts.every(Boolean);
@@ -113,16 +127,13 @@ function cmpEntry(a, b) {
 }
 
 /**
- * The plan entries of two sides merged by the answers `am` and `af` of the question on each side
- * (undefined: none): the entry of the side whose answer won, so plan and answers agree (equal
- * answers: the entry that orders later). A side without an entry (answers older than the plan)
- * has none to give: when its answer wins, the question has no entry either, and the other side's
- * take-up day is not kept. When both sides took the question up, `f` is the earlier day.
+ * The plan entries of one question on two sides (undefined: none) merged: the newer entry by
+ * itself (`cmpEntry`: last day, box, step-up day, the rest), so that no entry is lost to a side
+ * that has none and the result does not depend on the order of merges. When both sides took the
+ * question up, `f` is the earlier day.
  */
-function mergeEntry(em, ef, am, af) {
-  const a = am && af ? cmpAnswer(am, af) : am ? 1 : af ? -1 : 0;
-  const c = a || (em && ef ? cmpEntry(em, ef) : em ? 1 : ef ? -1 : 0);
-  const win = c >= 0 ? em : ef;
+function mergeEntry(em, ef) {
+  const win = em && ef ? (cmpEntry(em, ef) >= 0 ? em : ef) : em || ef;
   if (!win) return undefined;
   const out = copy(win);
   const fs = [em, ef].filter((e) => e && e.f).map((e) => e.f);
@@ -148,7 +159,7 @@ export function mergeInto(s, plan, f, fplan) {
   const ids = new Set([...Object.keys(plan.q), ...Object.keys(fplan.q)]);
   for (const id of [...ids].sort((x, y) => x - y)) {
     const get = (o) => (own(o, id) ? o[id] : undefined);
-    const e = mergeEntry(get(plan.q), get(fplan.q), get(s.ans), get(f.ans));
+    const e = mergeEntry(get(plan.q), get(fplan.q));
     if (e) q[id] = e;
   }
   return { progress, plan: { ...copy(plan), exam: plan.exam || fplan.exam, q } };

@@ -24,6 +24,13 @@ export const isId = (v) => isInt(v, 1, ID_MAX);
 /** A device id: 8 base64url characters. */
 export const isDev = (v) => isText(v) && /^[A-Za-z0-9_-]{8}$/.test(v);
 
+/**
+ * The device that stands for every count kept without one (stores, files and codes of the
+ * version before counts per device): whichever way such data arrives, its counts meet under this
+ * one id, so a merge takes them once.
+ */
+export const OLD_DEVICE = 'Vexaro-1';
+
 /** A new random device id. */
 export function newDevice(random = (b) => globalThis.crypto.getRandomValues(b)) {
   return toBase64url(random(new Uint8Array(6)));
@@ -72,6 +79,7 @@ export const recordFault = (function recordFault(r) {
   if (!isInt(r.last, 1, 4)) return 'đáp án cuối "last" không hợp lệ';
   if (!isBool(r.ok)) return '"ok" không phải đúng/sai';
   if (!isInt(r.t, 0)) return 'thời điểm "t" không hợp lệ';
+  if (own(r, 'c') && !isInt(r.c, 1)) return 'số thứ tự "c" không hợp lệ';
   if (own(r, 'm') && !isMemory(r.m)) return 'trạng thái ghi nhớ "m" không hợp lệ';
   if (own(r, 'first') && !isBool(r.first)) return '"first" không phải đúng/sai';
   return '';
@@ -80,8 +88,9 @@ export const recordFault = (function recordFault(r) {
 /**
  * The sound form of a record that passed `recordFault`: the newest answer (`last`, `ok`, `t`),
  * its device `d`, the counts per device `by` (device id → [attempts, wrong], ids in order) and
- * `n`, `w`, their sums; where the record has them, the memory state `m` and whether the first
- * answer was right, `first`. Times are kept to the second, as codes carry them. A record without
+ * `n`, `w`, their sums; where the record has them, the newest answer's place `c` among the
+ * question's attempts (the attempts its device knew of with it), the memory state `m` and
+ * whether the first answer was right, `first`. Times are kept to the second. A record without
  * counts per device counts as device `dev`'s.
  */
 export const soundRecord = (function soundRecord(r, dev) {
@@ -97,13 +106,24 @@ export const soundRecord = (function soundRecord(r, dev) {
   const devs = Object.keys(by);
   const d = isDev(r.d) && own(by, r.d) ? r.d : own(by, dev) ? dev : devs[devs.length - 1];
   const out = { n, w, last: r.last, ok: r.ok, t: Math.floor(r.t / 1000) * 1000, d, by };
+  if (own(r, 'c') && r.c <= n) out.c = r.c;
   if (own(r, 'm')) out.m = [r.m[0], r.m[1]];
   if (own(r, 'first')) out.first = r.first;
   return out;
 });
 
-const ANSWER_KEYS = ['n', 'w', 'last', 'ok', 't', 'd', 'by', 'm', 'first'];
 const isNum = (v) => typeof v === 'number' && Number.isFinite(v);
+const ANSWER_KEYS = ['n', 'w', 'last', 'ok', 't', 'd', 'by'];
+/** Fields a sound record may carry after those, in this order, and their JSON text or undefined. */
+const ANSWER_EXTRAS = {
+  c: (v) => (isNum(v) ? String(v) : undefined),
+  m: (v) =>
+    Array.isArray(v) && v.length === 2 && isNum(v[0]) && isNum(v[1]) && typeof v.toJSON !== 'function'
+      ? '[' + v[0] + ',' + v[1] + ']'
+      : undefined,
+  first: (v) => (isBool(v) ? String(v) : undefined),
+};
+const EXTRA_ORDER = Object.keys(ANSWER_EXTRAS);
 
 /**
  * The JSON text of an answer record in the sound form (`soundRecord`, the store's `tally`), as
@@ -112,11 +132,9 @@ const isNum = (v) => typeof v === 'number' && Number.isFinite(v);
  */
 export function answerJson(r) {
   const keys = Object.keys(r);
-  // The seven fields always, then the memory state, then the first answer's mark.
-  const extra = keys.length - 7;
-  if (extra < 0 || extra > 2) return undefined;
-  for (let i = 0; i < keys.length; i++) if (keys[i] !== ANSWER_KEYS[i]) return undefined;
-  const { n, w, last, ok, t, d, by, m, first } = r;
+  if (keys.length < 7) return undefined;
+  for (let i = 0; i < 7; i++) if (keys[i] !== ANSWER_KEYS[i]) return undefined;
+  const { n, w, last, ok, t, d, by } = r;
   if (!isNum(n) || !isNum(w) || !isNum(last) || !isNum(t) || !isBool(ok) || !isDev(d)) return undefined;
   if (!isObj(by) || typeof by.toJSON === 'function' || typeof r.toJSON === 'function') return undefined;
   let counts = '';
@@ -125,15 +143,17 @@ export function answerJson(r) {
     if (!isDev(k) || !Array.isArray(c) || c.length !== 2 || !isNum(c[0]) || !isNum(c[1])) return undefined;
     counts += (counts === '' ? '"' : ',"') + k + '":[' + c[0] + ',' + c[1] + ']';
   }
+  // The optional fields, each at most once and in their order.
   let tail = '';
-  if (extra >= 1) {
-    if (!Array.isArray(m) || m.length !== 2 || !isNum(m[0]) || !isNum(m[1]) || typeof m.toJSON === 'function')
-      return undefined;
-    tail = ',"m":[' + m[0] + ',' + m[1] + ']';
-  }
-  if (extra === 2) {
-    if (!isBool(first)) return undefined;
-    tail += ',"first":' + first;
+  let at = 0;
+  for (let i = 7; i < keys.length; i++) {
+    const k = keys[i];
+    const place = EXTRA_ORDER.indexOf(k, at);
+    if (place < 0) return undefined;
+    at = place + 1;
+    const text = ANSWER_EXTRAS[k](r[k]);
+    if (text === undefined) return undefined;
+    tail += ',"' + k + '":' + text;
   }
   return '{"n":' + n + ',"w":' + w + ',"last":' + last + ',"ok":' + ok + ',"t":' + t + ',"d":"' + d + '","by":{' + counts + '}' + tail + '}';
 }

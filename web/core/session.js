@@ -22,7 +22,8 @@ export function startExam(n, { c, mode, now = Date.now, random = Math.random, pr
   const { t, pass } = spec(row, m);
   const pred = predict ? predict(row, m, n) : null;
   return {
-    ...(typeof pred === 'number' ? { pred } : {}),
+    // To a thousandth, as files and codes carry it.
+    ...(typeof pred === 'number' ? { pred: Math.round(pred * 1000) / 1000 } : {}),
     cls: row.k,
     mode: m,
     n,

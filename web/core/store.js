@@ -9,6 +9,7 @@ import {
   cleanExams,
   cleanHistory,
   cleanSaved,
+  OLD_DEVICE,
   isDev,
   newDevice,
 } from './records.js';
@@ -62,11 +63,12 @@ const CLEAN = {
 };
 
 /**
- * Brings one stored field into a shape the pages can read: the answer statistics (counted as
- * device `dev`'s where a record has no counts per device), saved questions, results map and
- * history keep only their sound entries. Returns undefined for a wrong type.
+ * Brings one stored field into a shape the pages can read: the answer statistics (a record
+ * without counts per device counts as OLD_DEVICE's), saved questions, results map and history
+ * keep only their sound entries. Returns undefined for a wrong type.
  */
-const clean = (function clean(name, value, dev) {
+const clean = (function clean(name, value) {
+  const dev = OLD_DEVICE;
   const ok = FIELD_OK[name];
   if (ok) {
     if (!ok(value)) return undefined;
@@ -95,7 +97,7 @@ const load = (function load(text, random) {
   const dev = madeDevice ? newDevice(random) : parsed.dev;
   for (const k of Object.keys(parsed)) {
     if (k === '__proto__') continue;
-    const v = clean(k, parsed[k], dev);
+    const v = clean(k, parsed[k]);
     if (v !== undefined) s[k] = v;
   }
   s.dev = dev;
@@ -146,8 +148,8 @@ export function tally(q, choice) {
   const ok = choice === q.correct;
   const old = S.ans[q.id];
   // Records are sound (cleaned on load, kept so by every writer): `n` and `w` are the sums of
-  // `by`, and one without counts per device would be this device's.
-  const src = !old ? {} : old.by || { [S.dev]: [old.n, old.w] };
+  // `by`, and one without counts per device would be the earlier version's.
+  const src = !old ? {} : old.by || { [OLD_DEVICE]: [old.n, old.w] };
   const mine = src[S.dev];
   const count = Object.freeze([(mine ? mine[0] : 0) + 1, (mine ? mine[1] : 0) + (ok ? 0 : 1)]);
   let by = { ...src, [S.dev]: count };
@@ -163,7 +165,9 @@ export function tally(q, choice) {
     const before = old.m || seedMemory(old, Object.prototype.hasOwnProperty.call(P.q, q.id) ? P.q[q.id] : undefined);
     m = nextMemory(before, dayNumber(dayOf(t)) - dayNumber(dayOf(old.t)), ok);
   } else m = nextMemory(null, 0, ok);
-  const rec = { n, w, last: choice, ok, t, d: S.dev, by: Object.freeze(by), m: Object.freeze(m) };
+  // `c`: the attempts this answer came after and itself, which orders it after every answer this
+  // device knew of.
+  const rec = { n, w, last: choice, ok, t, d: S.dev, by: Object.freeze(by), c: n, m: Object.freeze(m) };
   const first = old ? old.first : ok;
   if (first !== undefined) rec.first = first;
   S.ans[q.id] = Object.freeze(rec);
@@ -281,7 +285,7 @@ export function adoptStored(text) {
   if (isDev(parsed.dev)) S.dev = parsed.dev;
   for (const k of ['ans', 'saved', 'exams', 'history']) {
     if (!Object.prototype.hasOwnProperty.call(parsed, k)) continue;
-    const v = clean(k, parsed[k], S.dev);
+    const v = clean(k, parsed[k]);
     if (v !== undefined) S[k] = v;
   }
 }

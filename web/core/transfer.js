@@ -6,6 +6,7 @@ import {
   cleanExams,
   cleanHistory,
   cleanSaved,
+  OLD_DEVICE,
   deviceOf,
   entryFault,
   impossibleScores,
@@ -154,8 +155,9 @@ export function checkObject(f) {
     const r = check(f.progress[k]);
     if (r) return bad('progress.' + k + ' ' + (r.startsWith('không') ? r : '— ' + r));
   }
-  // Counts without a device: a format 1 file's are of one device named by its export time.
-  const dev = f.format === 1 || !isDev(f.progress.dev) ? deviceOf(f.exported) : f.progress.dev;
+  // Counts without a device (a format 1 file's, a version 1 code's) are OLD_DEVICE's, as an
+  // earlier version's store counts them on load: the same profile counts once whichever way it came.
+  const dev = f.format === 1 || !isDev(f.progress.dev) ? OLD_DEVICE : f.progress.dev;
   for (const k of Object.keys(f.progress)) {
     if (k === '__proto__' || !FIELD_CHECKS[k]) continue;
     progress[k] = TAKE[k] ? TAKE[k](f.progress[k], dev) : copy(f.progress[k]);
