@@ -54,7 +54,9 @@ test('the session keeps the chance predicted at its start and the history files 
   for (const n of ['r', '7']) {
     // Before the start: the first exam's answers count for the second.
     const p = estimate(Q, S.ans, P.q, now.t).p;
-    const want = n === 'r' ? randomChance(CLS.B, 'y27', p) : fixedChance(CLS.B, 'y27', 7, p);
+    const exact = n === 'r' ? randomChance(CLS.B, 'y27', p) : fixedChance(CLS.B, 'y27', 7, p);
+    // Kept to a thousandth, as files and codes carry it.
+    const want = Math.round(exact * 1000) / 1000;
     const e = startExam(n, { c: CLS.B, mode: 'y27', now, predict: predictor(S.ans, P.q, now.t) });
     assert.equal(e.pred, want, n);
     for (const id of e.ids) e.sel[id] = QBY[id].correct;
