@@ -1,7 +1,7 @@
 // The statistics page's "Chuyển tiến độ" section: export to a file, import from a file, the
 // hand-over code with its QR code, and taking a pasted code in.
 import { PUBLIC_URL } from '../../brand.js';
-import { codeFromText, encodeCode } from '../../core/handover.js';
+import { codeFromText, fittedCode } from '../../core/handover.js';
 import { P, planStored } from '../../core/plan.js';
 import { S } from '../../core/store.js';
 import { checkObject, exportName, exportObject, exportText } from '../../core/transfer.js';
@@ -56,7 +56,7 @@ export async function showCode() {
   }
   const obj = current();
   const c = checkObject(obj);
-  const code = c.ok ? await encodeCode({ ...obj, progress: c.progress, plan: c.plan }, correctOf) : '';
+  const { code, left } = c.ok ? await fittedCode({ ...obj, progress: c.progress, plan: c.plan }, correctOf) : { code: '', left: 0 };
   // The learner may have closed the dialog meanwhile.
   if (!m.contains($('#hoWait', m))) return;
   if (!c.ok) {
@@ -74,7 +74,9 @@ export async function showCode() {
       ' ký tự</span><span class="muted small" id="hoDone" role="status"></span><span class="spacer"></span>' +
       '<button class="btn pri" id="hoCopy">Chép mã</button></div>' +
       (qr ? '<div class="ho-qr">' + qr + '</div>' : '<p class="muted small">Mã quá dài cho một mã QR.</p>') +
-      '<p class="muted small">Mã không mang danh sách câu của từng bài thi cũ; giờ trả lời chỉ được giữ cho các câu của ngày gần nhất, các câu khác chỉ giữ ngày. Tệp "Xuất tiến độ" mang đầy đủ.</p>' +
+      '<p class="muted small">Mã không mang danh sách câu của từng bài thi cũ' +
+      (left ? ' và không mang ' + left + ' lần thi cũ nhất trong lịch sử (để vừa một mã QR)' : '') +
+      '; thời điểm trả lời chỉ được giữ đến giờ. Tệp "Xuất tiến độ" mang đầy đủ.</p>' +
       '<div class="row"><span class="spacer"></span><button class="btn" id="mNo">Đóng</button></div>',
   );
   $('#mNo', box).onclick = closeModal;
