@@ -7,6 +7,7 @@ import { historyOrder } from '../../web/core/records.js';
 import { fullStore } from './full-store.mjs';
 
 const T = Date.UTC(2026, 11, 20, 3, 0, 0);
+const H = 3600000;
 const A = 'AAAAAAAA';
 const B = 'BBBBBBBB';
 const C = 'CCCCCCCC';
@@ -27,10 +28,10 @@ const box = (b, l, u = '', f) => ({ b, l, u, ...(f ? { f } : {}) });
 test('merge rules, one field at a time: the kept value for each pair of sides', () => {
   // [field, this page's value, the file's value, the merged value]
   const cases = [
-    ['ans', { 1: rec({ [A]: [1, 1] }, { ok: false, last: 2 }) }, { 1: rec({ [C]: [1, 0] }, { t: T + 16000 }) },
-      { 1: rec({ [A]: [1, 1], [C]: [1, 0] }, { t: T + 16000, d: C }) }, 'the newer right answer wins, both attempts count'],
-    ['ans', { 1: rec({ [A]: [9, 3] }) }, { 1: rec({ [C]: [1, 1] }, { t: T + 1, ok: false, last: 4 }) },
-      { 1: rec({ [A]: [9, 3], [C]: [1, 1] }, { t: T + 1, d: C, ok: false, last: 4 }) }, 'newer wins even with fewer attempts'],
+    ['ans', { 1: rec({ [A]: [1, 1] }, { ok: false, last: 2 }) }, { 1: rec({ [C]: [1, 0] }, { t: T + 2 * H }) },
+      { 1: rec({ [A]: [1, 1], [C]: [1, 0] }, { t: T + 2 * H, d: C }) }, 'the newer right answer wins, both attempts count'],
+    ['ans', { 1: rec({ [C]: [9, 3] }) }, { 1: rec({ [A]: [1, 1] }, { t: T + H, ok: false, last: 4 }) },
+      { 1: rec({ [A]: [1, 1], [C]: [9, 3] }, { t: T + H, d: A, ok: false, last: 4 }) }, 'newer wins even with fewer attempts and a smaller device id'],
     ['ans', { 1: rec({ [A]: [3, 1], [B]: [2, 0] }, { d: B }) }, { 1: rec({ [A]: [5, 2], [B]: [1, 0] }, { t: T - 9, d: A, last: 3 }) },
       { 1: rec({ [A]: [5, 2], [B]: [2, 0] }, { d: B }) }, 'per device the larger count'],
     ['ans', { 1: rec({ [A]: [1, 0] }, { last: 2 }) }, { 1: rec({ [B]: [1, 0] }, { last: 3 }) },
@@ -264,4 +265,19 @@ test('replace: the file progress and plan, the defaults for a file without a pla
   assert.deepEqual(replaceWith(a.store, a.plan, f, null, planDefaults()).plan, planDefaults());
   const again = replaceWith({ ...a.store, ...got.progress }, got.plan, f, fplan, planDefaults());
   assert.deepEqual(again, got, 'replacing twice changes nothing');
+});
+
+test('a plan entry survives a merge unless the other side holds a newer one, in any order', () => {
+  const three = [
+    // A newer answer without a plan entry (an older build's), a box 5 entry, a box 2 entry.
+    { ans: { 1: rec({ [A]: [4, 0] }, { t: T + 5 * H }) }, q: {} },
+    { ans: { 1: rec({ [B]: [6, 0] }, { t: T }) }, q: { 1: box(5, day(19), day(12), day(1)) } },
+    { ans: { 1: rec({ [C]: [2, 1] }, { t: T - H }) }, q: { 1: box(2, day(18), day(18), day(3)) } },
+  ].map(({ ans, q }) => ({ store: { ...empty(), ans }, plan: { v: 1, exam: '', q } }));
+  const orders = [[0, 1, 2], [0, 2, 1], [1, 0, 2], [1, 2, 0], [2, 0, 1], [2, 1, 0]];
+  for (const [x, y, z] of orders) {
+    const m = merge(merge(three[x], three[y]), three[z]);
+    assert.deepEqual(m.plan.q[1], box(5, day(19), day(12), day(1)), `order ${x}${y}${z}`);
+    assert.equal(m.store.ans[1].d, A, 'the newest answer stands beside it');
+  }
 });
