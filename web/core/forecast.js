@@ -109,15 +109,16 @@ export function calibration(entries) {
   return { count: n, gap: gap * 100, brier: n ? sq / n : 0, rows };
 }
 
-/** "Dự báo: 12 đề, sai lệch trung bình 8 điểm %, điểm Brier 0,14". */
+/** "Dự báo: 12 đề, sai lệch trung bình 8 điểm phần trăm, điểm Brier 0,14 (càng gần 0 càng đúng)". */
 export function calibrationText(c) {
   return (
     'Dự báo: ' +
     c.count +
     ' đề, sai lệch trung bình ' +
     Math.round(c.gap) +
-    ' điểm %, điểm Brier ' +
-    c.brier.toFixed(2).replace('.', ',')
+    ' điểm phần trăm, điểm Brier ' +
+    c.brier.toFixed(2).replace('.', ',') +
+    ' (càng gần 0 càng đúng)'
   );
 }
 

@@ -15,7 +15,7 @@ import { importUrl } from '../routes.js';
 /** The section's markup. */
 export function transferCard() {
   return (
-    '<section class="card transfer"><h2>Chuyển tiến độ</h2><p class="muted small">Mang tiến độ sang máy khác: xuất ra tệp hoặc tạo mã chuyển (kèm mã QR), rồi nhập ở máy kia. Khi nhập có thể gộp với tiến độ sẵn có mà không mất gì.</p>' +
+    '<section class="card transfer"><h2>Chuyển tiến độ</h2><p class="muted small">Mang tiến độ sang thiết bị khác: xuất ra tệp hoặc tạo mã chuyển (kèm mã QR), rồi nhập ở thiết bị kia. Khi nhập có thể gộp với tiến độ sẵn có mà không mất gì.</p>' +
     '<div class="row"><button class="btn" id="trExport">Xuất tiến độ</button>' +
     '<button class="btn" id="trImport">Nhập tiến độ</button>' +
     '<button class="btn" id="trCode">Mã chuyển tiến độ</button>' +
@@ -74,7 +74,7 @@ export async function showCode() {
       ' ký tự</span><span class="muted small" id="hoDone" role="status"></span><span class="spacer"></span>' +
       '<button class="btn pri" id="hoCopy">Chép mã</button></div>' +
       (qr ? '<div class="ho-qr">' + qr + '</div>' : '<p class="muted small">Mã quá dài cho một mã QR.</p>') +
-      '<p class="muted small">Mã không mang danh sách câu của từng bài thi cũ; giờ trả lời chỉ được giữ cho các câu của ngày gần nhất, các câu khác chỉ giữ ngày. Tệp "Xuất tiến độ" mang đầy đủ.</p>' +
+      '<p class="muted small">Mã không mang danh sách câu của từng bài thi cũ; thời điểm trả lời chỉ được giữ cho các câu của ngày gần nhất, các câu khác chỉ giữ ngày. Tệp "Xuất tiến độ" mang đầy đủ.</p>' +
       '<div class="row"><span class="spacer"></span><button class="btn" id="mNo">Đóng</button></div>',
   );
   $('#mNo', box).onclick = closeModal;
