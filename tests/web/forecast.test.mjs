@@ -70,7 +70,9 @@ test('the session keeps the chance predicted at its start and the history files 
 test('texts: percent, no data, the record', () => {
   const cases = [
     [0, '0%'],
-    [0.004, '1%'],
+    [0.004, 'dưới 1%'],
+    [0.0099, 'dưới 1%'],
+    [0.01, '1%'],
     [0.624, '62%'],
     [0.996, '99%'],
     [1, '100%'],

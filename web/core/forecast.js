@@ -54,9 +54,9 @@ export function wholePercent(p) {
   return p <= 0 ? 0 : p >= 1 ? 100 : Math.min(99, Math.max(1, Math.round(p * 100)));
 }
 
-/** A chance as whole percent: "62%"; below 1% and above 99% only when it is 0 or 1. */
+/** A chance as whole percent: "62%"; "dưới 1%" below 1%, 0% and 100% only when it is 0 or 1. */
 export function percent(p) {
-  return wholePercent(p) + '%';
+  return p > 0 && p < 0.01 ? 'dưới 1%' : wholePercent(p) + '%';
 }
 
 export const NO_DATA = 'Chưa đủ dữ liệu';
