@@ -126,7 +126,7 @@ function linesCard() {
   let h =
     '<div class="card ro-lines" role="status"><p>Đã nhận ' +
     took.length +
-    ' (' +
+    ' tệp hoặc mã (' +
     took.filter((x) => x.replaced).length +
     ' cập nhật học viên đã có), không nhận ' +
     bad.length +
