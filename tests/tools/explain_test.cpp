@@ -274,13 +274,16 @@ TEST(Explain, ATipWithoutAMarkListsExceptionsOfItsTopic) {
     } cases[] = {
         {"a question of its chapter", {3}, ""},
         {"one of its questions in another chapter", {4}, ""},
-        {"another chapter's question", {5},
+        {"another chapter's question",
+         {5},
          tip + "lists question 5 as an exception, but it is neither one of its questions nor of "
                "its chapter"},
-        {"unknown question", {9},
+        {"unknown question",
+         {9},
          tip + "lists question 9 as an exception, but the bank does not hold it"},
         {"twice", {3, 3}, tip + "lists question 3 as an exception twice"},
-        {"more exceptions than questions", {1, 2, 3},
+        {"more exceptions than questions",
+         {1, 2, 3},
          tip + "has more exceptions (3) than questions (2): the rule is no rule"},
     };
     for (const auto& c : cases) EXPECT_EQ(refusal(noMark(c.ids)), c.message) << c.name;
