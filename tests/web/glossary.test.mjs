@@ -2,7 +2,14 @@
 // markup, the explanations and tips) uses the glossary's term, never a word it lists to avoid.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { contentTexts, findAvoided, interfaceTexts, readGlossary, stringsOf, visibleText } from '../../tools/glossary.mjs';
+import {
+  contentTexts,
+  findAvoided,
+  interfaceTexts,
+  readGlossary,
+  stringsOf,
+  visibleText,
+} from '../../tools/glossary.mjs';
 
 test('no shipped text uses a word the glossary avoids', () => {
   const g = readGlossary();
