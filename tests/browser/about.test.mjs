@@ -17,7 +17,7 @@ const rows = (page) =>
     ),
   );
 
-const D = '10 quy định chung, quy tắc; 1 văn hóa, đạo đức, pccc; 2 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 16 báo hiệu đường bộ; 14 sa hình, tình huống; 1 câu điểm liệt';
+const D = '10 quy định chung, quy tắc; 1 văn hóa, đạo đức, PCCC; 2 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 16 báo hiệu đường bộ; 14 sa hình, tình huống; 1 câu điểm liệt';
 
 test('structure table of every class', async () => {
   const o = await T.open('#/about');
@@ -29,22 +29,22 @@ test('structure table of every class', async () => {
     '600 câu',
     '30 câu · 20 phút · đạt 27',
     '50 câu · 33 phút · đạt 45',
-    '8 quy định chung, quy tắc; 1 văn hóa, đạo đức, pccc; 1 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 9 báo hiệu đường bộ; 9 sa hình, tình huống; 1 câu điểm liệt',
+    '8 quy định chung, quy tắc; 1 văn hóa, đạo đức, PCCC; 1 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 9 báo hiệu đường bộ; 9 sa hình, tình huống; 1 câu điểm liệt',
   ]);
   assert.deepEqual(r.A1, [
     '250 câu',
     '25 câu · 19 phút · đạt 21',
     '40 câu · 27 phút · đạt 36',
-    '8 quy định chung, quy tắc; 1 văn hóa, đạo đức, pccc; 1 kỹ thuật lái xe hoặc cấu tạo, sửa chữa; 8 báo hiệu đường bộ; 6 sa hình, tình huống; 1 câu điểm liệt',
+    '8 quy định chung, quy tắc; 1 văn hóa, đạo đức, PCCC; 1 kỹ thuật lái xe hoặc cấu tạo, sửa chữa; 8 báo hiệu đường bộ; 6 sa hình, tình huống; 1 câu điểm liệt',
   ]);
   assert.equal(r.B1[0], '300 câu');
   assert.equal(
     r.C1[3],
-    '10 quy định chung, quy tắc; 1 văn hóa, đạo đức, pccc; 2 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 10 báo hiệu đường bộ; 10 sa hình, tình huống; 1 câu điểm liệt',
+    '10 quy định chung, quy tắc; 1 văn hóa, đạo đức, PCCC; 2 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 10 báo hiệu đường bộ; 10 sa hình, tình huống; 1 câu điểm liệt',
   );
   assert.equal(
     r.C[3],
-    '10 quy định chung, quy tắc; 1 văn hóa, đạo đức, pccc; 2 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 14 báo hiệu đường bộ; 11 sa hình, tình huống; 1 câu điểm liệt',
+    '10 quy định chung, quy tắc; 1 văn hóa, đạo đức, PCCC; 2 kỹ thuật lái xe; 1 cấu tạo, sửa chữa; 14 báo hiệu đường bộ; 11 sa hình, tình huống; 1 câu điểm liệt',
   );
   assert.equal(r.D[3], D);
   assert.equal(r.DE[3], D);
@@ -95,7 +95,7 @@ test('install help and the author card', async () => {
   assert.deepEqual(help, [
     '<b>Android (Chrome):</b> mở trang → menu ⋮ → <i>Thêm vào màn hình chính</i> / <i>Cài đặt ứng dụng</i>.',
     '<b>iPhone (Safari):</b> mở trang → nút Chia sẻ → <i>Thêm vào MH chính</i>.',
-    '<b>Máy tính:</b> mở file <i>index.html</i> bằng Chrome/Edge là dùng được ngay, không cần mạng. Khi mở qua địa chỉ web, bấm biểu tượng cài đặt trên thanh địa chỉ để cài như phần mềm.',
+    '<b>Máy tính:</b> mở trang này bằng Chrome/Edge rồi bấm biểu tượng cài đặt trên thanh địa chỉ để cài như phần mềm.',
     'Sau lần mở đầu tiên, ứng dụng chạy được khi không có mạng. Tiến độ ôn tập lưu riêng trên từng thiết bị.',
   ]);
   const author = page.locator('.author.big');

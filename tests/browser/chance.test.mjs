@@ -128,7 +128,7 @@ test('statistics: the chance per class studied, the line over the days, the reco
     assert.match(lines[1], /^Khả năng đỗ hạng B \(đề ngẫu nhiên\): \d+%$/);
     // Three stored days and today.
     assert.equal(await page.locator('#chanceChart circle').count(), 4);
-    assert.equal(await text(page, '#chance .chance-record'), 'Dự báo: 11 đề, sai lệch trung bình 3 điểm %, điểm Brier 0,15');
+    assert.equal(await text(page, '#chance .chance-record'), 'Dự báo: 11 đề, sai lệch trung bình 3 điểm phần trăm, điểm Brier 0,15 (càng gần 0 càng đúng)');
     t.check();
   } finally {
     await t.close();

@@ -412,8 +412,14 @@ test('a changed structure or class, or another exam number, drops the running se
     };
     await enter(page);
     await go(page, '#/exams');
+    const note = () => page.evaluate(() => document.querySelector('.exam-grid').closest('.card').querySelector('p').textContent);
+    assert.match(await note(), /mỗi đề đúng cơ cấu Công văn 2262\/CSGT-P5\./);
     await page.click('#mode button[data-m="y27"]');
     assert.equal((await stored(page)).mode, 'y27');
+    // The new structure's shares are not published: the list says so, as home does.
+    await page.waitForFunction(() => document.querySelector('.exam-grid'));
+    assert.match(await note(), /theo Thông tư 108\/2026\/TT-BCA; tỷ lệ các phần là dự kiến\./);
+    assert.doesNotMatch(await note(), /Công văn 2262/);
     await again();
     assert.ok((await text(page, '.lg-note')).includes('từ 01/3/2027'));
 

@@ -133,6 +133,19 @@ test('today\'s set: due then new, critical first, up to the quota; done, then th
   });
 });
 
+test('opened straight on home, a past exam date is cleared with the note, which stays as the tips arrive', async () => {
+  await withPage(open('#/home', { plan: { v: 1, exam: day(-2), q: {} }, time: at(0) }), async ({ page }) => {
+    // The page draws home again when the explanations are in: the note is still there.
+    await page.waitForSelector('.tiles a[href="#/tips"]');
+    const h = await homePlan(page);
+    assert.deepEqual([h.left, h.note, h.field], [null, 'Ngày thi đã qua nên đã được xóa.', '']);
+    assert.equal((await storedPlan(page)).exam, '');
+    await T.go(page, '#/stats', '.stat');
+    await T.go(page, '#/home', '.plan');
+    assert.equal((await homePlan(page)).note, null, 'the note goes with the visit');
+  });
+});
+
 test('the exam date: days left, the exam day, a date gone past cleared with a note', async () => {
   await withPage(open('#/home'), async ({ page }) => {
     await page.fill('#examDay', day(10));
@@ -147,6 +160,7 @@ test('the exam date: days left, the exam day, a date gone past cleared with a no
     await T.go(page, '#/home', '.plan');
     h = await homePlan(page);
     assert.deepEqual([h.left, h.tile], ['Hôm nay là ngày thi', '0 câu đến hạn · 600 câu mới']);
+    assert.match(await page.locator('.plan').innerText(), /Ngày thi là hôm nay: cả 600 câu mới còn lại đều vào phần hôm nay\./);
 
     await page.clock.setFixedTime(at(11, 7));
     await T.go(page, '#/stats', '.stat');
@@ -239,17 +253,19 @@ test('statistics: learnt bars per chapter and the weakest chapter; the reset cle
     assert.deepEqual(rows.map((r) => r[0]), ['1', '2', '3', '5', '6']);
     const learnt = { 1: 1, 2: 1, 3: 1, 5: 0, 6: 0 };
     assert.deepEqual(rows.map((r) => r[1]), rows.map((r) => `${learnt[r[0]]}/${counts[r[0]]}`));
-    // V and VI learnt nothing; V has more questions left.
-    const weakCh = counts[5] >= counts[6] ? '5' : '6';
+    // V and VI were never studied, so the weakest is among I–III, one learnt each: the one with
+    // the most questions (the smallest share), the lower number of equal ones.
+    const weakCh = ['1', '2', '3'].reduce((a, b) => (counts[b] > counts[a] ? b : a));
     assert.deepEqual(rows.filter((r) => r[2]).map((r) => r[0]), [weakCh]);
     assert.equal(await page.locator('.weakest a').getAttribute('href'), `#/review?set=ch${weakCh}`);
-    assert.match(await page.locator('.weakest').innerText(), /^Chương yếu nhất: Chương VI? – /);
+    assert.match(await page.locator('.weakest').innerText(), /^Chương yếu nhất: Chương I{1,3} – /);
 
     await page.click('#reset');
     await page.click('#mYes');
     await page.waitForSelector('.ch-row');
     assert.deepEqual(await storedPlan(page), { v: 1, exam: day(30), q: {} });
     assert.deepEqual(await page.locator('.ch-row .muted').allInnerTexts(), rows.map((r) => `0/${counts[r[0]]}`));
+    assert.equal(await page.locator('.weakest').innerText(), 'Chưa ôn chương nào: trả lời vài câu để biết chương yếu nhất.');
   });
 });
 

@@ -64,12 +64,12 @@ test('a class gathered at once: 30 files and 5 codes, the bad ones listed, a new
       document.querySelector('#roDrop').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
     }, files);
     await page.waitForSelector('.ro-lines');
-    assert.match(await page.textContent('.ro-lines'), /Đã nhận 29 \(0 cập nhật học viên đã có\), không nhận 1/);
-    assert.match(await page.textContent('.ro-lines li'), /ghi-chu\.json: không phải tệp tiến độ Vexaro/);
+    assert.match(await page.textContent('.ro-lines'), /Đã nhận 29 tệp hoặc mã \(0 cập nhật học viên đã có\), không nhận 1/);
+    assert.match(await page.textContent('.ro-lines li'), /ghi-chu\.json: nội dung không phải tiến độ ôn tập/);
 
     await page.fill('#roCodes', codes.join('\n'));
     await page.click('#roAddCodes');
-    await page.waitForFunction(() => /Đã nhận 4 \(1 cập nhật học viên đã có\), không nhận 1/.test(document.querySelector('.ro-lines').textContent));
+    await page.waitForFunction(() => /Đã nhận 4 tệp hoặc mã \(1 cập nhật học viên đã có\), không nhận 1/.test(document.querySelector('.ro-lines').textContent));
     assert.match(await page.textContent('.ro-lines li'), /Mã dòng 5: /);
     const rows = await page.$$eval('.ro-tbl tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
     assert.equal(rows.length, 29 + 3);

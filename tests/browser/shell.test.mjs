@@ -188,6 +188,8 @@ test('opened from disk, every page loads its script and draws', async () => {
       ['#/search', '#app h1', 'Tra cứu câu hỏi'],
       ['#/stats', '#app h1', 'Thống kê hạng'],
       ['#/about', '#app h1', 'Cấu trúc đề'],
+      // From disk the install help opens the page's own file.
+      ['#/about', 'section.card p', 'Máy tính: mở file index.html bằng Chrome/Edge'],
       ['#/exams', '.exam-cell', ''],
       ['#/tips', '#app h1', 'Mẹo ghi nhớ'],
       ['#/print?set=liet', '#prGo', ''],

@@ -3,6 +3,9 @@ import assert from 'node:assert/strict';
 import { pagesSuite } from './pages-open.mjs';
 import { LIET } from '../web/fixture-bank.mjs';
 
+/** The readiness card's line saying what the score is made of. */
+const READY = 'Tính từ câu đúng của ngân hàng (50 điểm), câu điểm liệt đúng (30 điểm) và số đề đạt trong 5 lần thi gần nhất (20 điểm).';
+
 const T = pagesSuite();
 
 const rec = (ok) => ({ n: 1, w: ok ? 0 : 1, last: 1, ok, t: 1 });
@@ -54,7 +57,7 @@ test('readiness 52: half the bank, half the critical questions, 3 of the 5 newes
   const s = await stats(o.page);
   assert.equal(s.h1, 'Thống kê hạng B');
   assert.deepEqual(s.cards, [
-    'Mức sẵn sàng52/100',
+    'Mức sẵn sàng52/100' + READY,
     'Ngân hàng câu300/600đúng · sai 10 · chưa làm 290',
     'Câu điểm liệt30/60đúng',
     'Số lần thi thử6đạt 4',
@@ -84,7 +87,7 @@ test('readiness edges, and the history limited to the class and to 30 rows', asy
   for (const [store, want] of cases) {
     const o = await T.open('#/stats', { cls: 'B', ...store });
     const s = await stats(o.page);
-    assert.equal(s.cards[0], 'Mức sẵn sàng' + want, JSON.stringify(store).slice(0, 60));
+    assert.equal(s.cards[0], 'Mức sẵn sàng' + want + READY, JSON.stringify(store).slice(0, 60));
     o.check();
     await o.close();
   }
@@ -129,7 +132,7 @@ test('the reset empties progress and keeps the learner\'s choices', async () => 
   await page.click('#mYes');
   const s = await stats(page);
   assert.deepEqual(s.cards, [
-    'Mức sẵn sàng0/100',
+    'Mức sẵn sàng0/100' + READY,
     'Ngân hàng câu0/600đúng · sai 0 · chưa làm 600',
     'Câu điểm liệt0/60đúng',
     'Số lần thi thử0đạt 0',

@@ -240,10 +240,10 @@ test('a bad file changes nothing and says what is wrong', async () => {
     return f;
   };
   const cases = [
-    [write('notjson.json', '{"app": "vexaro", '), 'Tệp không hợp lệ: không đọc được JSON.'],
-    [write('other.json', JSON.stringify({ ...good, app: 'other' })), 'Tệp không hợp lệ: không phải tệp tiến độ Vexaro (trường "app").'],
-    [write('old.json', JSON.stringify({ app: 'vexaro', progress: learnerA() })), 'Tệp không hợp lệ: thiếu trường "format".'],
-    [write('field.json', JSON.stringify({ ...good, progress: { ...learnerA(), saved: 'x' } })), 'Tệp không hợp lệ: progress.saved không phải một danh sách.'],
+    [write('notjson.json', '{"app": "vexaro", '), 'Tệp không hợp lệ: không đọc được nội dung, tệp bị hỏng hoặc không phải tệp tiến độ.'],
+    [write('other.json', JSON.stringify({ ...good, app: 'other' })), 'Tệp không hợp lệ: nội dung không phải tiến độ ôn tập của Vexaro.'],
+    [write('old.json', JSON.stringify({ app: 'vexaro', progress: learnerA() })), 'Tệp không hợp lệ: nội dung thiếu số phiên bản, có thể đã bị sửa hoặc mất một phần.'],
+    [write('field.json', JSON.stringify({ ...good, progress: { ...learnerA(), saved: 'x' } })), 'Tệp không hợp lệ: một phần tiến độ bị hỏng, có thể đã bị sửa (chi tiết: progress.saved không phải một danh sách).'],
     [write('big.json', ' '.repeat(2 * 1024 * 1024 + 1)), 'Tệp không hợp lệ: tệp lớn hơn 2 MB.'],
   ];
   await withPage(open('#/stats', learnerA(), planA()), async ({ page }) => {
@@ -251,6 +251,7 @@ test('a bad file changes nothing and says what is wrong', async () => {
     for (const [file, message] of cases) {
       await chooseFile(page, file);
       assert.equal(await page.locator('.imp-msg').innerText(), message, path.basename(file));
+      assert.match(await page.locator('.imp-msg + p').innerText(), /^Tiến độ trên thiết bị này không thay đổi\. Hãy xuất lại tệp/, 'and what to do');
       assert.equal(await page.locator('#impMerge').count(), 0);
       await page.click('#mNo');
       assert.equal(JSON.stringify(await storedAll(page)), before, path.basename(file));

@@ -181,12 +181,6 @@ TEST(Explain, RefusedFilesNameTheFileAndTheRule) {
          "ch1.json tip 1: ids is not a list of questions"},
         {"empty mark", [](json& ch1, json&) { ch1["tips"][0]["mark"] = ""; },
          "ch1.json tip 1: mark is empty"},
-        {"exceptions without a mark",
-         [](json& ch1, json& ch2) {
-             ch1["tips"][0].erase("mark");
-             except({3})(ch1, ch2);
-         },
-         "ch1.json tip 1: has exceptions but no mark"},
         {"exception not an id and a reason",
          [](json& ch1, json&) {
              ch1["tips"][0]["except"] = {{{"id", 3}}};
@@ -262,6 +256,39 @@ TEST(Explain, AMarkMustPickTheKeyAcrossTheWholeBank) {
     // The data file carries the exceptions with their reasons.
     const std::string file = explainFile(load(except({5})));
     EXPECT_NE(file.find(R"("except":[{"id":5,"why":"Vì lý do riêng."}])"), std::string::npos);
+}
+
+// A tip without a mark lists the questions of its topic where its words do not hold.
+TEST(Explain, ATipWithoutAMarkListsExceptionsOfItsTopic) {
+    const auto noMark = [](std::vector<int> ids) {
+        return [=](json& ch1, json& ch2) {
+            ch1["tips"][0].erase("mark");
+            except(ids)(ch1, ch2);
+        };
+    };
+    const std::string tip = "tip “Nhường đường” in ch1.json: ";
+    struct {
+        const char* name;
+        std::vector<int> ids;
+        std::string message;
+    } cases[] = {
+        {"a question of its chapter", {3}, ""},
+        {"one of its questions in another chapter", {4}, ""},
+        {"another chapter's question",
+         {5},
+         tip + "lists question 5 as an exception, but it is neither one of its questions nor of "
+               "its chapter"},
+        {"unknown question",
+         {9},
+         tip + "lists question 9 as an exception, but the bank does not hold it"},
+        {"twice", {3, 3}, tip + "lists question 3 as an exception twice"},
+        {"more exceptions than questions",
+         {1, 2, 3},
+         tip + "has more exceptions (3) than questions (2): the rule is no rule"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refusal(noMark(c.ids)), c.message) << c.name;
+    const std::string file = explainFile(load(noMark({3})));
+    EXPECT_NE(file.find(R"("except":[{"id":3,"why":"Vì lý do riêng."}])"), std::string::npos);
 }
 
 TEST(Explain, MisspellingsAreRefusedUnlessTheBankWritesThem) {

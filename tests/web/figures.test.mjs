@@ -72,7 +72,7 @@ test('passed count per class and structure', () => {
 test('composition texts of the guide table', () => {
   const base = [
     'quy định chung, quy tắc',
-    'văn hóa, đạo đức, pccc',
+    'văn hóa, đạo đức, PCCC',
     'kỹ thuật lái xe',
     'cấu tạo, sửa chữa',
     'báo hiệu đường bộ',
@@ -80,7 +80,7 @@ test('composition texts of the guide table', () => {
   ];
   const of = (counts) => counts.map((n, i) => n + ' ' + base[i]).join('; ') + '; 1 câu điểm liệt';
   const moto =
-    '8 quy định chung, quy tắc; 1 văn hóa, đạo đức, pccc; 1 kỹ thuật lái xe hoặc cấu tạo, sửa chữa; 8 báo hiệu đường bộ; 6 sa hình, tình huống; 1 câu điểm liệt';
+    '8 quy định chung, quy tắc; 1 văn hóa, đạo đức, PCCC; 1 kỹ thuật lái xe hoặc cấu tạo, sửa chữa; 8 báo hiệu đường bộ; 6 sa hình, tình huống; 1 câu điểm liệt';
   const want = {
     A1: moto,
     A: moto,

@@ -72,7 +72,9 @@ test('the session keeps the chance predicted at its start and the history files 
 test('texts: percent, no data, the record', () => {
   const cases = [
     [0, '0%'],
-    [0.004, '1%'],
+    [0.004, 'dưới 1%'],
+    [0.0099, 'dưới 1%'],
+    [0.01, '1%'],
     [0.624, '62%'],
     [0.996, '99%'],
     [1, '100%'],
@@ -86,7 +88,7 @@ test('texts: percent, no data, the record', () => {
   // Tenth 0.8: mean 0.8, half passed (30 points off, two exams); tenth 0.2: 25 points off.
   assert.ok(Math.abs(c.gap - (2 * 30 + 25) / 3) < 1e-9);
   assert.ok(Math.abs(c.brier - (0.04 + 0.64 + 0.0625) / 3) < 1e-12);
-  assert.equal(calibrationText(c), 'Dự báo: 3 đề, sai lệch trung bình 28 điểm %, điểm Brier 0,25');
+  assert.equal(calibrationText(c), 'Dự báo: 3 đề, sai lệch trung bình 28 điểm phần trăm, điểm Brier 0,25 (càng gần 0 càng đúng)');
   assert.deepEqual(
     c.rows.map((r) => [r.from, r.count]),
     [

@@ -14,7 +14,7 @@ test('learnt per chapter and the weakest chapter', () => {
   const bank = [1, 2, 3, 181, 182, 301, 302, 303, 304].map(byId);
   const q = { 1: { b: 3 }, 2: { b: 5 }, 3: { b: 2 }, 181: { b: 4 }, 301: { b: 3 } };
   const rows = chapterLearnt(bank, q, CHAPTERS);
-  assert.deepEqual(rows.map((r) => [r.id, r.learnt, r.total]), [[1, 2, 3], [2, 1, 2], [5, 1, 4]]);
+  assert.deepEqual(rows.map((r) => [r.id, r.learnt, r.total, r.studied]), [[1, 2, 3, 3], [2, 1, 2, 1], [5, 1, 4, 1]]);
   assert.equal(weakestChapter(rows).id, 5, '1/4 below 1/2 and 2/3');
   const cases = [
     [[{ id: 1, learnt: 0, total: 10 }, { id: 2, learnt: 0, total: 30 }], 2, 'equal shares: more left to learn'],
@@ -22,6 +22,8 @@ test('learnt per chapter and the weakest chapter', () => {
     [[{ id: 5, learnt: 1, total: 2 }, { id: 6, learnt: 1, total: 2 }], 5, 'all equal: the lower number'],
     [[{ id: 1, learnt: 4, total: 4 }, { id: 2, learnt: 9, total: 10 }], 2, 'a finished chapter is never the weakest'],
     [[{ id: 1, learnt: 4, total: 4 }], null, 'everything learnt'],
+    [[{ id: 1, learnt: 0, total: 9, studied: 0 }, { id: 2, learnt: 3, total: 4, studied: 4 }], 2, 'a chapter never studied is not the weakest'],
+    [[{ id: 1, learnt: 0, total: 9, studied: 0 }], null, 'nothing studied yet'],
     [[], null, 'no chapters'],
   ];
   for (const [list, want, name] of cases) assert.equal(weakestChapter(list)?.id ?? null, want, name);

@@ -36,7 +36,8 @@ const checked = (over = {}, plan = null, exported = new Date(T + 60000).toISOStr
 });
 
 test('a learner: answered, learnt, wrong now, critical wrong now, exams of the class, last activity, weakest chapter', () => {
-  // Every chapter 1 question learnt: the weakest chapter is another one.
+  // Every chapter 1 question learnt and nothing else studied: no weakest chapter (one never
+  // studied does not count); a chapter 4 question studied once makes that chapter the weakest.
   const q = {};
   for (const r of ALL) if (r.id <= 180) q[r.id] = { b: 3, l: '2026-12-20', u: '2026-12-19', f: '2026-12-01' };
   const f = learnerFigures(checked({ name: ' Lê Văn An ' }, { v: 1, exam: '', q }), ALL);
@@ -49,7 +50,9 @@ test('a learner: answered, learnt, wrong now, critical wrong now, exams of the c
   assert.deepEqual(f.lietWrong, [19]);
   assert.deepEqual([f.exams, f.passed], [2, 1]);
   assert.equal(f.last, T + 9000);
-  assert.equal(f.weak, 2);
+  assert.equal(f.weak, 0);
+  const q4 = { ...q, 264: { b: 1, l: '2026-12-20', u: '2026-12-20', f: '2026-12-20' } };
+  assert.equal(learnerFigures(checked({ name: 'An' }, { v: 1, exam: '', q: q4 }), ALL).weak, 4);
   assert.equal(f.chanceKind, 'ready');
   // An A1 learner counts in the A bank only, and only the A1 exam.
   const a = learnerFigures(checked({ cls: 'A1' }), ALL);
@@ -143,7 +146,7 @@ test('intake: files and codes through the import checks; bad ones listed with th
     lines.map((x) => [x.label, x.ok, x.replaced ?? x.error]),
     [
       ['an.json', true, false],
-      ['hong.json', false, 'không phải tệp tiến độ Vexaro (trường "app")'],
+      ['hong.json', false, 'nội dung không phải tiến độ ôn tập của Vexaro'],
       ['mã 1', true, false],
       ['mã 2', false, lines[3].error],
       ['an-moi.json', true, true],

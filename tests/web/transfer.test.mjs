@@ -99,18 +99,18 @@ test('absent progress fields read as empty, unknown fields are ignored, a file w
 const progress = (k, v) => ({ progress: { ...store(), [k]: v } });
 const withPlan = (p) => ({ plan: p });
 const BROKEN = [
-  ['not an object', null, 'không phải một đối tượng'],
-  ['a list', [], 'không phải một đối tượng'],
-  ['another app', { app: 'other' }, '"app"'],
-  ['no app', { app: undefined }, '"app"'],
-  ['no format (an older file)', { format: undefined }, 'thiếu trường "format"'],
-  ['format 0', { format: 0 }, '"format" 0'],
-  ['format 3', { format: 3 }, '"format" 3'],
-  ['format as text', { format: '1' }, '"format" "1"'],
-  ['export time missing', { exported: undefined }, '"exported"'],
-  ['export time not a date', { exported: 'hôm qua' }, '"exported"'],
-  ['no progress', { progress: undefined }, '"progress"'],
-  ['progress a list', { progress: [] }, '"progress"'],
+  ['not an object', null, 'không phải tiến độ ôn tập'],
+  ['a list', [], 'không phải tiến độ ôn tập'],
+  ['another app', { app: 'other' }, 'không phải tiến độ ôn tập của Vexaro'],
+  ['no app', { app: undefined }, 'không phải tiến độ ôn tập của Vexaro'],
+  ['no format (an older file)', { format: undefined }, 'thiếu số phiên bản'],
+  ['format 0', { format: 0 }, 'số phiên bản không nhận ra (0)'],
+  ['format 3', { format: 3 }, 'phiên bản Vexaro mới hơn tạo ra; hãy cập nhật Vexaro'],
+  ['format as text', { format: '1' }, 'số phiên bản không nhận ra ("1")'],
+  ['export time missing', { exported: undefined }, 'thời điểm xuất'],
+  ['export time not a date', { exported: 'hôm qua' }, 'thời điểm xuất'],
+  ['no progress', { progress: undefined }, 'không có phần tiến độ ôn tập'],
+  ['progress a list', { progress: [] }, 'không có phần tiến độ ôn tập'],
   ['cls', progress('cls', 7), 'progress.cls không phải chữ'],
   ['mode', progress('mode', null), 'progress.mode'],
   ['theme', progress('theme', ['dark']), 'progress.theme'],
@@ -175,8 +175,8 @@ test('every broken part of a file is refused with its reason', () => {
 });
 
 test('file text: not JSON and too large are refused before any field is read', () => {
-  assert.deepEqual(checkText('{"app":'), { ok: false, error: 'không đọc được JSON' });
-  assert.deepEqual(checkText(''), { ok: false, error: 'không đọc được JSON' });
+  assert.deepEqual(checkText('{"app":'), { ok: false, error: 'không đọc được nội dung, tệp bị hỏng hoặc không phải tệp tiến độ' });
+  assert.deepEqual(checkText(''), { ok: false, error: 'không đọc được nội dung, tệp bị hỏng hoặc không phải tệp tiến độ' });
   const big = exportText(file()).replace('"theme"', '"pad":"' + 'x'.repeat(MAX_BYTES) + '","theme"');
   assert.deepEqual(checkText(big), { ok: false, error: 'tệp lớn hơn 2 MB' });
   assert.equal(checkText(exportText(file())).ok, true);

@@ -154,7 +154,6 @@ void parseChapterFile(const std::string& text, const std::string& name, int chap
             }
         }
         if (t.contains("mark") && tip.mark.empty()) fail(where, "mark is empty");
-        if (!tip.except.empty() && tip.mark.empty()) fail(where, "has exceptions but no mark");
         if (tip.ids.empty()) fail(where, "has no ids");
         into.tips.push_back(std::move(tip));
     }
@@ -251,6 +250,13 @@ void checkContent(const Content& c, const std::vector<Question>& bank, const Rul
             if (!byId.count(e.id))
                 fail(where,
                      "lists " + question(e.id) + " as an exception, but the bank does not hold it");
+            // Without a mark the exception bends the tip's words ("chỉ", "mọi"…) for a question
+            // of its topic: one of its own or of its chapter.
+            if (t.mark.empty() && chapterOf(e.id) != t.chapter &&
+                std::find(t.ids.begin(), t.ids.end(), e.id) == t.ids.end())
+                fail(where, "lists " + question(e.id) +
+                                " as an exception, but it is neither one of its questions nor of "
+                                "its chapter");
             if (!excepted.emplace(e.id, &e).second)
                 fail(where, "lists " + question(e.id) + " as an exception twice");
             checkTextRules(where, "the exception of " + question(e.id), e.why, 1, kExceptWhyMax);
@@ -266,11 +272,11 @@ void checkContent(const Content& c, const std::vector<Question>& bank, const Rul
                 fail(where, "writes \u201c" + m.wrong + "\u201d; the bank's term is \u201c" +
                                 m.right + "\u201d");
         }
-        if (t.mark.empty()) continue;
         if (t.except.size() > t.ids.size())
             fail(where, "has more exceptions (" + std::to_string(t.except.size()) +
                             ") than questions (" + std::to_string(t.ids.size()) +
-                            "): the rule is no rule, drop the mark");
+                            "): the rule is no rule" + (t.mark.empty() ? "" : ", drop the mark"));
+        if (t.mark.empty()) continue;
         // Learners apply the rule to every question it seems to fit: over the whole bank, the
         // mark must pick the key and nothing else, or the question is a listed exception.
         const std::string mark = fold(t.mark);

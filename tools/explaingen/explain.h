@@ -62,7 +62,9 @@ void parseSpellingFile(const std::string& json, const std::string& name, Content
  * chapter's file, text rules and lengths, no answer named by a number other than the key's,
  * tips naming existing questions, every mark inside the correct answer of each of its
  * questions and, over the whole bank, in no option but the key unless the tip lists the question
- * as an exception, and no misspelling unless the bank's own text of the question has it.
+ * as an exception, and no misspelling unless the bank's own text of the question has it. A tip
+ * without a mark may list exceptions too (questions of its own or of its chapter where its words
+ * do not hold), never more than its questions.
  * Throws ContentError.
  */
 void checkContent(const Content& c, const std::vector<Question>& bank, const Rules& rules);

@@ -55,13 +55,15 @@ export function specText(s) {
   return s.n + ' câu · ' + s.t + ' phút · đạt ' + s.pass;
 }
 
-/** Composition of an exam from its chapter groups ([chapters, count] pairs), lower-cased. */
+/** Composition of an exam from its chapter groups ([chapters, count] pairs), lower-cased but for acronyms (PCCC). */
 export function compositionText(groups) {
   const parts = groups.map(
     ([chs, count]) => count + ' ' + chs.map((c) => SHORT_CHAPTER[c] || '').join(' hoặc '),
   );
   parts.push('1 câu điểm liệt');
-  return parts.join('; ').toLowerCase();
+  return parts
+    .join('; ')
+    .replace(/\p{L}+/gu, (w) => (w.length > 1 && w === w.toUpperCase() ? w : w.toLowerCase()));
 }
 
 /** Exam label of a history entry. */

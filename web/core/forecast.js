@@ -54,9 +54,9 @@ export function wholePercent(p) {
   return p <= 0 ? 0 : p >= 1 ? 100 : Math.min(99, Math.max(1, Math.round(p * 100)));
 }
 
-/** A chance as whole percent: "62%"; below 1% and above 99% only when it is 0 or 1. */
+/** A chance as whole percent: "62%"; "dưới 1%" below 1%, 0% and 100% only when it is 0 or 1. */
 export function percent(p) {
-  return wholePercent(p) + '%';
+  return p > 0 && p < 0.01 ? 'dưới 1%' : wholePercent(p) + '%';
 }
 
 export const NO_DATA = 'Chưa đủ dữ liệu';
@@ -109,15 +109,16 @@ export function calibration(entries) {
   return { count: n, gap: gap * 100, brier: n ? sq / n : 0, rows };
 }
 
-/** "Dự báo: 12 đề, sai lệch trung bình 8 điểm %, điểm Brier 0,14". */
+/** "Dự báo: 12 đề, sai lệch trung bình 8 điểm phần trăm, điểm Brier 0,14 (càng gần 0 càng đúng)". */
 export function calibrationText(c) {
   return (
     'Dự báo: ' +
     c.count +
     ' đề, sai lệch trung bình ' +
     Math.round(c.gap) +
-    ' điểm %, điểm Brier ' +
-    c.brier.toFixed(2).replace('.', ',')
+    ' điểm phần trăm, điểm Brier ' +
+    c.brier.toFixed(2).replace('.', ',') +
+    ' (càng gần 0 càng đúng)'
   );
 }
 

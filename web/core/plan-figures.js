@@ -4,33 +4,36 @@ import { chapterOf } from './chapters.js';
 import { isLearnt } from './plan-rules.js';
 
 /**
- * Per chapter of `chapters` with questions in `bank`: { id, name, learnt, total }; `q` holds the
- * plan entries by id.
+ * Per chapter of `chapters` with questions in `bank`: { id, name, learnt, total, studied }
+ * (studied: questions with a plan entry, answered at least once); `q` holds the plan entries by id.
  */
 export function chapterLearnt(bank, q, chapters) {
   const rows = [];
   for (const ch of chapters) {
     let total = 0;
     let learnt = 0;
+    let studied = 0;
     for (const r of bank) {
       if (chapterOf(r) !== ch.id) continue;
       total++;
       const e = Object.prototype.hasOwnProperty.call(q, r.id) ? q[r.id] : undefined;
+      if (e !== undefined) studied++;
       if (isLearnt(e)) learnt++;
     }
-    if (total) rows.push({ id: ch.id, name: ch.name, learnt, total });
+    if (total) rows.push({ id: ch.id, name: ch.name, learnt, total, studied });
   }
   return rows;
 }
 
 /**
- * The weakest chapter of `rows`: the smallest learnt share; of equal shares the one with more
- * questions still to learn, then the lower number. Null when no chapter is left to learn.
+ * The weakest chapter of `rows` among those studied (a row with `studied` 0 was never answered):
+ * the smallest learnt share; of equal shares the one with more questions still to learn, then
+ * the lower number. Null when no studied chapter is left to learn.
  */
 export function weakestChapter(rows) {
   let best = null;
   for (const r of rows) {
-    if (r.learnt >= r.total) continue;
+    if (r.learnt >= r.total || r.studied === 0) continue;
     if (!best) {
       best = r;
       continue;

@@ -140,20 +140,25 @@ function checkPlan(p) {
  */
 export function checkObject(f) {
   const bad = (error) => ({ ok: false, error });
-  if (!isObj(f)) return bad('nội dung không phải một đối tượng JSON');
-  if (f.app !== APP) return bad('không phải tệp tiến độ Vexaro (trường "app")');
-  if (!own(f, 'format')) return bad('thiếu trường "format"');
-  if (f.format !== FORMAT && f.format !== 1) return bad('định dạng "format" ' + JSON.stringify(f.format) + ' không được hỗ trợ');
+  if (!isObj(f)) return bad('nội dung không phải tiến độ ôn tập');
+  if (f.app !== APP) return bad('nội dung không phải tiến độ ôn tập của Vexaro');
+  if (!own(f, 'format')) return bad('nội dung thiếu số phiên bản, có thể đã bị sửa hoặc mất một phần');
+  if (f.format !== FORMAT && f.format !== 1)
+    return bad(
+      Number.isInteger(f.format) && f.format > FORMAT
+        ? 'nội dung do một phiên bản Vexaro mới hơn tạo ra; hãy cập nhật Vexaro rồi nhập lại'
+        : 'nội dung có số phiên bản không nhận ra (' + JSON.stringify(f.format) + '), có thể đã bị sửa',
+    );
   if (!isText(f.exported) || Number.isNaN(Date.parse(f.exported)))
-    return bad('thời điểm xuất "exported" không hợp lệ');
-  if (!isObj(f.progress)) return bad('thiếu phần "progress"');
+    return bad('nội dung thiếu thời điểm xuất hoặc thời điểm ấy không đọc được, có thể đã bị sửa');
+  if (!isObj(f.progress)) return bad('nội dung không có phần tiến độ ôn tập');
   const progress = { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] };
   for (const k of Object.keys(f.progress)) {
     if (k === '__proto__') continue;
     const check = FIELD_CHECKS[k];
     if (!check) continue;
     const r = check(f.progress[k]);
-    if (r) return bad('progress.' + k + ' ' + (r.startsWith('không') ? r : '— ' + r));
+    if (r) return bad('một phần tiến độ bị hỏng, có thể đã bị sửa (chi tiết: progress.' + k + ' ' + (r.startsWith('không') ? r : '— ' + r) + ')');
   }
   // Counts without a device (a format 1 file's, a version 1 code's) are OLD_DEVICE's, as an
   // earlier version's store counts them on load: the same profile counts once whichever way it came.
@@ -165,7 +170,7 @@ export function checkObject(f) {
   let plan = null;
   if (own(f, 'plan')) {
     const r = checkPlan(f.plan);
-    if (r) return bad(r);
+    if (r) return bad('kế hoạch ôn tập bị hỏng, có thể đã bị sửa (chi tiết: ' + r + ')');
     plan = cleanPlan(copy(f.plan));
   }
   return { ok: true, progress, plan, exported: f.exported };
@@ -178,7 +183,7 @@ export function checkText(text) {
   try {
     f = JSON.parse(text);
   } catch {
-    return { ok: false, error: 'không đọc được JSON' };
+    return { ok: false, error: 'không đọc được nội dung, tệp bị hỏng hoặc không phải tệp tiến độ' };
   }
   return checkObject(f);
 }

@@ -36,7 +36,13 @@ function notice(title, line, onClose) {
 
 /** The refusal of a bad file or code: its reason, and that nothing changed. */
 export function refuse(kind, reason, onClose) {
-  notice((kind === 'code' ? 'Mã không hợp lệ: ' : 'Tệp không hợp lệ: ') + reason + '.', 'Tiến độ trên thiết bị này không thay đổi.', onClose);
+  // What to do next, unless the reason says it already.
+  const next = /hãy /.test(reason)
+    ? ''
+    : kind === 'code'
+      ? ' Hãy tạo lại mã trên thiết bị có tiến độ và chép đủ cả mã.'
+      : ' Hãy xuất lại tệp bằng nút “Xuất tiến độ” trên thiết bị có tiến độ rồi nhập tệp mới.';
+  notice((kind === 'code' ? 'Mã không hợp lệ: ' : 'Tệp không hợp lệ: ') + reason + '.', 'Tiến độ trên thiết bị này không thay đổi.' + next, onClose);
 }
 
 /** Writes merged or replaced progress and plan into the store and the plan store. */

@@ -47,11 +47,16 @@ export function authorCard(author = AUTHOR, display = PHONE_DISPLAY, tel = PHONE
   );
 }
 
-/** The computer line of the install help: the launcher is the program itself. */
-function desktopHelp(launcher) {
-  return launcher
-    ? '<p><b>Máy tính:</b> chương trình bạn đang dùng chính là tệp chạy <i>Vexaro</i> (trên Windows là <i>Vexaro.exe</i>): mở tệp đó là dùng được ngay, không cần mạng, không cần cài thêm qua trình duyệt.</p>'
-    : '<p><b>Máy tính:</b> mở file <i>index.html</i> bằng Chrome/Edge là dùng được ngay, không cần mạng. Khi mở qua địa chỉ web, bấm biểu tượng cài đặt trên thanh địa chỉ để cài như phần mềm.</p>';
+/**
+ * The computer line of the install help: under the launcher it is the program itself; opened
+ * from disk, the page's own file; on a web server there is no file to open, only the address.
+ */
+function desktopHelp(launcher, fromDisk) {
+  if (launcher)
+    return '<p><b>Máy tính:</b> chương trình bạn đang dùng chính là tệp chạy <i>Vexaro</i> (trên Windows là <i>Vexaro.exe</i>): mở tệp đó là dùng được ngay, không cần mạng, không cần cài thêm qua trình duyệt.</p>';
+  return fromDisk
+    ? '<p><b>Máy tính:</b> mở file <i>index.html</i> bằng Chrome/Edge là dùng được ngay, không cần mạng. Khi mở qua địa chỉ web, bấm biểu tượng cài đặt trên thanh địa chỉ để cài như phần mềm.</p>'
+    : '<p><b>Máy tính:</b> mở trang này bằng Chrome/Edge rồi bấm biểu tượng cài đặt trên thanh địa chỉ để cài như phần mềm.</p>';
 }
 
 /** Renders the guide page. */
@@ -71,7 +76,7 @@ export function viewAbout() {
     '<section class="card"><h2>Cài lên điện thoại và máy tính</h2>' +
     '<p><b>Android (Chrome):</b> mở trang → menu ⋮ → <i>Thêm vào màn hình chính</i> / <i>Cài đặt ứng dụng</i>.</p>' +
     '<p><b>iPhone (Safari):</b> mở trang → nút Chia sẻ → <i>Thêm vào MH chính</i>.</p>' +
-    desktopHelp(launcher) +
+    desktopHelp(launcher, location.protocol === 'file:') +
     '<p class="muted small">Sau lần mở đầu tiên, ứng dụng chạy được khi không có mạng. Tiến độ ôn tập lưu riêng trên từng thiết bị.</p>' +
     (st.deferredPrompt && !launcher ? '<button class="btn pri" id="install">Cài ứng dụng ngay</button>' : '') +
     '</section>' +

@@ -60,7 +60,12 @@ export function viewExams(redraw) {
     '</div>' +
     '<div class="card"><div class="row"><h2>20 đề thi cố định</h2><span class="spacer"></span>' +
     '<a class="btn pri" href="' + href.exam('r') + '">🎲 Đề ngẫu nhiên</a></div>' +
-    '<p class="small muted">Đề giữ nguyên mỗi lần mở; 20 đề được rải đều trên ngân hàng câu của hạng, hạn chế trùng lặp, mỗi đề đúng cơ cấu Công văn 2262/CSGT-P5. Ô xanh: đã đạt · ô đỏ: chưa đạt.' +
+    '<p class="small muted">Đề giữ nguyên mỗi lần mở; 20 đề được rải đều trên ngân hàng câu của hạng, hạn chế trùng lặp, ' +
+    // The new structure's chapter shares are not published yet: say what home says of them.
+    (S.mode === 'y27'
+      ? 'mỗi đề đúng số câu, thời gian, điểm đạt theo Thông tư 108/2026/TT-BCA; tỷ lệ các phần là dự kiến.'
+      : 'mỗi đề đúng cơ cấu Công văn 2262/CSGT-P5.') +
+    ' Ô xanh: đã đạt · ô đỏ: chưa đạt.' +
     (ch.none ? ' ' + esc(ch.none) + '.' : ' “Đỗ”: khả năng đỗ đề đó theo kết quả ôn tập.') +
     '</p>' +
     '<div class="exam-grid">' +

@@ -6,7 +6,10 @@ import { pct } from '../../core/figures.js';
 import { esc } from '../dom.js';
 import { href } from '../routes.js';
 
-/** Set when an exam date in the past was just cleared: the card says so once. */
+/**
+ * Set when an exam date in the past was just cleared: the card says so for this visit of home,
+ * through its redraws (the explanations arriving, a class change), until the page is left.
+ */
 let clearedNote = false;
 
 /** Clears a stored exam date that lies before `today`; true when it did. */
@@ -28,12 +31,14 @@ function examLine(today) {
 /** The card's HTML for class row `c` and its bank (records in id order). */
 export function planCard(c, bank) {
   const today = planToday();
-  if (dropPastExam(today)) clearedNote = true;
+  if (dropPastExam(today)) {
+    clearedNote = true;
+    window.addEventListener('hashchange', () => (clearedNote = false), { once: true });
+  }
   const t = todayPlan(bank, P.q, { today, exam: P.exam, liet: (q) => isLiet(q, c) });
   const note = clearedNote
     ? '<p class="muted small plan-note" role="status">Ngày thi đã qua nên đã được xóa.</p>'
     : '';
-  clearedNote = false;
   return (
     '<section class="card plan"><div class="plan-body"><h2>Kế hoạch ôn tập</h2>' +
     '<div class="plan-learnt">Đã thuộc <b>' +
@@ -57,10 +62,11 @@ export function planCard(c, bank) {
     '<p class="plan-why" id="examDayWhy" role="alert"></p>' +
     examLine(today) +
     note +
-    '<p class="muted small">Mỗi ngày ' +
-    t.quota +
-    ' câu mới' +
-    (P.exam ? ', chia đều đến ngày thi' : '') +
+    '<p class="muted small">' +
+    // On the exam day nothing is spread any more: every new question left is today's.
+    (daysLeft(P.exam, today) === 0
+      ? 'Ngày thi là hôm nay: cả ' + t.quota + ' câu mới còn lại đều vào phần hôm nay'
+      : 'Mỗi ngày ' + t.quota + ' câu mới' + (P.exam ? ', chia đều đến ngày thi' : '')) +
     '. Câu trả lời đúng ở hai ngày khác nhau là đã thuộc.</p></div>' +
     '<a class="card tile plan-today" href="' + href.study({ set: 'today' }) + '"><span class="ic">\u{1F4C5}</span>' +
     '<b class="tt">Ôn tập hôm nay</b><span class="muted small">' +

@@ -66,7 +66,7 @@ function tableCard(r) {
   let h = '<section class="card"><h2>Bảng lớp (' + n + ' học viên)</h2>';
   if (!n) return h + '<p class="muted">Chưa có học viên nào. Thêm tệp tiến độ hoặc mã chuyển tiến độ ở trên.</p></section>';
   h +=
-    '<p class="muted small">Dòng "Cần chú ý": khả năng đỗ dưới 50% hoặc còn câu điểm liệt đang sai. Bấm tiêu đề cột để sắp xếp.</p>' +
+    '<p class="muted small">Dòng "Cần chú ý": khả năng đỗ dưới 50% hoặc còn câu điểm liệt đang sai. Khi học viên còn quá ít câu trả lời để tính khả năng đỗ, cột này ghi mức sẵn sàng (thang 100, tính từ câu đúng, câu điểm liệt đúng và số đề đạt trong 5 lần thi gần nhất). Bấm tiêu đề cột để sắp xếp.</p>' +
     '<div class="tbl-wrap"><table class="tbl ro-tbl"><thead><tr>';
   for (const c of COLUMNS) {
     const on = view.sort === c.key;
@@ -126,7 +126,7 @@ function linesCard() {
   let h =
     '<div class="card ro-lines" role="status"><p>Đã nhận ' +
     took.length +
-    ' (' +
+    ' tệp hoặc mã (' +
     took.filter((x) => x.replaced).length +
     ' cập nhật học viên đã có), không nhận ' +
     bad.length +

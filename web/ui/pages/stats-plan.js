@@ -101,7 +101,17 @@ export function chapterCard(bank) {
       weak.learnt + '/' + weak.total + ' câu) <a class="btn sm pri" href="' + href.study({ set: 'ch' + weak.id }) +
       '">Ôn chương này</a></p>';
   } else if (rows.length) {
-    h += '<p class="weakest">Đã thuộc hết các chương.</p>';
+    // No weakest chapter: all learnt, nothing studied yet, or only the studied ones learnt.
+    const left = rows.some((r) => r.learnt < r.total);
+    const studied = rows.some((r) => r.studied > 0);
+    h +=
+      '<p class="weakest">' +
+      (!left
+        ? 'Đã thuộc hết các chương.'
+        : !studied
+          ? 'Chưa ôn chương nào: trả lời vài câu để biết chương yếu nhất.'
+          : 'Các chương đã ôn đều đã thuộc hết; còn chương chưa ôn.') +
+      '</p>';
   }
   for (const r of rows) {
     h +=

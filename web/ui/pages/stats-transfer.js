@@ -15,7 +15,7 @@ import { importUrl } from '../routes.js';
 /** The section's markup. */
 export function transferCard() {
   return (
-    '<section class="card transfer"><h2>Chuyển tiến độ</h2><p class="muted small">Mang tiến độ sang máy khác: xuất ra tệp hoặc tạo mã chuyển (kèm mã QR), rồi nhập ở máy kia. Khi nhập có thể gộp với tiến độ sẵn có mà không mất gì.</p>' +
+    '<section class="card transfer"><h2>Chuyển tiến độ</h2><p class="muted small">Mang tiến độ sang thiết bị khác: xuất ra tệp hoặc tạo mã chuyển (kèm mã QR), rồi nhập ở thiết bị kia. Khi nhập có thể gộp với tiến độ sẵn có mà không mất gì.</p>' +
     '<div class="row"><button class="btn" id="trExport">Xuất tiến độ</button>' +
     '<button class="btn" id="trImport">Nhập tiến độ</button>' +
     '<button class="btn" id="trCode">Mã chuyển tiến độ</button>' +

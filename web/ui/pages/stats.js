@@ -89,7 +89,7 @@ export function viewStats() {
     score +
     '<small>/100</small></span><div class="bar"><i style="width:' +
     score +
-    '%"></i></div></div>' +
+    '%"></i></div><span class="muted small">Tính từ câu đúng của ngân hàng (50 điểm), câu điểm liệt đúng (30 điểm) và số đề đạt trong 5 lần thi gần nhất (20 điểm).</span></div>' +
     '<div class="card stat"><span class="muted small">Ngân hàng câu</span><span class="num">' +
     p.ok +
     '/' +
