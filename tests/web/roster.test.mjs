@@ -36,10 +36,11 @@ const checked = (over = {}, plan = null, exported = new Date(T + 60000).toISOStr
 });
 
 test('a learner: answered, learnt, wrong now, critical wrong now, exams of the class, last activity, weakest chapter', () => {
-  // Every chapter 1 question learnt: the weakest chapter is another one.
+  // Every chapter 1 question learnt (a plan of the previous version in the top box, so recall stays
+  // above 0.9 a week ahead): the weakest chapter is another one.
   const q = {};
-  for (const r of ALL) if (r.id <= 180) q[r.id] = { b: 3, l: '2026-12-20', u: '2026-12-19', f: '2026-12-01' };
-  const f = learnerFigures(checked({ name: ' Lê Văn An ' }, { v: 1, exam: '', q }), ALL);
+  for (const r of ALL) if (r.id <= 180) q[r.id] = { b: 5, l: '2026-12-20', u: '2026-12-19', f: '2026-12-01' };
+  const f = learnerFigures(checked({ name: ' Lê Văn An ' }, { v: 1, exam: '', q }), ALL, { now: T });
   assert.equal(f.name, 'Lê Văn An');
   assert.equal(f.cls, 'B');
   assert.equal(f.total, ALL.length);
@@ -51,6 +52,8 @@ test('a learner: answered, learnt, wrong now, critical wrong now, exams of the c
   assert.equal(f.last, T + 9000);
   assert.equal(f.weak, 2);
   assert.equal(f.chanceKind, 'ready');
+  // Learnt is judged on the exam day: far ahead, the top box's memory has faded below 0.9.
+  assert.equal(learnerFigures(checked({}, { v: 1, exam: '2027-06-01', q }), ALL, { now: T }).learnt, 0);
   // An A1 learner counts in the A bank only, and only the A1 exam.
   const a = learnerFigures(checked({ cls: 'A1' }), ALL);
   assert.equal(a.total, ALL.filter((r) => r.a).length);

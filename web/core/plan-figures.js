@@ -1,13 +1,12 @@
 // Figures of the statistics page's plan sections: learnt questions per chapter with the weakest
 // chapter, and the geometry of the exam-score chart. No DOM, no store access.
 import { chapterOf } from './chapters.js';
-import { isLearnt } from './plan-rules.js';
 
 /**
- * Per chapter of `chapters` with questions in `bank`: { id, name, learnt, total }; `q` holds the
- * plan entries by id.
+ * Per chapter of `chapters` with questions in `bank`: { id, name, learnt, total }; `isLearnt(r)`
+ * tells whether question record r is learnt (`learntTest`).
  */
-export function chapterLearnt(bank, q, chapters) {
+export function chapterLearnt(bank, isLearnt, chapters) {
   const rows = [];
   for (const ch of chapters) {
     let total = 0;
@@ -15,8 +14,7 @@ export function chapterLearnt(bank, q, chapters) {
     for (const r of bank) {
       if (chapterOf(r) !== ch.id) continue;
       total++;
-      const e = Object.prototype.hasOwnProperty.call(q, r.id) ? q[r.id] : undefined;
-      if (isLearnt(e)) learnt++;
+      if (isLearnt(r)) learnt++;
     }
     if (total) rows.push({ id: ch.id, name: ch.name, learnt, total });
   }

@@ -6,7 +6,7 @@ import { inBank, isLiet } from './bank.js';
 import { clsOf } from './classes.js';
 import { classHistory, readiness, recentPassed } from './figures.js';
 import { chapterLearnt, weakestChapter } from './plan-figures.js';
-import { isLearnt } from './plan-rules.js';
+import { dayOf, learntTest } from './plan-rules.js';
 
 export const ROSTER_KEY = 'vexaro_class_v1';
 /** Most learners a class holds. */
@@ -70,13 +70,15 @@ export function parseRoster(text) {
  * The figures of one learner from checked content `c` ({ progress, plan, exported, dev }) over
  * the whole bank `all`. `chanceOf(progress, plan, row, now)` gives the chance of passing in
  * percent, or null while there is too little data to say; then, and without it, the readiness
- * score stands in.
+ * score stands in. "Learnt" is the plan's, judged on the learner's exam date (or a week from the
+ * day of `now`).
  */
 export function learnerFigures(c, all, { chanceOf = null, now = Date.now() } = {}) {
   const p = c.progress;
   const row = clsOf(p.cls);
   const bank = all.filter((q) => inBank(q, row));
   const planQ = c.plan && isObj(c.plan.q) ? c.plan.q : {};
+  const learntNow = learntTest(p.ans, planQ, { today: dayOf(now), exam: c.plan ? c.plan.exam : '' });
   let answered = 0;
   let learnt = 0;
   let ok = 0;
@@ -88,7 +90,7 @@ export function learnerFigures(c, all, { chanceOf = null, now = Date.now() } = {
     const r = own(p.ans, q.id) ? p.ans[q.id] : null;
     const liet = isLiet(q, row);
     if (liet) lietTotal++;
-    if (own(planQ, q.id) && isLearnt(planQ[q.id])) learnt++;
+    if (learntNow(q)) learnt++;
     if (!r) continue;
     answered++;
     if (r.ok) {
@@ -109,7 +111,7 @@ export function learnerFigures(c, all, { chanceOf = null, now = Date.now() } = {
   let last = 0;
   for (const r of Object.values(p.ans)) if (r && r.t > last) last = r.t;
   for (const h of p.history) if (h && h.t > last) last = h.t;
-  const weak = weakestChapter(chapterLearnt(bank, planQ, CHAPTERS));
+  const weak = weakestChapter(chapterLearnt(bank, learntNow, CHAPTERS));
   return {
     dev: c.dev,
     name: typeof p.name === 'string' ? p.name.trim() : '',

@@ -23,7 +23,7 @@ export function chapterOfSet(set) {
 export function setQuestions(set, ctx) {
   switch (set) {
     case 'today': {
-      const t = todayPlan(ctx.bank, ctx.plan.q, { today: ctx.today, exam: ctx.plan.exam, liet: ctx.liet });
+      const t = todayPlan(ctx.bank, ctx.plan.q, { today: ctx.today, exam: ctx.plan.exam, liet: ctx.liet, ans: ctx.ans });
       return t.due.concat(t.fresh);
     }
     case 'all':
