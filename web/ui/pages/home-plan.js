@@ -84,7 +84,7 @@ export function planCard(c, bank) {
     '<p class="plan-why" id="examDayWhy" role="alert"></p>' +
     examLine(today) +
     note +
-    '<p class="muted small">Mỗi ngày ' +
+    '<p class="muted small plan-rule">Mỗi ngày ' +
     t.quota +
     ' câu mới' +
     (P.exam ? ', chia đều đến ngày thi' : '') +
