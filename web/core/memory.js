@@ -69,6 +69,7 @@ export function answerDays(before, t) {
 
 /** Days after the latest answer at which a question of plan box 1…5 was due again. */
 const BOX_DAYS = [0, 1, 2, 4, 8, 16];
+let firstStates = null;
 
 /**
  * The state of an answer record that has none (kept by an older version). A question of plan
@@ -79,8 +80,9 @@ const BOX_DAYS = [0, 1, 2, 4, 8, 16];
  * right or a wrong answer, by the wrong share.
  */
 export function seedMemory(rec, entry) {
-  const right = nextMemory(null, 0, true);
-  const wrong = nextMemory(null, 0, false);
+  // FSRS's states after a first answer, right and wrong: the same every time.
+  firstStates = firstStates || [nextMemory(null, 0, true), nextMemory(null, 0, false)];
+  const [right, wrong] = firstStates;
   const share = rec && rec.n > 0 ? Math.min(1, Math.max(0, rec.w / rec.n)) : rec && rec.ok ? 0 : 1;
   const d = Math.round(right[1] + (wrong[1] - right[1]) * share);
   const b = entry && Number.isInteger(entry.b) ? Math.min(5, entry.b) : 0;
