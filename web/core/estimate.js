@@ -7,9 +7,10 @@ import { isMemory, memoryAfter, recall, seedMemory } from './memory.js';
 
 const DAY_MS = 86400000;
 
-/** Options-worth of answers the first-sight level over the bank counts at a guess. */
+// First-sight levels weigh answers by their room above a guess: 1 − 1/k for k options.
+/** Room the bank's first-sight level keeps at a guess (level 0). */
 export const BANK_WEIGHT = 10;
-/** Options-worth of answers the bank's first-sight level counts in each chapter. */
+/** Room a chapter's first-sight level keeps at the bank's. */
 export const CHAPTER_WEIGHT = 20;
 /** The answered questions below which no chance is shown. */
 export const MIN_ANSWERED = 30;
