@@ -18,9 +18,9 @@ function pointOf(a, b, s) {
 /**
  * The gain in chance of each question of the exam's pools when its chance of a right answer
  * becomes `afterP(id)`, the others as they are. The chance is linear in each question's
- * probability, so the gain is Δp times the chance's slope in it: for a critical question, the non-critical part's chance over the
- * critical list's length; for one of a group of quota k and n members, k / n (the chance it is
- * drawn) times the chance that it alone decides the pass. Its group's other k − 1 questions are
+ * probability, so the gain is Δp times the chance's slope in it: for a critical question, the
+ * non-critical part's chance over the critical list's length; for one of a group of quota k and
+ * n members, k / n (the chance it is drawn) times the chance that it alone decides the pass. Its group's other k − 1 questions are
  * taken as a (k − 1)-subset of the whole group, which ranks the questions without one
  * computation per question.
  */
