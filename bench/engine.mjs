@@ -1,8 +1,10 @@
 // Median times of the exam engine for the largest class and structure (DE, y27) over the
 // shipped data file (or the stand-in bank when it is absent): one exam build, fixed and random,
 // one finish with every question answered (scored and filed in both stores) over a store and a
-// plan that hold all 600 questions, today's set over the 600 questions of class B with every box
-// in use, and the chance of passing DE's exams over the estimates of 600 answered questions.
+// plan that hold all 600 questions, today's set over the 600 questions of class B (a previous
+// version's plan with every box in use, and 600 answer records with their memory), the chance of
+// passing DE's exams over the estimates of 600 answered questions (also of records an older
+// version kept, whose memory comes from their box) and the boost set.
 // Prints one JSON line per figure.
 import { Q, bankQs, initBank } from '../web/core/bank.js';
 import { CLS } from '../web/core/classes.js';
@@ -76,6 +78,9 @@ const liet = (q) => !!q.liet;
 measure('today set, class B, 600 questions', (_, i) =>
   todayPlan(bank, plan, { today: day(21 + (i % 5)), exam: day(60), liet }),
 );
+measure('today set, class B, 600 answered questions', (_, i) =>
+  todayPlan(bank, P.q, { today: day(21 + (i % 5)), exam: day(60), liet, ans: S.ans }),
+);
 
 // The pass chance over the store and plan above (every question answered, right or wrong).
 const planNow = Date.now();
@@ -84,7 +89,9 @@ measure('pass chance DE/y27 random, 600 estimates', () => randomChance(DE, 'y27'
 measure('estimate and pass chance DE/y27 random, 600 questions', () =>
   randomChance(DE, 'y27', estimate(Q, S.ans, P.q, planNow).p),
 );
-measure('pass chance DE/y27 fixed exam', (_, i) => fixedChance(DE, 'y27', (i % 20) + 1, est.p));
-measure('boost set DE/y27, 600 questions', () =>
-  boostSet(Q, S.ans, P.q, { c: DE, mode: 'y27', now: planNow, today: '2026-12-10' }),
+const older = Object.fromEntries(Object.entries(S.ans).map(([id, { m, first, ...r }]) => [id, r]));
+measure('estimate and pass chance DE/y27 random, 600 answers of an older version', () =>
+  randomChance(DE, 'y27', estimate(Q, older, plan, planNow).p),
 );
+measure('pass chance DE/y27 fixed exam', (_, i) => fixedChance(DE, 'y27', (i % 20) + 1, est.p));
+measure('boost set DE/y27, 600 questions', () => boostSet(Q, S.ans, P.q, { c: DE, mode: 'y27', now: planNow }));

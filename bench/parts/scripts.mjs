@@ -45,6 +45,7 @@ export async function figures(ctx, name, env) {
 export const BUDGET = [
   [/today set/i, 2, 'budget 2 ms'],
   [/buildExam|finishExam/i, 1, 'budget 1 ms'],
+  [/boost set/i, 20, 'budget 20 ms'],
   [/pass chance/i, 5, 'budget 5 ms'],
   [/search|keystroke/i, 8, 'budget 8 ms (half a frame)'],
   [/exam.*redraw|redraw.*exam/i, 8, 'budget 8 ms (half a frame)'],

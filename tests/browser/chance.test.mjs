@@ -67,7 +67,7 @@ test('from 30 answered: home’s chance, its boost set, the exam list and the pr
     const m = /^Khả năng đỗ hạng B \(đề ngẫu nhiên\): (\d+)%$/.exec(line);
     assert.ok(m, line);
     const boost = await text(page, '#chance .chance-boost span');
-    const b = /^Ôn 10 câu này: (\d+)% → (\d+)%$/.exec(boost);
+    const b = /^Ôn 10 câu này hôm nay: (\d+)% → (\d+)%$/.exec(boost);
     assert.ok(b, boost);
     assert.equal(b[1], m[1]);
     assert.ok(Number(b[2]) > Number(b[1]), boost);
@@ -81,6 +81,16 @@ test('from 30 answered: home’s chance, its boost set, the exam list and the pr
     await page.waitForSelector('.qcard');
     assert.ok((await page.locator('#app').innerText()).includes('Tăng khả năng đỗ'));
     assert.equal(await text(page, '.qpos'), '1 / 10');
+    // Doing what the line says: the ten answered right today. Home then shows the promised chance.
+    const ids = await page.locator('.qn').allTextContents();
+    for (let k = 0; k < ids.length; k++) {
+      await page.click(`.qn[data-i="${k}"]`);
+      await page.click(`.ans[data-k="${await page.evaluate((i) => globalThis.__vexaro.QBY[i].correct, Number(ids[k]))}"]`);
+      await page.waitForSelector('.feedback');
+    }
+    await T.go(page, '#/home', '#chance');
+    const shown = Number(/(\d+)%$/.exec(await text(page, '#chance .chance-line'))[1]);
+    assert.ok(Math.abs(shown - Number(b[2])) <= 1, `promised ${b[2]}%, shown ${shown}%`);
 
     await T.go(page, '#/exams', '.exam-grid');
     const cells = await page.locator('.exam-cell .chance').allInnerTexts();

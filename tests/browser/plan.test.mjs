@@ -66,6 +66,12 @@ test('home over three days: learnt lines, due and new counts as answers come in'
       learnt: 'Đã thuộc 0/600 câu', bar: 'width:0%', liet: 'Điểm liệt đã thuộc 0/60',
       tile: '0 câu đến hạn · 20 câu mới', href: '#/review?set=today', left: null, note: null, field: '',
     });
+    // The card says what the plan does: without an exam date, learnt is judged a week ahead.
+    assert.equal(
+      await page.locator('.plan-rule').innerText(),
+      'Mỗi ngày 20 câu mới. Một câu đến hạn ôn khi khả năng còn nhớ nó hôm nay dưới 90%; câu đã thuộc là câu mà khả năng còn nhớ vào ngày ' +
+        day(7).split('-').reverse().join('/') + ' (7 ngày nữa, khi chưa đặt ngày thi) vẫn từ 90% trở lên.',
+    );
     // Day 0: 1 and critical 19 right, 2 wrong, 19 right again the same day.
     await answer(page, 1, true);
     await answer(page, 19, true);
@@ -88,7 +94,8 @@ test('home over three days: learnt lines, due and new counts as answers come in'
     assert.deepEqual([h.learnt, h.bar, h.liet, h.tile],
       ['Đã thuộc 2/600 câu', `width:${(2 * 100) / 600}%`, 'Điểm liệt đã thuộc 1/60', '0 câu đến hạn · 20 câu mới']);
 
-    // Day 3: 2 is due again (box 2 after day 1); 1 and 19 are not (box 3: four days).
+    // Day 3: 2 is due again (wrong, then right a day later, it fades fast); 1 and 19, right on two
+    // days, are not. The boxes are stepped as before.
     await page.clock.setFixedTime(at(3, 23));
     await T.go(page, '#/stats', '.stat');
     await T.go(page, '#/home', '.plan');
@@ -154,6 +161,7 @@ test('the exam date: days left, the exam day, a date gone past cleared with a no
     assert.deepEqual([h.left, h.field, h.tile], ['Còn 10 ngày đến ngày thi', day(10), '0 câu đến hạn · 60 câu mới']);
     assert.equal((await storedPlan(page)).exam, day(10));
     assert.match(await page.locator('.plan').innerText(), /Mỗi ngày 60 câu mới, chia đều đến ngày thi/);
+    assert.match(await page.locator('.plan-rule').innerText(), /; câu đã thuộc là câu mà khả năng còn nhớ vào ngày thi vẫn từ 90% trở lên\.$/);
 
     await page.clock.setFixedTime(at(10, 7));
     await T.go(page, '#/stats', '.stat');
@@ -242,8 +250,13 @@ test('statistics: one point per exam of the class, pass line, shapes and colours
 
 test('statistics: learnt bars per chapter and the weakest chapter; the reset clears the plan, not the date', async () => {
   // Class A: chapter IV is not in its bank, nor is question 181; V and VI have nothing learnt.
-  const plan = { v: 1, exam: day(30), q: { 1: entry(3, 0), 2: entry(2, 0), 181: entry(3, 0), 182: entry(5, 0), 206: entry(4, 0) } };
-  await withPage(open('#/stats', { store: { cls: 'A' }, plan, time: at(1) }), async ({ page }) => {
+  // Learnt is judged on the exam day, 29 days on: a memory of 55 days' stability (stored as 20 ·
+  // ln 54.6 = 80) is recalled at about 0.94 then, the top box of the previous version's plan (16
+  // days) at about 0.85.
+  const plan = { v: 1, exam: day(30), q: { 1: entry(3, 0), 2: entry(5, 0), 181: entry(3, 0), 182: entry(5, 0), 206: entry(4, 0) } };
+  const firm = { n: 3, w: 0, last: 1, ok: true, t: at(0), m: [80, 30] };
+  const ans = { 1: firm, 181: firm, 182: firm, 206: firm };
+  await withPage(open('#/stats', { store: { cls: 'A', ans }, plan, time: at(1) }), async ({ page }) => {
     const rows = await page.evaluate(() =>
       [...document.querySelectorAll('.ch-row')].map((r) => [r.dataset.ch, r.querySelector('.muted').textContent, r.classList.contains('weak')]));
     const ids = await page.evaluate(() =>

@@ -75,7 +75,13 @@ test('a class gathered at once: 30 files and 5 codes, the bad ones listed, a new
     assert.equal(rows.length, 29 + 3);
     // Learner 5's row is the newer one: question 2 wrong now, active on the later day.
     const five = rows.find((r) => r[0].startsWith('Học viên 05'));
-    assert.match(five[9], /^21\/12\/2026$/);
+    assert.match(five[10], /^21\/12\/2026$/);
+    // The chance column holds chances only, the readiness score its own column.
+    for (const r of rows) {
+      assert.match(r[8], /^(\d+%|Chưa đủ dữ liệu)$/, r[0]);
+      assert.match(r[9], /^\d+\/100$/, r[0]);
+    }
+    assert.ok(rows.some((r) => /%$/.test(r[8])), 'learners with enough answers have a chance');
     const unnamed = await page.$$('.ro-name');
     assert.equal(unnamed.length, 3);
     await unnamed[0].fill('Nguyễn Văn Mới');
@@ -106,6 +112,17 @@ test('a class gathered at once: 30 files and 5 codes, the bad ones listed, a new
       assert.deepEqual([cls, done + '/' + csv[i + 1][3], learnt, wrong, liet], shown[i].slice(1, 6).map((c) => c.trim()));
     }
     assert.ok(csv.some((r) => r[0] === 'Nguyễn Văn Mới'));
+    // "Cần chú ý" names the figure it used, on the page and in the CSV.
+    const col = (name) => csv[0].indexOf(name);
+    for (let i = 0; i < shown.length; i++) {
+      const why = csv[i + 1][col('Cần chú ý')];
+      const chance = csv[i + 1][col('Khả năng đỗ (%)')];
+      assert.equal(chance, shown[i][8].replace('%', ''));
+      if (why) assert.ok(shown[i][0].endsWith('Cần chú ý: ' + why), shown[i][0]);
+      else assert.ok(!shown[i][0].includes('Cần chú ý'), shown[i][0]);
+      if (why.startsWith('khả năng đỗ')) assert.match(chance, /^\d+$/);
+      if (why.startsWith('mức sẵn sàng')) assert.equal(chance, 'Chưa đủ dữ liệu');
+    }
 
     // Question 1 is wrong for every third learner: it heads the hard questions, and opens in
     // study mode with its explanation.

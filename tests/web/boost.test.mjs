@@ -2,21 +2,23 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { Q, QBY, chapterOf, initBank, isLiet } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
-import { boostSet } from '../../web/core/boost.js';
-import { estimate, withLearnt } from '../../web/core/estimate.js';
+import { MIN_GAIN, boostSet } from '../../web/core/boost.js';
+import { estimate, withRight } from '../../web/core/estimate.js';
+import { boostLine, percent } from '../../web/core/forecast.js';
 import { rng } from '../../web/core/generator.js';
 import { randomChance } from '../../web/core/pass-chance.js';
-import { P, initPlan, tallyPlan } from '../../web/core/plan.js';
-import { addDays, dayOf, isLearnt } from '../../web/core/plan-rules.js';
+import { P, initPlan, recordPlan } from '../../web/core/plan.js';
 import { S, initStore, record } from '../../web/core/store.js';
 import { fixtureBank } from './fixture-bank.mjs';
 import { clock } from './helpers.mjs';
 
 const DAY = 86400000;
+const MIN = 60000;
 let now;
 function reset() {
   initBank(fixtureBank());
-  now = clock(Date.UTC(2026, 11, 1, 12));
+  // An evening, local time.
+  now = clock(new Date(2026, 11, 1, 19, 30).getTime());
   initStore({ storage: null, now });
   initPlan({ storage: null, now });
 }
@@ -24,66 +26,79 @@ beforeEach(reset);
 
 const wrongOf = (q) => (q.correct === 1 ? 2 : 1);
 
-/** A learner over ten days: `p(q)` the chance of a right answer, a third of the bank studied. */
-function study(p, seed) {
+/**
+ * A learner through the store and the plan: on each of `days` days (a day apart, a few minutes
+ * between answers) the questions `pick(q, d)` chooses, right with chance `p(q, d)`; then `rest`
+ * days without study.
+ */
+function study({ days = 10, pick = (q, d) => q.id % 3 === d % 3, p, rest = 0, seed }) {
   const r = rng(seed);
   const start = now.t;
-  for (let d = 0; d < 10; d++) {
+  for (let d = 0; d < days; d++) {
     now.t = start + d * DAY;
     for (const q of Q) {
-      if (q.id % 3 !== d % 3) continue;
-      const ok = r() < p(q);
-      record(q, ok ? q.correct : wrongOf(q));
-      tallyPlan(q.id, ok);
+      if (!pick(q, d)) continue;
+      now.t += 20000;
+      const ok = r() < p(q, d);
+      recordPlan(q.id, record(q, ok ? q.correct : wrongOf(q)));
     }
   }
-  now.t = start + 10 * DAY;
+  now.t = start + (days + rest) * DAY;
 }
 
 const LEARNERS = {
   // Good on ordinary questions, weak on the critical ones.
-  weakCritical: (q) => (q.liet ? 0.6 : 0.95),
+  weakCritical: { p: (q) => (q.liet ? 0.6 : 0.95) },
   // Weak on road signs.
-  weakSigns: (q) => (chapterOf(q) === 5 ? 0.7 : 0.97),
+  weakSigns: { p: (q) => (chapterOf(q) === 5 ? 0.7 : 0.97) },
+  // Steady and good, then five weeks without study.
+  longBreak: { p: () => 0.95, rest: 35 },
+  // Crams road signs and the situations for three evenings, first sight at 60%, then 90%.
+  crammer: { days: 3, pick: (q) => chapterOf(q) >= 5, p: (q, d) => (d === 0 ? 0.6 : 0.9) },
+  // Slow to learn, a few answers a day.
+  slow: { days: 20, pick: (q, d) => q.id % 10 === d % 10, p: () => 0.75 },
 };
 
-test('the promised chance is the chance after answering the set through the app’s recording', () => {
-  for (const [name, p] of Object.entries(LEARNERS)) {
+test('the promised chance is the chance shown after answering the set through the store and plan', () => {
+  let lines = 0;
+  for (const [name, kind] of Object.entries(LEARNERS)) {
     for (const [k, mode] of [
       ['B', 'now'],
       ['DE', 'y27'],
+      ['A1', 'now'],
     ]) {
       reset();
-      study(p, name);
-      const today = dayOf(now.t);
-      const set = boostSet(Q, S.ans, P.q, { c: CLS[k], mode, now: now.t, today });
+      study({ ...kind, seed: name });
+      const set = boostSet(Q, S.ans, P.q, { c: CLS[k], mode, now: now.t });
+      if (!set.ids.length) continue;
+      lines++;
       assert.equal(set.ids.length, 10, name + k);
-      assert.ok(set.after > set.before, `${name} ${k}: ${set.before} → ${set.after}`);
-      // Right answers until learnt, one box step a day, through the store and the plan.
+      assert.ok(set.after - set.before >= MIN_GAIN, `${name} ${k}: ${set.before} → ${set.after}`);
+      assert.equal(boostLine(10, set.before, set.after), `Ôn 10 câu này hôm nay: ${percent(set.before)} → ${percent(set.after)}`);
+      // What the line says: the ten questions answered right today, half a minute each.
       for (const id of set.ids) {
-        for (let d = 0; !isLearnt(P.q[id]); d++) {
-          record(QBY[id], QBY[id].correct);
-          tallyPlan(id, true, addDays(today, d));
-        }
+        now.t += 30000;
+        recordPlan(id, record(QBY[id], QBY[id].correct));
       }
-      const again = randomChance(CLS[k], mode, estimate(Q, S.ans, P.q, now.t).p);
-      assert.ok(Math.abs(again - set.after) < 1e-12, `${name} ${k}: ${again} vs ${set.after}`);
+      now.t += 5 * MIN;
+      const shown = randomChance(CLS[k], mode, estimate(Q, S.ans, P.q, now.t).p);
+      assert.ok(Math.abs(shown - set.after) <= 0.01, `${name} ${k}: shown ${shown}, promised ${set.after}`);
     }
   }
+  assert.ok(lines >= 8, lines + ' learner states with a line');
 });
 
 test('the set holds the questions that raise the chance most; weak critical questions come first', () => {
-  for (const [name, p] of Object.entries(LEARNERS)) {
+  for (const [name, kind] of Object.entries(LEARNERS)) {
     reset();
-    study(p, name);
+    study({ ...kind, seed: name });
     const c = CLS.B;
-    const today = dayOf(now.t);
-    const set = boostSet(Q, S.ans, P.q, { c, mode: 'now', now: now.t, today });
+    const set = boostSet(Q, S.ans, P.q, { c, mode: 'now', now: now.t, minGain: 0 });
     // Every question's own gain, the whole estimate computed again for each.
     const correct = (id) => QBY[id].correct;
     const single = Q.map((q) => {
-      const next = withLearnt(S.ans, P.q, [q.id], { now: now.t, today, correct });
-      return { id: q.id, gain: randomChance(c, 'now', estimate(Q, next.ans, next.planQ, now.t).p) - set.before };
+      const next = withRight(S.ans, P.q, [q.id], { now: now.t, correct });
+      return { id: q.id, gain: randomChance(c, 'now', estimate(Q, next, P.q, now.t).p) - set.before };
     }).sort((a, b) => b.gain - a.gain);
     const best = single.slice(0, 10).reduce((s, g) => s + g.gain, 0);
     const chosen = single.filter((g) => set.ids.includes(g.id)).reduce((s, g) => s + g.gain, 0);
@@ -92,5 +107,29 @@ test('the set holds the questions that raise the chance most; weak critical ques
       const crit = set.ids.filter((id) => isLiet(QBY[id], c)).length;
       assert.ok(crit >= 8, `${crit} critical of ${set.ids}`);
     }
+  }
+});
+
+test('no set when it would raise the chance by less than a point', () => {
+  const cases = [
+    // Every question right on three spaced days: the chance is all but certain already.
+    ['all learnt', () => {
+      for (const gap of [0, 3, 7]) {
+        now.t += gap * DAY;
+        for (const q of Q) recordPlan(q.id, record(q, q.correct));
+      }
+      now.t += DAY;
+    }],
+    // Only chapter I met: ten questions cannot lift a chance that the unseen chapters hold down.
+    ['one chapter', () => study({ days: 4, pick: (q) => chapterOf(q) === 1, p: (q, d) => (d === 0 ? 0.5 : 1), seed: 'ch1' })],
+  ];
+  for (const [name, run] of cases) {
+    reset();
+    run();
+    const any = boostSet(Q, S.ans, P.q, { c: CLS.B, mode: 'now', now: now.t, minGain: 0 });
+    assert.ok(any.ids.length === 10 && any.after - any.before < MIN_GAIN, `${name}: ${any.before} → ${any.after}`);
+    const set = boostSet(Q, S.ans, P.q, { c: CLS.B, mode: 'now', now: now.t });
+    assert.deepEqual(set.ids, [], name);
+    assert.equal(set.after, set.before);
   }
 });

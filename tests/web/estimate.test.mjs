@@ -1,77 +1,135 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  CHAPTER_WEIGHT,
-  PRIOR_MEAN,
-  QUESTION_WEIGHT,
-  estimate,
-  keep,
-  withLearnt,
-} from '../../web/core/estimate.js';
+import fc from 'fast-check';
+import { BANK_WEIGHT, CHAPTER_WEIGHT, estimate, firstRight, withRight } from '../../web/core/estimate.js';
+import { nextMemory, recall, seedMemory } from '../../web/core/memory.js';
+import { P, initPlan, recordPlan } from '../../web/core/plan.js';
+import { S, initStore, record } from '../../web/core/store.js';
+import { clock } from './helpers.mjs';
 
 const DAY = 86400000;
 const NOW = Date.UTC(2026, 11, 20, 12);
-// Two chapters of ten questions.
-const ALL = Array.from({ length: 20 }, (_, i) => ({ id: i + 1, chapter: i < 10 ? 1 : 2, correct: 1 }));
-const rec = (n, w, daysAgo = 0, extra = {}) => ({ n, w, last: w === n ? 2 : 1, ok: w < n, t: NOW - daysAgo * DAY, ...extra });
+// Two chapters of ten questions; ids 1–5 and 11–15 have two options, the others four.
+const ALL = Array.from({ length: 20 }, (_, i) => ({
+  id: i + 1,
+  chapter: i < 10 ? 1 : 2,
+  correct: 1,
+  answers: i % 10 < 5 ? ['a', 'b'] : ['a', 'b', 'c', 'd'],
+}));
+const guess = (id) => 1 / ALL[id - 1].answers.length;
+const rec = (n, w, ok, daysAgo, extra = {}) => ({ n, w, last: ok ? 1 : 2, ok, t: NOW - daysAgo * DAY, ...extra });
+const near = (a, b, what) => assert.ok(Math.abs(a - b) < 1e-12, `${what}: ${a} vs ${b}`);
 
-test('with no answers every question sits at the prior', () => {
+test('with no answers every question is a guess among its options', () => {
   const e = estimate(ALL, {}, {}, NOW);
   assert.equal(e.answered, 0);
-  for (const q of ALL) assert.equal(e.p.get(q.id), PRIOR_MEAN);
+  for (const q of ALL) near(e.p.get(q.id), guess(q.id), 'question ' + q.id);
 });
 
-test('answers move a question and its chapter; time and box decide how long they count', () => {
-  const ans = { 1: rec(3, 0), 2: rec(3, 0), 3: rec(3, 0), 4: rec(2, 2), 11: rec(1, 1) };
-  const plan = { 1: { b: 3, l: '2026-12-20', u: '2026-12-20' }, 4: { b: 1, l: '2026-12-20', u: '2026-12-20' } };
-  const e = estimate(ALL, ans, plan, NOW);
-  const ch1 = e.chapter.get(1);
-  const ch2 = e.chapter.get(2);
-  assert.ok(ch1 > e.level && e.level > ch2, 'a strong chapter above the learner, a weak one below');
-  assert.ok(e.p.get(1) > ch1 && e.p.get(4) < ch1 && e.p.get(11) < ch2);
-  // An unanswered question takes its chapter's level.
-  assert.equal(e.p.get(5), ch1);
-  assert.equal(e.p.get(12), ch2);
-  // Three right answers just now: the Beta posterior mean under the chapter level.
-  assert.ok(Math.abs(e.p.get(1) - (3 + QUESTION_WEIGHT * ch1) / (3 + QUESTION_WEIGHT)) < 1e-12);
-  // The level is a fixed point of its own shrinkage.
-  const posts = [1, 2, 3, 4].map((id) => e.p.get(id));
-  const back = (posts.reduce((s, v) => s + v, 0) + CHAPTER_WEIGHT * e.level) / (4 + CHAPTER_WEIGHT);
-  assert.ok(Math.abs(back - ch1) < 1e-9);
-
-  // Older evidence counts less, the less so the higher the box.
-  assert.ok(keep(1, 20) < keep(3, 20) && keep(3, 20) < keep(5, 20) && keep(5, 0) === 1);
-  const aged = (days, b) =>
-    estimate(ALL, { ...ans, 2: rec(3, 0, days) }, { ...plan, 2: { b, l: '2026-12-01', u: '2026-12-01' } }, NOW).p.get(2);
-  assert.ok(aged(0, 2) > aged(30, 4) && aged(30, 4) > aged(30, 2) && aged(30, 2) > ch1 - 0.05);
+test('an answered question: its recall at the moment, plus a guess when not recalled', () => {
+  const m = nextMemory(nextMemory(null, 0, true), 3, true);
+  // [days since the answer, record]: the state stored with the record, or an older record's from its box.
+  const entry = { b: 4, l: '2026-12-18', u: '2026-12-18' };
+  const cases = [
+    [0, rec(2, 0, true, 0, { m })],
+    [0.25, rec(2, 0, true, 0.25, { m })],
+    [10, rec(2, 0, true, 10, { m })],
+    [40, rec(2, 0, true, 40, { m })],
+    [2, rec(3, 1, true, 2)],
+    [1, rec(1, 1, false, 1)],
+  ];
+  let before = 2;
+  for (const [days, r] of cases) {
+    const state = r.m || seedMemory(r, entry);
+    for (const id of [1, 6]) {
+      const e = estimate(ALL, { [id]: r }, { [id]: entry }, NOW);
+      const want = recall(state, days) + (1 - recall(state, days)) * guess(id);
+      near(e.p.get(id), want, `${days} days, question ${id}`);
+    }
+    if (r.m) {
+      const p = estimate(ALL, { 6: r }, {}, NOW).p.get(6);
+      assert.ok(p < before, 'memory fades with time');
+      before = p;
+    }
+  }
+  // A time after the moment asked about (another device's clock ahead) counts as just now.
+  near(estimate(ALL, { 6: rec(2, 0, true, -3, { m }) }, {}, NOW).p.get(6), 1, 'an answer from the future');
 });
 
-test('only n, w, ok and t are read; a broken record counts as no answer', () => {
-  const base = estimate(ALL, { 1: rec(4, 1) }, {}, NOW);
-  const more = estimate(ALL, { 1: rec(4, 1, 0, { by: { dev1: { n: 9, w: 9 } }, last: 3 }) }, {}, NOW);
-  assert.equal(more.p.get(1), base.p.get(1));
-  for (const broken of [null, 'x', [], { w: 1 }, { n: 0, w: 0 }, { n: 'many' }]) {
+test('questions never answered: first-sight accuracy per chapter, shrunk to the bank’s and to a guess', () => {
+  // Chapter 1: questions 1–8 met, the first answer right on the two-option questions 1–4 and
+  // wrong on the four-option 6–8 (5 wrong too); later answers all right. Chapter 2 never met.
+  const ans = {};
+  for (let id = 1; id <= 8; id++) ans[id] = rec(3, id <= 4 ? 0 : 1, true, 1, { first: id <= 4, m: nextMemory(null, 0, true) });
+  const e = estimate(ALL, ans, {}, NOW);
+  const beyond = 4 * (1 - 1 / 2) - 1 / 2 - 3 / 4;
+  const room = 4 * (1 / 2) + 1 / 2 + 3 * (3 / 4);
+  const known = beyond / (room + BANK_WEIGHT);
+  near(e.known, known, 'the bank’s level: right answers beyond a guess over the most there could be');
+  const ch1 = (beyond + CHAPTER_WEIGHT * known) / (room + CHAPTER_WEIGHT);
+  near(e.chapter.get(1), ch1, 'chapter 1');
+  near(e.chapter.get(2), known, 'a chapter never met takes the bank’s level');
+  for (const [id, k] of [[9, ch1], [10, ch1], [11, known], [16, known]]) near(e.p.get(id), k + (1 - k) * guess(id), 'question ' + id);
+  // Never the level on studied questions: they are all but certain now, the unseen ones are not.
+  assert.ok(e.p.get(1) > 0.9 && e.p.get(11) < 0.6);
+
+  // A guesser below chance counts as a guess, not below it.
+  const bad = {};
+  for (let id = 1; id <= 10; id++) bad[id] = rec(1, 1, false, 1, { first: false });
+  assert.equal(estimate(ALL, bad, {}, NOW).known, 0);
+  near(estimate(ALL, bad, {}, NOW).p.get(11), guess(11), 'a guess');
+});
+
+test('the first answer’s mark: stored, or where the counts leave no doubt', () => {
+  const cases = [
+    [{ n: 4, w: 2, ok: true, first: false }, false],
+    [{ n: 4, w: 2, ok: true, first: true }, true],
+    [{ n: 1, w: 0, ok: true }, true],
+    [{ n: 1, w: 1, ok: false }, false],
+    [{ n: 5, w: 0, ok: true }, true],
+    [{ n: 5, w: 5, ok: false }, false],
+    [{ n: 5, w: 2, ok: true }, undefined],
+    [{ n: 2, w: 1, ok: false }, undefined],
+  ];
+  for (const [r, want] of cases) assert.equal(firstRight(r), want, JSON.stringify(r));
+  // A record whose first mark is unknown leaves the first-sight level alone.
+  const base = estimate(ALL, { 1: rec(1, 0, true, 1) }, {}, NOW);
+  const more = estimate(ALL, { 1: rec(1, 0, true, 1), 2: rec(3, 1, true, 1) }, {}, NOW);
+  near(more.known, base.known, 'unknown first answer');
+});
+
+test('a broken record counts as no answer', () => {
+  for (const broken of [null, 'x', [], { w: 1 }, { n: 0, w: 0, t: NOW }, { n: 'many', t: NOW }, { n: 2, w: 0, ok: true }]) {
     const e = estimate(ALL, { 1: broken }, {}, NOW);
     assert.equal(e.answered, 0, JSON.stringify(broken));
   }
-  // More wrong than attempts is read as all wrong.
-  assert.equal(estimate(ALL, { 1: { n: 2, w: 5, ok: false, t: NOW } }, {}, NOW).p.get(1), estimate(ALL, { 1: rec(2, 2) }, {}, NOW).p.get(1));
 });
 
-test('bringing questions to learnt takes the right answers the box steps need', () => {
-  const ans = { 1: rec(2, 1), 2: rec(1, 0) };
-  const plan = { 1: { b: 1, l: '2026-12-20', u: '2026-12-20' }, 2: { b: 2, l: '2026-12-19', u: '2026-12-19' }, 3: { b: 4, l: '2026-12-18', u: '2026-12-18' } };
-  const out = withLearnt(ans, plan, [1, 2, 3, 4], { now: NOW, today: '2026-12-20', correct: () => 1 });
-  // [box, attempts, wrong] after: box 1 moved today, so today's right answer keeps it there and
-  // two more days lift it; box 2 takes one; box 4 is learnt already; a new question takes two.
-  const after = (id) => [out.planQ[id].b, out.ans[id]?.n, out.ans[id]?.w];
-  assert.deepEqual([1, 2, 3, 4].map(after), [
-    [3, 5, 1],
-    [3, 2, 0],
-    [4, undefined, undefined],
-    [3, 2, 0],
-  ]);
-  assert.equal(out.ans[1].t, NOW);
-  assert.equal(ans[1].n, 2, 'inputs unchanged');
-  assert.equal(plan[1].b, 1);
+test('right answers as the store records them: the same records as answering through the store', () => {
+  fc.assert(
+    fc.property(
+      fc.array(fc.record({ id: fc.integer({ min: 1, max: 6 }), ok: fc.boolean(), gap: fc.integer({ min: 0, max: 5 * DAY }) }), { maxLength: 12 }),
+      fc.uniqueArray(fc.integer({ min: 1, max: 8 }), { maxLength: 4 }),
+      fc.integer({ min: 0, max: 3 * DAY }),
+      (history, ids, wait) => {
+        const now = clock(NOW);
+        initStore({ storage: null, now });
+        initPlan({ storage: null, now });
+        for (const a of history) {
+          now.t += a.gap;
+          recordPlan(a.id, record(ALL[a.id - 1], a.ok ? 1 : 2));
+        }
+        // An older version's record: no memory state, no first mark.
+        if (S.ans[2]) {
+          const { m, first, ...old } = S.ans[2];
+          S.ans[2] = old;
+        }
+        now.t += wait;
+        const want = withRight(S.ans, P.q, ids, { now: now.t, correct: () => 1 });
+        for (const id of ids) record(ALL[id - 1], 1);
+        for (const id of ids) assert.deepEqual({ ...want[id], d: S.ans[id].d, by: S.ans[id].by }, { ...S.ans[id] });
+      },
+    ),
+    { numRuns: 150, seed: 37 },
+  );
 });

@@ -129,3 +129,38 @@ test('daily values: one per day, three places, the newest days kept, saved only 
   );
   assert.deepEqual(chanceLine([0.5], { width: 254, height: 144 }).points, []);
 });
+
+test('the extremes: one chapter studied, everything right on spaced days, too few answers', () => {
+  const wrongOf = (q) => (q.correct === 1 ? 2 : 1);
+  const DAY = 86400000;
+  const start = new Date(2026, 11, 1, 20).getTime();
+  const run = (days, pick, right) => {
+    initStore({ storage: null, now });
+    initPlan({ storage: null, now });
+    days.forEach((d, i) => {
+      now.t = start + d * DAY;
+      for (const q of Q.filter(pick)) {
+        now.t += 15000;
+        filePlanAnswers([{ q, ok: record(q, right(q, i) ? q.correct : wrongOf(q)) }]);
+      }
+    });
+    now.t += 2 * 3600000;
+    return forecast(S.ans, P.q, now.t);
+  };
+  // Only chapter I, half right at first sight, right on two later days: most of a class B exam
+  // comes from chapters never met.
+  const ch1 = run([0, 2, 5], (q) => q.id <= 180, (q, i) => i > 0 || q.id % 2 === 0);
+  for (const [k, mode] of [['B', 'now'], ['B', 'y27'], ['DE', 'y27']]) {
+    assert.ok(ch1.random(CLS[k], mode) <= 0.15, `${k} ${mode}: ${ch1.random(CLS[k], mode)}`);
+  }
+  // Every question right, on three days days apart.
+  const all = run([0, 3, 8], () => true, () => true);
+  for (const [k, mode] of [['B', 'now'], ['A1', 'now'], ['DE', 'y27']]) {
+    assert.ok(all.random(CLS[k], mode) >= 0.9, `${k} ${mode}: ${all.random(CLS[k], mode)}`);
+    assert.ok(all.fixed(CLS[k], mode, 4) >= 0.9, `${k} ${mode} fixed: ${all.fixed(CLS[k], mode, 4)}`);
+  }
+  // 29 questions of the class's bank, all right on spaced days: still no figure.
+  const few = run([0, 3, 8], (q) => q.id <= 29, () => true);
+  assert.equal(few.random(CLS.B, 'now'), null);
+  assert.equal(few.fixed(CLS.B, 'now', 1), null);
+});

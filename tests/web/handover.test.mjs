@@ -230,7 +230,7 @@ test('answered on two devices the same evening: through codes the newer answer w
 // A code of the current version, and the file it was made from: answers of two devices and of the
 // earlier version, memory states, a prediction, a plan.
 const CODE_3 =
-  'eJwBYQCe_8f_-__qKgVQ0rOgd_n95gOyQ2IGFByPwrP2359o3pxnD2EGbHa5j1jcSgp7sVUgJ9mDE8fxvfKS1jpdgpPeXgAABd_D0atwWycs9mu7LjIWuTmWFV3__1d9gfU5YD1gAwDvIDBX';
+  'eJwBYgCd_8f_-__qKgVQ0rOgd_n95gOyQ2IGFByPwrP2359o3pxnD2EGbHa5j1jcSgp7sVUgJ9rLf1b555gDlAJwJ4Y_qWAAAF3DEKyGQXpknsP2wdwh4xfMkzjf__WBHZmxdhcwk7AAAS4xtQ';
 const FILE_3 = {
   app: 'vexaro', format: 2, exported: '2027-01-04T14:30:00.000Z',
   progress: {

@@ -12,8 +12,9 @@ const wrongOf = (id) => (QBY[id].correct === 1 ? 2 : 1);
 
 test('learnt per chapter and the weakest chapter', () => {
   const bank = [1, 2, 3, 181, 182, 301, 302, 303, 304].map(byId);
-  const q = { 1: { b: 3 }, 2: { b: 5 }, 3: { b: 2 }, 181: { b: 4 }, 301: { b: 3 } };
-  const rows = chapterLearnt(bank, q, CHAPTERS);
+  const learnt = new Set([1, 2, 181, 301]);
+  const studied = new Set([1, 2, 3, 181, 301]);
+  const rows = chapterLearnt(bank, (r) => learnt.has(r.id), CHAPTERS, (r) => studied.has(r.id));
   assert.deepEqual(rows.map((r) => [r.id, r.learnt, r.total, r.studied]), [[1, 2, 3, 3], [2, 1, 2, 1], [5, 1, 4, 1]]);
   assert.equal(weakestChapter(rows).id, 5, '1/4 below 1/2 and 2/3');
   const cases = [

@@ -1,20 +1,29 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fc from 'fast-check';
+import { localDay, recall } from '../../web/core/memory.js';
+import { P, initPlan, recordPlan } from '../../web/core/plan.js';
 import {
+  DUE_AFTER,
+  TARGET,
   addDays,
   dailyQuota,
   dayOf,
+  dayNumber,
   daysBetween,
   dayText,
-  dueDay,
   examDayOk,
   examDayRange,
   isDay,
   isDue,
   isLearnt,
+  learntDay,
+  memoryOf,
   stepEntry,
   todayPlan,
 } from '../../web/core/plan-rules.js';
+import { S, initStore, record } from '../../web/core/store.js';
+import { clock } from './helpers.mjs';
 
 const D = '2026-12-30';
 const day = (n) => addDays(D, n);
@@ -94,24 +103,110 @@ test('box steps over days: each rule, the same-day repeat and a wrong answer res
   for (const [name, answers, boxes] of cases) assert.deepEqual(play(answers), boxes, name);
   const e = stepEntry(stepEntry(undefined, true, day(0)), true, day(3));
   assert.deepEqual({ b: e.b, l: e.l, u: e.u, f: e.f }, { b: 3, l: day(3), u: day(3), f: day(0) });
-  assert.equal(isLearnt(e), true);
-  assert.equal(isLearnt({ b: 2, l: D, u: D }), false);
-  assert.equal(isLearnt(undefined), false);
   // Fields the entry carries beside its own stay.
   assert.equal(stepEntry({ b: 2, l: D, u: D, x: 'kept' }, true, day(1)).x, 'kept');
 });
 
-test('due days: last answer plus 1, 2, 4, 8, 16 days for boxes 1 to 5', () => {
-  for (const [b, after] of [[1, 1], [2, 2], [3, 4], [4, 8], [5, 16]]) {
-    const e = { b, l: D, u: D };
-    assert.equal(dueDay(e), day(after), `box ${b}`);
-    assert.equal(isDue(e, day(after - 1)), false, `box ${b}, the day before`);
-    assert.equal(isDue(e, day(after)), true, `box ${b}, on the day`);
-    assert.equal(isDue(e, day(after + 5)), true, `box ${b}, overdue`);
+/** Noon of day `n` after D, local time. */
+const noonOf = (n) => new Date(dayNumber(day(n)) * 86400000 + new Date(0).getTimezoneOffset() * 60000 + 12 * 3600000).getTime();
+
+test('a plan of the previous version: the same due days, from the box and the day of the last answer', () => {
+  // An older version's record has no memory state; its plan box stands in for one.
+  const old = (ok, n) => ({ n: 3, w: ok ? 1 : 2, last: 1, ok, t: noonOf(n) });
+  for (const b of [1, 2, 3, 4, 5]) {
+    const e = { b, l: day(0), u: day(0) };
+    for (const rec of [old(b > 1, 0), undefined]) {
+      const mem = memoryOf(rec, e);
+      for (let k = 0; k <= 40; k++) {
+        assert.equal(isDue(mem, day(k)), k >= DUE_AFTER[b], `box ${b}, ${k} days after, ${rec ? 'with' : 'without'} its record`);
+      }
+    }
   }
-  assert.equal(dueDay(undefined), '');
-  assert.equal(isDue(undefined, D), false);
-  assert.equal(isDue({ b: 0, l: D, u: '' }, day(40)), false, 'a new question is never due');
+  // A whole plan of the previous version: today's due set is the one it gave.
+  const bank = Array.from({ length: 60 }, (_, i) => ({ id: i + 1, chapter: 1 }));
+  fc.assert(
+    fc.property(
+      fc.array(fc.option(fc.record({ b: fc.integer({ min: 1, max: 5 }), ago: fc.integer({ min: 0, max: 30 }), ok: fc.boolean() })), {
+        minLength: 60,
+        maxLength: 60,
+      }),
+      (list) => {
+        const q = {};
+        const ans = {};
+        list.forEach((x, i) => {
+          if (!x) return;
+          q[i + 1] = { b: x.b, l: day(-x.ago), u: day(-x.ago), f: day(-40) };
+          ans[i + 1] = old(x.ok, -x.ago);
+        });
+        const was = bank.filter((r) => q[r.id] && daysBetween(addDays(q[r.id].l, DUE_AFTER[q[r.id].b]), D) >= 0).map((r) => r.id);
+        assert.deepEqual(todayPlan(bank, q, { today: D, ans }).due.map((r) => r.id), was);
+      },
+    ),
+    { numRuns: 200, seed: 7 },
+  );
+  // The one change: a question answered before the plan existed (a record, no entry) was offered
+  // as a new one; now its memory makes it due, or not, like any answered question.
+  const t = todayPlan(bank, {}, { today: D, ans: { 4: old(true, -10), 5: old(true, 0) } });
+  assert.deepEqual(t.due.map((r) => r.id), [4]);
+  assert.ok(!t.fresh.some((r) => r.id === 4 || r.id === 5));
+});
+
+test('due when recall today is below 0.9, learnt when it is at least 0.9 on the exam day or a week ahead', () => {
+  const now = clock(noonOf(0));
+  initStore({ storage: null, now });
+  initPlan({ storage: null, now });
+  const bank = [1, 2, 3].map((id) => ({ id, correct: 1, chapter: 1 }));
+  // 1: right today; 2: wrong today; 3: right today and three days later.
+  recordPlan(1, record(bank[0], 1));
+  recordPlan(2, record(bank[1], 2));
+  recordPlan(3, record(bank[2], 1));
+  now.t = noonOf(3);
+  recordPlan(3, record(bank[2], 1));
+  const due = (n) => todayPlan(bank, P.q, { today: day(n), ans: S.ans }).due.map((r) => r.id);
+  // [day, due]: a first right answer holds for two days, a wrong one not till the next.
+  const cases = [
+    [0, []],
+    [1, [2]],
+    [2, [2]],
+    [3, [1, 2]],
+    [4, [1, 2]],
+  ];
+  for (const [n, want] of cases) assert.deepEqual(due(n), want, 'day ' + n);
+  assert.equal(learntDay('', day(3)), day(10));
+  assert.equal(learntDay(day(20), day(3)), day(20));
+  assert.equal(learntDay(day(1), day(3)), day(10), 'an exam day gone by');
+  const learnt = (exam) => todayPlan(bank, P.q, { today: day(3), exam, ans: S.ans }).learnt;
+  assert.deepEqual([learnt(''), learnt(day(5)), learnt(day(200))], [1, 1, 0]);
+
+  // What the plan says holds for every learner: due is recall today below TARGET, learnt is recall
+  // on the judged day at least TARGET, new is never answered.
+  fc.assert(
+    fc.property(
+      fc.array(fc.record({ id: fc.integer({ min: 1, max: 3 }), ok: fc.boolean(), gap: fc.integer({ min: 0, max: 9 * 86400000 }) }), { maxLength: 15 }),
+      fc.integer({ min: 0, max: 30 }),
+      fc.option(fc.integer({ min: 0, max: 60 })),
+      (answers, wait, exam) => {
+        now.t = noonOf(0);
+        initStore({ storage: null, now });
+        initPlan({ storage: null, now });
+        for (const a of answers) {
+          now.t += a.gap;
+          recordPlan(a.id, record(bank[a.id - 1], a.ok ? 1 : 2));
+        }
+        const today = addDays(dayOf(now.t), wait);
+        const examDay = exam === null ? '' : addDays(today, exam);
+        const t = todayPlan(bank, P.q, { today, exam: examDay, ans: S.ans });
+        const goal = examDay || addDays(today, 7);
+        const r = (id, d) => recall(S.ans[id].m, dayNumber(d) - localDay(S.ans[id].t));
+        const ids = (f) => bank.filter((q) => S.ans[q.id] && f(q.id)).map((q) => q.id);
+        assert.deepEqual(t.due.map((q) => q.id), ids((id) => r(id, today) < TARGET));
+        assert.equal(t.learnt, ids((id) => r(id, goal) >= TARGET).length);
+        assert.ok(t.fresh.every((q) => !S.ans[q.id]), 'new: never answered');
+        for (const q of bank) assert.equal(isLearnt(memoryOf(S.ans[q.id], P.q[q.id]), goal), S.ans[q.id] ? r(q.id, goal) >= TARGET : false);
+      },
+    ),
+    { numRuns: 200, seed: 37 },
+  );
 });
 
 test('daily quota: new questions over the days left, rounded up; 20 without a date or past it', () => {
@@ -147,7 +242,8 @@ test('today: due questions then new ones, critical first then by number, new up 
   assert.equal(t.quota, 20);
   assert.equal(t.takenToday, 1);
   assert.deepEqual(ids(t.fresh), [7, 37, 1, 2, 4, 8, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23]);
-  assert.deepEqual([t.learnt, t.total, t.lietLearnt, t.lietTotal], [2, 40, 2, 4]);
+  // Learnt a week ahead: box 5 two days ago (17 is due today and fades below 0.9 by then).
+  assert.deepEqual([t.learnt, t.total, t.lietLearnt, t.lietTotal], [1, 40, 1, 4]);
 
   // With an exam in 5 days: (34 new + 1 taken today) / 5 = 7 a day, 6 left today.
   t = todayPlan(bank, q, { today: D, exam: day(5), liet });

@@ -7,6 +7,7 @@ import {
   addLearner,
   atRisk,
   cleanRoster,
+  riskOf,
   hardQuestions,
   learnerFigures,
   parseRoster,
@@ -36,11 +37,13 @@ const checked = (over = {}, plan = null, exported = new Date(T + 60000).toISOStr
 });
 
 test('a learner: answered, learnt, wrong now, critical wrong now, exams of the class, last activity, weakest chapter', () => {
-  // Every chapter 1 question learnt and nothing else studied: no weakest chapter (one never
-  // studied does not count); a chapter 4 question studied once makes that chapter the weakest.
+  // Every chapter 1 question learnt (a plan of the previous version in the top box, so recall stays
+  // above 0.9 a week ahead); of the others only 301 (chapter 5) answered: it is the weakest, the
+  // chapters never studied do not count. Without it, nothing else studied: none; a chapter 4
+  // question in the plan makes that chapter the weakest.
   const q = {};
-  for (const r of ALL) if (r.id <= 180) q[r.id] = { b: 3, l: '2026-12-20', u: '2026-12-19', f: '2026-12-01' };
-  const f = learnerFigures(checked({ name: ' Lê Văn An ' }, { v: 1, exam: '', q }), ALL);
+  for (const r of ALL) if (r.id <= 180) q[r.id] = { b: 5, l: '2026-12-20', u: '2026-12-19', f: '2026-12-01' };
+  const f = learnerFigures(checked({ name: ' Lê Văn An ' }, { v: 1, exam: '', q }), ALL, { now: T });
   assert.equal(f.name, 'Lê Văn An');
   assert.equal(f.cls, 'B');
   assert.equal(f.total, ALL.length);
@@ -50,22 +53,27 @@ test('a learner: answered, learnt, wrong now, critical wrong now, exams of the c
   assert.deepEqual(f.lietWrong, [19]);
   assert.deepEqual([f.exams, f.passed], [2, 1]);
   assert.equal(f.last, T + 9000);
-  assert.equal(f.weak, 0);
+  assert.equal(f.weak, 5);
+  const ch1 = { ans: { 1: rec(true), 2: rec(false) } };
+  assert.equal(learnerFigures(checked(ch1, { v: 1, exam: '', q }), ALL, { now: T }).weak, 0);
   const q4 = { ...q, 264: { b: 1, l: '2026-12-20', u: '2026-12-20', f: '2026-12-20' } };
-  assert.equal(learnerFigures(checked({ name: 'An' }, { v: 1, exam: '', q: q4 }), ALL).weak, 4);
-  assert.equal(f.chanceKind, 'ready');
+  assert.equal(learnerFigures(checked(ch1, { v: 1, exam: '', q: q4 }), ALL, { now: T }).weak, 4);
+  // Too few answers for a chance; the readiness score apart: 3 of 35 right, 1 of the 8 critical
+  // questions, 1 passed of the newest five exams.
+  assert.deepEqual([f.chance, f.ready], [null, 12]);
+  // Learnt is judged on the exam day: far ahead, the top box's memory has faded below 0.9.
+  assert.equal(learnerFigures(checked({}, { v: 1, exam: '2027-06-01', q }), ALL, { now: T }).learnt, 0);
   // An A1 learner counts in the A bank only, and only the A1 exam.
   const a = learnerFigures(checked({ cls: 'A1' }), ALL);
   assert.equal(a.total, ALL.filter((r) => r.a).length);
   assert.deepEqual([a.exams, a.passed], [1, 1]);
-  // A chance from the estimate wins over the readiness score, which stands in while the
-  // estimate has too little data (null).
+  // The chance column holds only chances; the readiness score is kept beside it either way.
   const kind = (chanceOf) => {
-    const x = learnerFigures(checked(), ALL, { chanceOf });
-    return [x.chance, x.chanceKind];
+    const x = learnerFigures(checked(), ALL, { chanceOf, now: T });
+    return [x.chance, x.ready];
   };
-  assert.deepEqual(kind(() => 61.6), [62, 'pass']);
-  assert.deepEqual(kind(() => null), [f.chance, 'ready']);
+  assert.deepEqual(kind(() => 61.6), [62, 12]);
+  assert.deepEqual(kind(() => null), [null, 12]);
 });
 
 test('adding learners: the same device and name again replaces, an older file is refused, another name is another learner', () => {
@@ -90,14 +98,26 @@ test('adding learners: the same device and name again replaces, an older file is
 });
 
 test('the class figures: hard questions by learners wrong, rows at risk, sorting by a column', () => {
-  const l = (name, wrong, lietWrong, chance, last) => ({
+  const l = (name, wrong, lietWrong, chance, last, ready = 60) => ({
     dev: name, name, exported: '2026-12-20T00:00:00Z', cls: 'B', answered: 10, total: 600, learnt: 1,
-    wrong, lietWrong, exams: 0, passed: 0, chance, chanceKind: 'pass', last, weak: 1,
+    wrong, lietWrong, exams: 0, passed: 0, chance, chanceKind: 'pass', last, weak: 1, ready,
   });
   const r = { learners: [l('Cúc', [5, 9, 2], [], 70, 3), l('An', [9, 2], [2], 80, 1), l('Bảo', [9], [], 49, 2), l('Dũng', [], [], null, 2)] };
   assert.deepEqual(hardQuestions(r), [{ id: 9, count: 3 }, { id: 2, count: 2 }, { id: 5, count: 1 }]);
   assert.deepEqual(hardQuestions(r, 1), [{ id: 9, count: 3 }]);
   assert.deepEqual(r.learners.map(atRisk), [false, true, true, false]);
+  // "Cần chú ý" names the figure it was judged on: the chance, or the readiness score only while
+  // there is no chance.
+  const risks = [
+    [l('a', [], [], 49, 0, 90), 'khả năng đỗ 49%'],
+    [l('b', [], [], 50, 0, 10), ''],
+    [l('c', [], [], null, 0, 49), 'mức sẵn sàng 49/100'],
+    [l('d', [], [], null, 0, 50), ''],
+    [l('e', [], [], null, 0, null), ''],
+    [l('f', [], [3, 4], 20, 0, 10), 'khả năng đỗ 20%, sai 2 câu điểm liệt'],
+    [l('g', [], [3], 90, 0, 10), 'sai 1 câu điểm liệt'],
+  ];
+  for (const [x, want] of risks) assert.equal(riskOf(x), want, x.name);
   const names = (key, asc) => sortedLearners(r, key, asc).map((x) => x.name);
   assert.deepEqual(names('name', true), ['An', 'Bảo', 'Cúc', 'Dũng']);
   assert.deepEqual(names('chance', false), ['An', 'Cúc', 'Bảo', 'Dũng']);
@@ -114,6 +134,11 @@ test('the stored class: broken learners dropped, unreadable text an empty class,
     learners: [good, { ...good, wrong: ['x'] }, { ...good, chance: 140 }, null, { ...good, dev: '' }, { ...good, name: 'B' }],
   };
   assert.deepEqual(cleanRoster(stored).learners.map((x) => x.name), ['', 'B']);
+  // A learner stored by an earlier version: its "chance" was the readiness score when marked so.
+  const { ready, ...earlier } = good;
+  const back = cleanRoster({ learners: [{ ...earlier, chance: 33, chanceKind: 'ready' }, { ...earlier, chance: 71, chanceKind: 'pass' }] });
+  assert.deepEqual(back.learners.map((x) => [x.chance, x.chanceKind, x.ready]), [[null, 'pass', 33], [71, 'pass', null]]);
+  assert.deepEqual(cleanRoster({ learners: [good] }).learners[0], good, 'this version’s learner comes back as it was');
   for (const text of [null, '', '{', '[]', '{"learners":3}']) assert.deepEqual(parseRoster(text), rosterDefaults(), String(text));
   const many = { learners: Array.from({ length: 250 }, (_, i) => ({ ...good, dev: 'd' + i })) };
   assert.equal(cleanRoster(many).learners.length, MAX_LEARNERS);
@@ -128,6 +153,11 @@ test('CSV: a byte-order mark, one row per learner, Vietnamese letters and separa
   assert.deepEqual(back, want);
   assert.equal(back.length, 3);
   assert.equal(back[1][0], 'Nguyễn "Tí"; Đức');
+  // The chance column holds chances only; the readiness score has its own column.
+  const col = (name) => back[0].indexOf(name);
+  assert.deepEqual([back[2][col('Khả năng đỗ (%)')], back[2][col('Mức sẵn sàng (/100)')]], ['Chưa đủ dữ liệu', String(f.ready)]);
+  const withChance = readCsv(rosterCsv([{ ...f, chance: 35 }]));
+  assert.deepEqual([withChance[1][col('Khả năng đỗ (%)')], withChance[1][col('Cần chú ý')]], ['35', 'khả năng đỗ 35%, sai 1 câu điểm liệt']);
 });
 
 test('intake: files and codes through the import checks; bad ones listed with their reason, the rest taken', async () => {

@@ -1,13 +1,12 @@
-// The boost set: the questions of a class whose estimate, brought to "learnt", raises the chance
-// of passing its random exam most, and the chance that leads to. No DOM, no store access.
-import { QBY, chapterOf } from './bank.js';
-import { estimate, questionEstimate, toLearnt, withLearnt } from './estimate.js';
+// The boost set: the questions of a class whose right answer now raises the chance of passing
+// its random exam most, and the chance that leads to. No DOM, no store access.
+import { QBY } from './bank.js';
+import { estimate, withRight } from './estimate.js';
 import { atLeast, convolve, randomChance, randomExam } from './pass-chance.js';
-import { LEARNT_BOX } from './plan-rules.js';
 
 export const BOOST_SIZE = 10;
-
-const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
+/** The least gain in chance a boost set is offered for: one point. */
+export const MIN_GAIN = 0.01;
 
 /** P(a + b = s) for independent counts with distributions `a` and `b`. */
 function pointOf(a, b, s) {
@@ -17,19 +16,19 @@ function pointOf(a, b, s) {
 }
 
 /**
- * The gain in chance of each question of the exam's pools when brought to "learnt", the others
- * as they are. The chance is linear in each question's probability, so the gain is Δp times the
- * chance's slope in it: for a critical question, the non-critical part's chance over the
- * critical list's length; for one of a group of quota k and n members, k / n (the chance it is
- * drawn) times the chance that it alone decides the pass. Its group's other k − 1 questions are
+ * The gain in chance of each question of the exam's pools when its chance of a right answer
+ * becomes `afterP(id)`, the others as they are. The chance is linear in each question's
+ * probability, so the gain is Δp times the chance's slope in it: for a critical question, the
+ * non-critical part's chance over the critical list's length; for one of a group of quota k and
+ * n members, k / n (the chance it is drawn) times the chance that it alone decides the pass. Its group's other k − 1 questions are
  * taken as a (k − 1)-subset of the whole group, which ranks the questions without one
  * computation per question.
  */
-function gains(ex, est, learntP) {
+function gains(ex, est, afterP) {
   const out = [];
   const rest = atLeast(ex.rest, ex.need);
   for (const id of ex.liet) {
-    const d = learntP(id) - est.p.get(id);
+    const d = afterP(id) - est.p.get(id);
     if (d > 0) out.push({ id, gain: (d * rest) / ex.liet.length });
   }
   ex.groups.forEach((g, gi) => {
@@ -42,7 +41,7 @@ function gains(ex, est, learntP) {
     const fewer = g.rows.slice(km * g.stride, km * g.stride + km + 1);
     const slope = ex.lietMean * (g.k / g.members.length) * pointOf(others, fewer, ex.need - 1);
     for (const id of g.members) {
-      const d = learntP(id) - est.p.get(id);
+      const d = afterP(id) - est.p.get(id);
       if (d > 0) out.push({ id, gain: d * slope });
     }
   });
@@ -50,38 +49,23 @@ function gains(ex, est, learntP) {
 }
 
 /**
- * The boost set of class `c` in structure `mode`: { ids (ascending), before, after }, where
- * `after` is the chance with those questions brought to "learnt" (the whole estimate computed
- * again). `all`: every question record; `ans`, `planQ`: answer records and plan entries by id;
- * `now`: time in ms; `today`: its local date text.
+ * The boost set of class `c` in structure `mode` at time `now` (ms): { ids (ascending), before,
+ * after }, where `after` is the chance right after answering those questions right through the
+ * store (the whole estimate computed again over the records `tally` would leave). A right answer
+ * is recalled for sure at its moment, so each question's chance becomes 1; the set is the `size`
+ * questions that gain most so. Empty when the gain is under `minGain`. `all`: every question
+ * record; `ans`, `planQ`: answer records and plan entries by id.
  */
-export function boostSet(all, ans, planQ, { c, mode, now, today, size = BOOST_SIZE }) {
+export function boostSet(all, ans, planQ, { c, mode, now, size = BOOST_SIZE, minGain = MIN_GAIN }) {
   const est = estimate(all, ans, planQ, now);
   const ex = randomExam(c, mode, est.p);
   const correct = (id) => (QBY[id] ? QBY[id].correct : undefined);
-  // The steps to "learnt" depend on the box and on whether it moved today only.
-  const stepsMemo = new Map();
-  const stepsOf = (e) => {
-    const b = e && Number.isInteger(e.b) ? e.b : 0;
-    const key = b * 2 + (e && e.u && e.u >= today ? 1 : 0);
-    if (!stepsMemo.has(key)) stepsMemo.set(key, toLearnt(e, today).steps);
-    return stepsMemo.get(key);
-  };
-  const learntP = (id) => {
-    const e = own(planQ, id) ? planQ[id] : undefined;
-    const steps = stepsOf(e);
-    if (steps === 0) return est.p.get(id);
-    const r = own(ans, id) ? ans[id] : null;
-    const n = (r && Number.isFinite(r.n) ? r.n : 0) + steps;
-    const w = r && Number.isFinite(r.w) ? r.w : 0;
-    const rec = { [id]: { n, w, ok: true, t: now } };
-    return questionEstimate(rec, { [id]: { b: LEARNT_BOX } }, id, est.chapter.get(chapterOf(QBY[id])), now);
-  };
-  const ids = gains(ex, est, learntP)
+  const ids = gains(ex, est, () => 1)
     .slice(0, size)
     .map((g) => g.id)
     .sort((a, b) => a - b);
-  const next = withLearnt(ans, planQ, ids, { now, today, correct });
-  const after = randomChance(c, mode, estimate(all, next.ans, next.planQ, now).p);
+  const next = withRight(ans, planQ, ids, { now, correct });
+  const after = randomChance(c, mode, estimate(all, next, planQ, now).p);
+  if (!(after - ex.chance >= minGain)) return { ids: [], before: ex.chance, after: ex.chance };
   return { ids, before: ex.chance, after };
 }

@@ -71,9 +71,9 @@ export function randomLine(k, p) {
   return 'Khả năng đỗ hạng ' + k + ' (đề ngẫu nhiên): ' + chanceText(p);
 }
 
-/** "Ôn 10 câu này: 62% → 71%". */
+/** "Ôn 10 câu này hôm nay: 62% → 71%". */
 export function boostLine(count, before, after) {
-  return 'Ôn ' + count + ' câu này: ' + percent(before) + ' → ' + percent(after);
+  return 'Ôn ' + count + ' câu này hôm nay: ' + percent(before) + ' → ' + percent(after);
 }
 
 /** The history entries that carry a prediction: `pred` in [0, 1] and a verdict. */

@@ -229,7 +229,7 @@ function walkRest(io, M, p, progress, version, text) {
       res = { score: h.score, total: h.total, pass: h.pass, t: h.t };
     } else {
       // Version 3: the key's three parts as words, the time apart from the result's before.
-      key = version >= 3 ? resultKey(io, keys[k], text) : io.text(M.text, keys[k]);
+      key = version >= 3 ? resultKey(io, M, keys[k]) : io.text(M.text, keys[k]);
       const total = io.upto(M.total('x'), r ? r.total : 0, 10000);
       const miss = io.upto(M.miss('x'), r ? r.total - r.score : 0, total);
       const pass = io.bit(M.flags('x').at(0), r && r.pass ? 1 : 0) === 1;
@@ -244,10 +244,10 @@ function walkRest(io, M, p, progress, version, text) {
   }
 }
 
-/** A results-map key (three parts between vertical bars) as its parts through `text`. */
-function resultKey(io, key, text) {
+/** A results-map key (three parts between vertical bars) as its parts, each as a word. */
+function resultKey(io, M, key) {
   const parts = io.w ? key.split('|') : [];
-  return [0, 1, 2].map((k) => text(parts[k])).join('|');
+  return [0, 1, 2].map((k) => word(io, M.rk(k), parts[k])).join('|');
 }
 
 /**
@@ -287,13 +287,34 @@ function memoryOf(io, M, r, rec, mem) {
   const known = r && own(r, 'first') ? (r.first ? 1 : 2) : 0;
   const first = io.upto(M.first(rec.w === 0 ? 'r' : rec.w === rec.n ? 'w' : 'x'), known, 2);
   if (mem.has) {
-    // FSRS's difficulty follows the first answer and the wrong ones; the stability the attempts.
-    const mark = (rec.ok ? 'r' : 'w') + first;
+    // FSRS's difficulty follows the wrong answers; the stability the attempts.
     const d = io.upto(M.md((rec.ok ? 'r' : 'w') + Math.min(rec.w, 3)), r ? r.m[1] - M_D_MIN : 0, M_D_MAX - M_D_MIN) + M_D_MIN;
     const q = io.upto(M.mq((rec.ok ? 'r' : 'w') + Math.min(rec.n, 4)), r ? r.m[0] - M_Q_MIN : 0, M_Q_MAX - M_Q_MIN) + M_Q_MIN;
     rec.m = [q, d];
   }
   if (first) rec.first = first === 1;
+}
+
+/**
+ * Versions 2 and 3: the plan entry `e` (null when reading) of a question in plan box `box` − 1,
+ * apart from its answer's day `day`; `prevF` is the take-up day written apart before, and
+ * `setF(f)` keeps a new one.
+ */
+function planEntry(io, M, e, box, day, prevF, setF) {
+  const l = day - unzig(io.int(M.l, e ? zig(day - dayOfText(e.l)) : 0));
+  // The step-up day, mostly on or before the last day.
+  const hasU = io.bit(M.u(box).at('has'), e && e.u ? 1 : 0);
+  const u = hasU ? l - signed(io, M.u(box), e ? l - dayOfText(e.u) : 0) : -1;
+  const entry = { b: box - 1, l: textOfDay(l), u: hasU ? textOfDay(u) : '' };
+  // The take-up day: none, the step-up day (or the last day), or apart from the one before.
+  const ref = hasU ? u : l;
+  const fd = e && e.f ? dayOfText(e.f) : 0;
+  if (io.bit(M.f(box).at('has'), e && e.f ? 1 : 0)) {
+    const f = io.bit(M.f(box).at('ref'), fd === ref ? 1 : 0) ? ref : prevF + signed(io, M.f(0), fd - prevF);
+    entry.f = textOfDay(f);
+    if (f !== ref) setF(f);
+  }
+  return entry;
 }
 
 /**
@@ -335,8 +356,10 @@ function walk2(io, src, correct, head, version) {
     t: new Model(),
     ref: new Model(),
     sec0: new Model(),
+    hour: family(),
     place: new Model(),
     rt: new Model(),
+    rk: family(),
     mem: new Model(),
     mq: family(),
     md: family(),
@@ -397,7 +420,7 @@ function walk2(io, src, correct, head, version) {
   let prevSec = 12 * 3600;
   let prevF = day0;
   const dayDev = new Map();
-  // Version 3: per day the hour of the answer before on it (a day's first from the evening).
+  // Version 3: per day the hour of its first answer.
   const dayHour = new Map();
   const mem = { has: 1 };
   for (let id = 1; id <= slots; id++) {
@@ -405,6 +428,7 @@ function walk2(io, src, correct, head, version) {
     const n = io.int(M.n, r ? r.n : 0);
     let day = day0;
     let code = -1;
+    let pending = null;
     if (n > 0) {
       code = io.upto(M.code, r ? answerCode(r, correct(id)) : 0, 8);
       const ok = code === 0 || code > 4;
@@ -415,12 +439,12 @@ function walk2(io, src, correct, head, version) {
       let t = timeOfDay(day);
       if (v3) {
         // Every answer keeps its hour (what orders answers), apart from the one before on its day.
+        // The day's first hour apart from the evening, the others by the first one.
         const midnight = midnightOf(day);
-        const seen = dayHour.has(day);
-        const before = seen ? dayHour.get(day) : 19;
         const h = io.w ? Math.floor((r.t - midnight) / HOUR) : 0;
-        const got = before + signed(io, seen ? M.sec : M.sec0, h - before);
-        dayHour.set(day, got);
+        let got;
+        if (dayHour.has(day)) got = io.upto(M.hour(dayHour.get(day)), h, 23);
+        else dayHour.set(day, (got = 19 + signed(io, M.sec0, h - 19)));
         t = midnight + got * HOUR;
       } else if (day === day0) {
         // Version 2: answers of the newest day keep their second, apart from the one before.
@@ -460,28 +484,16 @@ function walk2(io, src, correct, head, version) {
       const last = code === 0 ? correct(id) : code > 4 ? code - 4 : code;
       // Times before 1970 do not exist: the local day of time 0 may begin before it.
       const rec = { n, w: wrong, last, ok, t: Math.max(0, t), d: devs[di], by: sorted };
-      if (v3) memoryOf(io, M, r, rec, mem);
+      if (v3) pending = rec;
       progress.ans[id] = rec;
     }
-    if (!hasPlan) continue;
-    const e = w && own(plan.q, id) ? plan.q[id] : null;
-    // The box by the answer's mark and the attempts (a question answered more often stands higher).
-    const box = io.upto(M.box(code === 0 ? 0 : code < 0 ? 1 : 2), e ? e.b + 1 : 0, 6);
-    if (!box) continue;
-    const l = day - unzig(io.int(M.l, e ? zig(day - dayOfText(e.l)) : 0));
-    // The step-up day, mostly on or before the last day.
-    const hasU = io.bit(M.u(box).at('has'), e && e.u ? 1 : 0);
-    const u = hasU ? l - signed(io, M.u(box), e ? l - dayOfText(e.u) : 0) : -1;
-    const entry = { b: box - 1, l: textOfDay(l), u: hasU ? textOfDay(u) : '' };
-    // The take-up day: none, the step-up day (or the last day), or apart from the one before.
-    const ref = hasU ? u : l;
-    const fd = e && e.f ? dayOfText(e.f) : 0;
-    if (io.bit(M.f(box).at('has'), e && e.f ? 1 : 0)) {
-      const f = io.bit(M.f(box).at('ref'), fd === ref ? 1 : 0) ? ref : prevF + signed(io, M.f(0), fd - prevF);
-      entry.f = textOfDay(f);
-      if (f !== ref) prevF = f;
+    if (hasPlan) {
+      const e = w && own(plan.q, id) ? plan.q[id] : null;
+      // The box by the answer's mark and the attempts (a question answered more often stands higher).
+      const box = io.upto(M.box(code === 0 ? 0 : code < 0 ? 1 : 2), e ? e.b + 1 : 0, 6);
+      if (box) outPlan.q[id] = planEntry(io, M, e, box, day, prevF, (f) => (prevF = f));
     }
-    outPlan.q[id] = entry;
+    if (pending) memoryOf(io, M, r, pending, mem);
   }
   if (outPlan) file.plan = outPlan;
   walkRest(io, M, p, progress, version, (s) => word(io, M.words, s));

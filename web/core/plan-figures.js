@@ -1,13 +1,13 @@
 // Figures of the statistics page's plan sections: learnt questions per chapter with the weakest
 // chapter, and the geometry of the exam-score chart. No DOM, no store access.
 import { chapterOf } from './chapters.js';
-import { isLearnt } from './plan-rules.js';
 
 /**
- * Per chapter of `chapters` with questions in `bank`: { id, name, learnt, total, studied }
- * (studied: questions with a plan entry, answered at least once); `q` holds the plan entries by id.
+ * Per chapter of `chapters` with questions in `bank`: { id, name, learnt, total, studied };
+ * `isLearnt(r)` tells whether question record r is learnt (`learntTest`), `isStudied(r)` whether
+ * it was answered at least once.
  */
-export function chapterLearnt(bank, q, chapters) {
+export function chapterLearnt(bank, isLearnt, chapters, isStudied = () => true) {
   const rows = [];
   for (const ch of chapters) {
     let total = 0;
@@ -16,9 +16,8 @@ export function chapterLearnt(bank, q, chapters) {
     for (const r of bank) {
       if (chapterOf(r) !== ch.id) continue;
       total++;
-      const e = Object.prototype.hasOwnProperty.call(q, r.id) ? q[r.id] : undefined;
-      if (e !== undefined) studied++;
-      if (isLearnt(e)) learnt++;
+      if (isStudied(r)) studied++;
+      if (isLearnt(r)) learnt++;
     }
     if (total) rows.push({ id: ch.id, name: ch.name, learnt, total, studied });
   }

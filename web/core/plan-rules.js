@@ -1,16 +1,19 @@
-// The rules of the learning plan: calendar days, the box step of one answer, due days, what
-// counts as learnt, the daily quota of new questions and today's set. No storage, no clock:
-// "today" is a local date text ("YYYY-MM-DD") passed in by the caller.
+// The rules of the learning plan: calendar days, the box step of one answer, what is due and
+// what counts as learnt by each question's memory, the daily quota of new questions and today's
+// set. No storage, no clock: "today" is a local date text ("YYYY-MM-DD") passed in by the caller.
+import { isMemory, localDay, recall, seedMemory } from './memory.js';
 
 const DAY_MS = 86400000;
 
-/** Days after the last answer at which a question of box 1…5 is due again. */
+/** Days after the last answer at which a question of box 1…5 was due in the box plan. */
 export const DUE_AFTER = [0, 1, 2, 4, 8, 16];
 export const TOP_BOX = 5;
-/** From this box on a question counts as learnt. */
-export const LEARNT_BOX = 3;
 /** New questions a day when no exam date is set. */
 export const DEFAULT_QUOTA = 20;
+/** The plan's target retention: due below it today, learnt at or above it on the exam day. */
+export const TARGET = 0.9;
+/** Days ahead at which "learnt" is judged when no exam date is set. */
+export const LEARNT_AHEAD = 7;
 
 const DAY_RE = /^(\d{4})-(\d{2})-(\d{2})$/;
 
@@ -75,9 +78,9 @@ export function boxOf(entry) {
 /**
  * The entry after one answer on `today`. Wrong: box 1. Right from box 0: box 2. Right from a
  * higher box: one box up (at most 5) when the box last moved on an earlier day, else unchanged.
- * A wrong answer counts as that day's move, so a right answer later the same day does not lift
- * the question again: after a wrong answer it takes right answers on two later days to be learnt.
- * `f` keeps the day the question left box 0 (the day it was taken up as a new question).
+ * A wrong answer counts as that day's move. `f` keeps the day the question left box 0 (the day it
+ * was taken up as a new question). The boxes are kept for older builds, which schedule by them;
+ * this one schedules by the memory of each question (`memoryOf`).
  */
 export function stepEntry(entry, ok, today) {
   const b = boxOf(entry);
@@ -93,22 +96,54 @@ export function stepEntry(entry, ok, today) {
   return next;
 }
 
-/** The day a question of box ≥ 1 is due again, or '' for a new question. */
-export function dueDay(entry) {
-  const b = boxOf(entry);
-  if (!(b >= 1)) return '';
-  return addDays(entry.l, DUE_AFTER[Math.min(b, TOP_BOX)]);
+const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
+
+/**
+ * The memory of a question for the plan's days, from its answer record `rec` and plan entry
+ * `entry` (either may be absent): { m, day }, the stored FSRS state after the latest answer and
+ * the day number of that answer; null for a question never answered. A record without a state
+ * (an older version's) takes it from its box (`seedMemory`), counted from the box's last day.
+ */
+export function memoryOf(rec, entry) {
+  const answered = isObj(rec) && Number.isFinite(rec.n) && rec.n >= 1 && Number.isFinite(rec.t);
+  if (answered && isMemory(rec.m)) return { m: rec.m, day: localDay(rec.t) };
+  const boxed = isObj(entry) && Number.isInteger(entry.b) && entry.b >= 1 && isDay(entry.l);
+  if (!answered && !boxed) return null;
+  return {
+    m: seedMemory(answered ? rec : null, boxed ? entry : undefined),
+    day: boxed ? dayNumber(entry.l) : localDay(rec.t),
+  };
 }
 
-/** Whether the question is due on `today` (or overdue). */
-export function isDue(entry, today) {
-  const d = dueDay(entry);
-  return d !== '' && daysBetween(d, today) >= 0;
+/** The chance of recall on day `day` (date text) of memory `mem`, counted in whole days. */
+export function recallOn(mem, day) {
+  return recall(mem.m, dayNumber(day) - mem.day);
 }
 
-/** Whether the question counts as learnt ("đã thuộc"). */
-export function isLearnt(entry) {
-  return boxOf(entry) >= LEARNT_BOX;
+/** Whether a question of memory `mem` (null: never answered) is due on `today`: recall below TARGET. */
+export function isDue(mem, today) {
+  return mem !== null && recallOn(mem, today) < TARGET;
+}
+
+/** The day "learnt" is judged on: the exam date from today on, else LEARNT_AHEAD days from today. */
+export function learntDay(exam, today) {
+  const left = daysLeft(exam, today);
+  return left !== null && left >= 0 ? exam : addDays(today, LEARNT_AHEAD);
+}
+
+/** Whether a question of memory `mem` counts as learnt ("đã thuộc") on `day`: recall at least TARGET. */
+export function isLearnt(mem, day) {
+  return mem !== null && recallOn(mem, day) >= TARGET;
+}
+
+/**
+ * Whether each question is learnt, for answer records `ans` and plan entries `q` (id → entry):
+ * a test of a question record, judged on `learntDay(exam, today)`.
+ */
+export function learntTest(ans, q, { today, exam = '' }) {
+  const day = learntDay(exam, today);
+  const own = (o, id) => isObj(o) && Object.prototype.hasOwnProperty.call(o, id);
+  return (r) => isLearnt(memoryOf(own(ans, r.id) ? ans[r.id] : undefined, own(q, r.id) ? q[r.id] : undefined), day);
 }
 
 /** Days from `today` to the exam date, or null without a (valid) date. */
@@ -158,10 +193,11 @@ export function dailyQuota(newCount, exam, today) {
 
 /**
  * Today's plan over `bank` (question records in id order) with the plan entries `q` (id →
- * entry): the due questions and today's new ones, each part critical questions first (`liet(q)`)
- * and then by number, and the figures of the home page.
+ * entry) and the answer records `ans`: the due questions and today's new ones (never answered),
+ * each part critical questions first (`liet(q)`) and then by number, and the figures of the home
+ * page; "learnt" is judged on `learntDay(exam, today)`.
  */
-export function todayPlan(bank, q, { today, exam = '', liet = () => false }) {
+export function todayPlan(bank, q, { today, exam = '', liet = () => false, ans = {} }) {
   const dueLiet = [];
   const dueRest = [];
   const newLiet = [];
@@ -170,19 +206,21 @@ export function todayPlan(bank, q, { today, exam = '', liet = () => false }) {
   let lietLearnt = 0;
   let lietTotal = 0;
   let takenToday = 0;
+  const goal = learntDay(exam, today);
+  const own = (o, k) => isObj(o) && Object.prototype.hasOwnProperty.call(o, k);
   for (const r of bank) {
-    const e = Object.prototype.hasOwnProperty.call(q, r.id) ? q[r.id] : undefined;
-    const b = boxOf(e);
+    const e = own(q, r.id) ? q[r.id] : undefined;
+    const mem = memoryOf(own(ans, r.id) ? ans[r.id] : undefined, e);
     const crit = liet(r);
     if (crit) lietTotal++;
-    if (isLearnt(e)) {
+    if (isLearnt(mem, goal)) {
       learnt++;
       if (crit) lietLearnt++;
     }
-    if (b === 0) (crit ? newLiet : newRest).push(r);
+    if (mem === null) (crit ? newLiet : newRest).push(r);
     else {
-      if (e.f === today) takenToday++;
-      if (isDue(e, today)) (crit ? dueLiet : dueRest).push(r);
+      if (e && e.f === today) takenToday++;
+      if (isDue(mem, today)) (crit ? dueLiet : dueRest).push(r);
     }
   }
   const newCount = newLiet.length + newRest.length;
@@ -198,5 +236,6 @@ export function todayPlan(bank, q, { today, exam = '', liet = () => false }) {
     total: bank.length,
     lietLearnt,
     lietTotal,
+    learntOn: goal,
   };
 }

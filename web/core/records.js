@@ -158,6 +158,15 @@ export function answerJson(r) {
   return '{"n":' + n + ',"w":' + w + ',"last":' + last + ',"ok":' + ok + ',"t":' + t + ',"d":"' + d + '","by":{' + counts + '}' + tail + '}';
 }
 
+/**
+ * Whether the first answer of record `r` was right: its mark where it has one, else what its
+ * counts make sure of (never wrong: right; always wrong: wrong), else undefined.
+ */
+export function firstOf(r) {
+  if (typeof r.first === 'boolean') return r.first;
+  return r.w === 0 ? true : r.w === r.n ? false : undefined;
+}
+
 /** Whether a result's scores are whole numbers that cannot be: negative, or the score above the total. */
 export const impossibleScores = (r) =>
   isObj(r) && isInt(r.score) && isInt(r.total) && (r.score < 0 || r.total < 0 || r.score > r.total);

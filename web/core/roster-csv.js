@@ -2,6 +2,8 @@
 // the Vietnamese letters, and ";" between fields, the list separator of Vietnamese settings.
 import Papa from 'papaparse';
 import { SHORT_CHAPTER } from './chapters.js';
+import { NO_DATA } from './forecast.js';
+import { riskOf } from './roster.js';
 
 export const CSV_DELIMITER = ';';
 export const BOM = '\ufeff';
@@ -27,8 +29,10 @@ export function tableRows(learners) {
     'Thi thử',
     'Đạt',
     'Khả năng đỗ (%)',
+    'Mức sẵn sàng (/100)',
     'Hoạt động gần nhất',
     'Chương yếu nhất',
+    'Cần chú ý',
   ];
   const rows = learners.map((l) => [
     l.name,
@@ -40,9 +44,11 @@ export function tableRows(learners) {
     l.lietWrong.length,
     l.exams,
     l.passed,
-    l.chance === null ? '' : l.chance,
+    l.chance === null ? NO_DATA : l.chance,
+    l.ready === null ? '' : l.ready,
     dayText(l.last),
     l.weak ? SHORT_CHAPTER[l.weak] || String(l.weak) : '',
+    riskOf(l),
   ]);
   return [head, ...rows];
 }

@@ -6,7 +6,7 @@ import { inBank, isLiet } from './bank.js';
 import { clsOf } from './classes.js';
 import { classHistory, readiness, recentPassed } from './figures.js';
 import { chapterLearnt, weakestChapter } from './plan-figures.js';
-import { isLearnt } from './plan-rules.js';
+import { dayOf, learntTest } from './plan-rules.js';
 
 export const ROSTER_KEY = 'vexaro_class_v1';
 /** Most learners a class holds. */
@@ -36,12 +36,20 @@ const LEARNER_OK = {
   exams: Number.isInteger,
   passed: Number.isInteger,
   chance: (v) => v === null || (Number.isFinite(v) && v >= 0 && v <= 100),
+  // 'ready': an earlier version's `chance` held the readiness score.
   chanceKind: (v) => v === 'pass' || v === 'ready',
   last: (v) => Number.isInteger(v) && v >= 0,
   weak: (v) => Number.isInteger(v) && v >= 0 && v <= CHAPTERS.length,
 };
 
-/** A stored roster made sound: unknown or broken learners dropped, at most MAX_LEARNERS kept. */
+/** The readiness score, 0–100, kept beside the chance; absent in an earlier version's learners. */
+const isReady = (v) => v === null || (Number.isInteger(v) && v >= 0 && v <= 100);
+
+/**
+ * A stored roster made sound: unknown or broken learners dropped, at most MAX_LEARNERS kept. A
+ * learner stored by an earlier version, whose `chance` held the readiness score ('ready'), gets
+ * it as `ready` and no chance.
+ */
 export function cleanRoster(value) {
   const out = rosterDefaults();
   if (!isObj(value) || !Array.isArray(value.learners)) return out;
@@ -50,6 +58,11 @@ export function cleanRoster(value) {
     if (!Object.keys(LEARNER_OK).every((k) => own(l, k) && LEARNER_OK[k](l[k]))) continue;
     const copy = {};
     for (const k of Object.keys(LEARNER_OK)) copy[k] = Array.isArray(l[k]) ? l[k].slice() : l[k];
+    if (copy.chanceKind === 'ready') {
+      copy.ready = copy.chance === null ? null : Math.round(copy.chance);
+      copy.chance = null;
+      copy.chanceKind = 'pass';
+    } else copy.ready = own(l, 'ready') && isReady(l.ready) ? l.ready : null;
     out.learners.push(copy);
     if (out.learners.length >= MAX_LEARNERS) break;
   }
@@ -68,15 +81,17 @@ export function parseRoster(text) {
 
 /**
  * The figures of one learner from checked content `c` ({ progress, plan, exported, dev }) over
- * the whole bank `all`. `chanceOf(progress, plan, row, now)` gives the chance of passing in
- * percent, or null while there is too little data to say; then, and without it, the readiness
- * score stands in.
+ * the whole bank `all` at time `now`. `chanceOf(progress, plan, row, now)` gives the chance of
+ * passing in percent, or null while there is too little data to say; the readiness score is kept
+ * beside it as `ready`. "Learnt" is the plan's, judged on the learner's exam date (or a week from
+ * the day of `now`).
  */
 export function learnerFigures(c, all, { chanceOf = null, now = Date.now() } = {}) {
   const p = c.progress;
   const row = clsOf(p.cls);
   const bank = all.filter((q) => inBank(q, row));
   const planQ = c.plan && isObj(c.plan.q) ? c.plan.q : {};
+  const learntNow = learntTest(p.ans, planQ, { today: dayOf(now), exam: c.plan ? c.plan.exam : '' });
   let answered = 0;
   let learnt = 0;
   let ok = 0;
@@ -88,7 +103,7 @@ export function learnerFigures(c, all, { chanceOf = null, now = Date.now() } = {
     const r = own(p.ans, q.id) ? p.ans[q.id] : null;
     const liet = isLiet(q, row);
     if (liet) lietTotal++;
-    if (own(planQ, q.id) && isLearnt(planQ[q.id])) learnt++;
+    if (learntNow(q)) learnt++;
     if (!r) continue;
     answered++;
     if (r.ok) {
@@ -100,16 +115,14 @@ export function learnerFigures(c, all, { chanceOf = null, now = Date.now() } = {
     }
   }
   const hist = classHistory(p.history, row.k);
-  let chance = chanceOf ? chanceOf(p, c.plan, row, now) : null;
-  let chanceKind = 'pass';
-  if (chance === null) {
-    chance = readiness({ ok, total: bank.length }, { ok: lietOk, total: lietTotal }, recentPassed(hist));
-    chanceKind = 'ready';
-  }
+  const chance = chanceOf ? chanceOf(p, c.plan, row, now) : null;
+  const ready = readiness({ ok, total: bank.length }, { ok: lietOk, total: lietTotal }, recentPassed(hist));
   let last = 0;
   for (const r of Object.values(p.ans)) if (r && r.t > last) last = r.t;
   for (const h of p.history) if (h && h.t > last) last = h.t;
-  const weak = weakestChapter(chapterLearnt(bank, planQ, CHAPTERS));
+  // Studied: answered, or in the plan (which only answers put there).
+  const studied = (q) => own(p.ans, q.id) || own(planQ, q.id);
+  const weak = weakestChapter(chapterLearnt(bank, learntNow, CHAPTERS, studied));
   return {
     dev: c.dev,
     name: typeof p.name === 'string' ? p.name.trim() : '',
@@ -122,10 +135,11 @@ export function learnerFigures(c, all, { chanceOf = null, now = Date.now() } = {
     lietWrong,
     exams: hist.length,
     passed: hist.filter((h) => h.pass).length,
-    chance: Math.round(chance),
-    chanceKind,
+    chance: chance === null ? null : Math.round(chance),
+    chanceKind: 'pass',
     last,
     weak: weak ? weak.id : 0,
+    ready,
   };
 }
 
@@ -155,9 +169,26 @@ export function addLearner(roster, f) {
   return { ok: true, replaced: false };
 }
 
-/** Whether a learner is at risk: a chance below 50 %, or a critical question wrong now. */
+/** Below this chance in percent (or readiness score, while there is no chance) a learner is at risk. */
+export const RISK_BELOW = 50;
+
+/**
+ * Why a learner is at risk, naming the figure it was judged on ('' when not): a chance below
+ * RISK_BELOW %, or while there is no chance a readiness score below RISK_BELOW; a critical
+ * question wrong now.
+ */
+export function riskOf(l) {
+  const why = [];
+  if (l.chance !== null) {
+    if (l.chance < RISK_BELOW) why.push('khả năng đỗ ' + l.chance + '%');
+  } else if (l.ready !== null && l.ready < RISK_BELOW) why.push('mức sẵn sàng ' + l.ready + '/100');
+  if (l.lietWrong.length > 0) why.push('sai ' + l.lietWrong.length + ' câu điểm liệt');
+  return why.join(', ');
+}
+
+/** Whether a learner is at risk (`riskOf`). */
 export function atRisk(l) {
-  return l.lietWrong.length > 0 || (l.chance !== null && l.chance < 50);
+  return riskOf(l) !== '';
 }
 
 /**
@@ -184,6 +215,7 @@ export const COLUMNS = [
   { key: 'exams', head: 'Thi thử', value: (l) => l.exams },
   { key: 'passed', head: 'Đạt', value: (l) => l.passed },
   { key: 'chance', head: 'Khả năng đỗ', value: (l) => (l.chance === null ? -1 : l.chance) },
+  { key: 'ready', head: 'Mức sẵn sàng', value: (l) => (l.ready === null ? -1 : l.ready) },
   { key: 'last', head: 'Hoạt động gần nhất', value: (l) => l.last },
   { key: 'weak', head: 'Chương yếu nhất', value: (l) => l.weak },
 ];

@@ -10,12 +10,12 @@ import {
   cleanHistory,
   cleanSaved,
   OLD_DEVICE,
+  firstOf,
   isDev,
   newDevice,
 } from './records.js';
-import { nextMemory, seedMemory } from './memory.js';
+import { memoryAfter } from './memory.js';
 import { P } from './plan.js';
-import { dayNumber, dayOf } from './plan-rules.js';
 import { openStored, writeStored } from './storage.js';
 
 export const KEY = 'vexaro_v1';
@@ -160,15 +160,11 @@ export function tally(q, choice) {
   const n = (old ? old.n : 0) + 1;
   const w = (old ? old.w : 0) + (ok ? 0 : 1);
   const t = answerTime(clock(), old ? old.t : undefined);
-  let m;
-  if (old) {
-    const before = old.m || seedMemory(old, Object.prototype.hasOwnProperty.call(P.q, q.id) ? P.q[q.id] : undefined);
-    m = nextMemory(before, dayNumber(dayOf(t)) - dayNumber(dayOf(old.t)), ok);
-  } else m = nextMemory(null, 0, ok);
+  const m = memoryAfter(old, Object.prototype.hasOwnProperty.call(P.q, q.id) ? P.q[q.id] : undefined, t, ok);
   // `c`: the attempts this answer came after and itself, which orders it after every answer this
   // device knew of.
   const rec = { n, w, last: choice, ok, t, d: S.dev, by: Object.freeze(by), c: n, m: Object.freeze(m) };
-  const first = old ? old.first : ok;
+  const first = old ? firstOf(old) : ok;
   if (first !== undefined) rec.first = first;
   S.ans[q.id] = Object.freeze(rec);
   return ok;

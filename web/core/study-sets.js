@@ -23,7 +23,8 @@ export function chapterOfSet(set) {
 export function setQuestions(set, ctx) {
   switch (set) {
     case 'today': {
-      const t = todayPlan(ctx.bank, ctx.plan.q, { today: ctx.today, exam: ctx.plan.exam, liet: ctx.liet });
+      const { today, liet, ans } = ctx;
+      const t = todayPlan(ctx.bank, ctx.plan.q, { today, exam: ctx.plan.exam, liet, ans });
       return t.due.concat(t.fresh);
     }
     case 'all':

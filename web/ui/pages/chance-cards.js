@@ -47,7 +47,7 @@ export function homeChanceCard(c) {
   let h = '<section class="card chance" id="chance">' + lineHtml(c.k, p);
   if (p === null) return h + notYet(c.k) + '</section>';
   h += '<div class="bar"><i style="width:' + (p * 100).toFixed(1) + '%"></i></div>';
-  const b = boostSet(Q, S.ans, P.q, { c, mode: S.mode, now: Date.now(), today: planToday() });
+  const b = boostSet(Q, S.ans, P.q, { c, mode: S.mode, now: Date.now() });
   if (b.ids.length) {
     h +=
       '<div class="row chance-boost"><a class="btn sm pri" href="' +

@@ -1,7 +1,17 @@
 // The home page's learning-plan card: what is learnt, today's study tile and the exam date.
 import { isLiet } from '../../core/bank.js';
 import { P, planToday, setExamDay } from '../../core/plan.js';
-import { dayText, daysLeft, examDayOk, examDayRange, isDay, todayPlan } from '../../core/plan-rules.js';
+import {
+  LEARNT_AHEAD,
+  TARGET,
+  dayText,
+  daysLeft,
+  examDayOk,
+  examDayRange,
+  isDay,
+  todayPlan,
+} from '../../core/plan-rules.js';
+import { S } from '../../core/store.js';
 import { pct } from '../../core/figures.js';
 import { esc } from '../dom.js';
 import { href } from '../routes.js';
@@ -28,6 +38,23 @@ function examLine(today) {
   );
 }
 
+/**
+ * What the plan does, as the plan does it: due below the target recall today, learnt at or above
+ * it on the exam day, or on `ahead` (a date text) when no exam date is set.
+ */
+export function ruleText(ahead) {
+  const pc = Math.round(TARGET * 100) + '%';
+  return (
+    'Một câu đến hạn ôn khi khả năng còn nhớ nó hôm nay dưới ' +
+    pc +
+    '; câu đã thuộc là câu mà khả năng còn nhớ ' +
+    (ahead ? 'vào ngày ' + dayText(ahead) + ' (' + LEARNT_AHEAD + ' ngày nữa, khi chưa đặt ngày thi)' : 'vào ngày thi') +
+    ' vẫn từ ' +
+    pc +
+    ' trở lên.'
+  );
+}
+
 /** The card's HTML for class row `c` and its bank (records in id order). */
 export function planCard(c, bank) {
   const today = planToday();
@@ -35,7 +62,7 @@ export function planCard(c, bank) {
     clearedNote = true;
     window.addEventListener('hashchange', () => (clearedNote = false), { once: true });
   }
-  const t = todayPlan(bank, P.q, { today, exam: P.exam, liet: (q) => isLiet(q, c) });
+  const t = todayPlan(bank, P.q, { today, exam: P.exam, liet: (q) => isLiet(q, c), ans: S.ans });
   const note = clearedNote
     ? '<p class="muted small plan-note" role="status">Ngày thi đã qua nên đã được xóa.</p>'
     : '';
@@ -62,12 +89,14 @@ export function planCard(c, bank) {
     '<p class="plan-why" id="examDayWhy" role="alert"></p>' +
     examLine(today) +
     note +
-    '<p class="muted small">' +
+    '<p class="muted small plan-rule">' +
     // On the exam day nothing is spread any more: every new question left is today's.
     (daysLeft(P.exam, today) === 0
       ? 'Ngày thi là hôm nay: cả ' + t.quota + ' câu mới còn lại đều vào phần hôm nay'
       : 'Mỗi ngày ' + t.quota + ' câu mới' + (P.exam ? ', chia đều đến ngày thi' : '')) +
-    '. Câu trả lời đúng ở hai ngày khác nhau là đã thuộc.</p></div>' +
+    '. ' +
+    esc(ruleText(t.learntOn === P.exam ? '' : t.learntOn)) +
+    '</p></div>' +
     '<a class="card tile plan-today" href="' + href.study({ set: 'today' }) + '"><span class="ic">\u{1F4C5}</span>' +
     '<b class="tt">Ôn tập hôm nay</b><span class="muted small">' +
     t.due.length +

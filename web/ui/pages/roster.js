@@ -4,7 +4,8 @@
 import { QBY, Q } from '../../core/bank.js';
 import { SHORT_CHAPTER } from '../../core/chapters.js';
 import { MAX_BYTES } from '../../core/transfer.js';
-import { COLUMNS, MAX_LEARNERS, atRisk, hardQuestions, sortedLearners } from '../../core/roster.js';
+import { COLUMNS, MAX_LEARNERS, RISK_BELOW, hardQuestions, riskOf, sortedLearners } from '../../core/roster.js';
+import { NO_DATA } from '../../core/forecast.js';
 import { dayText, rosterCsv } from '../../core/roster-csv.js';
 import { intake, pastedCodes } from '../../core/roster-intake.js';
 import { clearRoster, renameLearner, roster, saveRoster } from '../../core/roster-store.js';
@@ -25,10 +26,9 @@ function localStore() {
   }
 }
 
-/** The chance cell: the pass chance in percent, the readiness score, or too little data. */
+/** The chance cell: the pass chance in percent, or too little data. */
 function chanceText(l) {
-  if (l.chance === null) return 'Chưa đủ dữ liệu';
-  return l.chanceKind === 'pass' ? l.chance + '%' : l.chance + '/100 (mức sẵn sàng)';
+  return l.chance === null ? NO_DATA : l.chance + '%';
 }
 
 function nameCell(l, i) {
@@ -44,9 +44,9 @@ function nameCell(l, i) {
 
 function row(l) {
   const i = roster(localStore()).learners.indexOf(l);
-  const risk = atRisk(l);
+  const risk = riskOf(l);
   const cells = [
-    nameCell(l, i) + (risk ? ' <span class="badge liet">Cần chú ý</span>' : ''),
+    nameCell(l, i) + (risk ? ' <span class="badge liet">Cần chú ý: ' + esc(risk) + '</span>' : ''),
     esc(l.cls),
     l.answered + '/' + l.total,
     l.learnt,
@@ -55,6 +55,7 @@ function row(l) {
     l.exams,
     l.passed,
     esc(chanceText(l)),
+    l.ready === null ? '' : l.ready + '/100',
     esc(dayText(l.last)),
     esc(l.weak ? SHORT_CHAPTER[l.weak] : ''),
   ];
@@ -66,7 +67,11 @@ function tableCard(r) {
   let h = '<section class="card"><h2>Bảng lớp (' + n + ' học viên)</h2>';
   if (!n) return h + '<p class="muted">Chưa có học viên nào. Thêm tệp tiến độ hoặc mã chuyển tiến độ ở trên.</p></section>';
   h +=
-    '<p class="muted small">Dòng "Cần chú ý": khả năng đỗ dưới 50% hoặc còn câu điểm liệt đang sai. Khi học viên còn quá ít câu trả lời để tính khả năng đỗ, cột này ghi mức sẵn sàng (thang 100, tính từ câu đúng, câu điểm liệt đúng và số đề đạt trong 5 lần thi gần nhất). Bấm tiêu đề cột để sắp xếp.</p>' +
+    '<p class="muted small">Dòng "Cần chú ý": khả năng đỗ dưới ' +
+    RISK_BELOW +
+    '% (khi chưa đủ dữ liệu để tính khả năng đỗ: mức sẵn sàng dưới ' +
+    RISK_BELOW +
+    '/100) hoặc còn câu điểm liệt đang sai; nhãn ghi rõ con số đã dùng. Mức sẵn sàng: thang 100, tính từ câu đúng, câu điểm liệt đúng và số đề đạt trong 5 lần thi gần nhất. Bấm tiêu đề cột để sắp xếp.</p>' +
     '<div class="tbl-wrap"><table class="tbl ro-tbl"><thead><tr>';
   for (const c of COLUMNS) {
     const on = view.sort === c.key;

@@ -2,7 +2,8 @@
 // the learnt questions per chapter with the weakest chapter.
 import { CHAPTERS, roman } from '../../core/bank.js';
 import { spec } from '../../core/classes.js';
-import { P } from '../../core/plan.js';
+import { P, planToday } from '../../core/plan.js';
+import { learntTest } from '../../core/plan-rules.js';
 import { chapterLearnt, scoreChart, weakestChapter } from '../../core/plan-figures.js';
 import { examName, pct } from '../../core/figures.js';
 import { S } from '../../core/store.js';
@@ -92,7 +93,9 @@ export function chartCard(c, hist) {
 
 /** Card: learnt questions per chapter of the class bank, and the weakest chapter. */
 export function chapterCard(bank) {
-  const rows = chapterLearnt(bank, P.q, CHAPTERS);
+  const own = (o, id) => Object.prototype.hasOwnProperty.call(o, id);
+  const studied = (r) => own(S.ans, r.id) || own(P.q, r.id);
+  const rows = chapterLearnt(bank, learntTest(S.ans, P.q, { today: planToday(), exam: P.exam }), CHAPTERS, studied);
   let h = '<section class="card ch-learnt"><h2>Đã thuộc theo chương</h2>';
   const weak = weakestChapter(rows);
   if (weak) {
