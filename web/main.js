@@ -19,7 +19,8 @@ import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
 import { applyWorkerPolicy } from './ui/offline.js';
 import { loadExplain } from './ui/explain-load.js';
-import { whenData } from './ui/loading.js';
+import { reloadData, whenData } from './ui/loading.js';
+import { onRetry } from './ui/load-fail.js';
 
 // 1. Progress store and learning plan (the question indexes are built once the data script has
 // run, step 5).
@@ -63,12 +64,23 @@ watchOtherPages(redrawKeepingScroll);
 // 5. First page: the page itself once the question data is in, the reserved frame until then.
 applyTheme();
 updatePill();
-whenData(() => {
+/** The question data has run (or failed): the indexes, the debug hook, the page on screen. */
+function dataArrived() {
   initBank(globalThis.QUESTIONS || []);
   st.dataIn = true;
   // Debug hook, with the indexes just built.
   globalThis.__vexaro = { buildExam, CLASSES, bankQs, distFor, spec, isLiet, QBY, examSession: roomSession };
   route();
+}
+// "Thử lại" of the no-data notice: the data script again, then the page with it.
+onRetry('data', () =>
+  reloadData(() => {
+    dataArrived();
+    loadExplain(refreshExplained);
+  }),
+);
+whenData(() => {
+  dataArrived();
   performance.mark('vexaro-ready');
   // 6. Offline worker policy.
   applyWorkerPolicy();
