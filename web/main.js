@@ -4,7 +4,7 @@ import { CLASSES, distFor, spec } from './core/classes.js';
 import { buildExam } from './core/generator.js';
 import { initPlan } from './core/plan.js';
 import { initStore } from './core/store.js';
-import { dialogKey, wireBackdrop } from './ui/dom.js';
+import { closeForAddress, dialogKey, spaceOnLink, wireBackdrop } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
 import { installClickGuard } from './ui/click-guard.js';
 import {
@@ -49,10 +49,14 @@ window.addEventListener('beforeinstallprompt', (e) => {
 // 4. Keys (an open dialog takes them all), routing and the leave-page guard.
 document.addEventListener('keydown', (e) => {
   if (e.ctrlKey || e.metaKey || e.altKey) return;
+  if (spaceOnLink(e)) return;
   if (dialogKey(e)) return;
   if (st.keyHandler) st.keyHandler(e);
 });
-window.addEventListener('hashchange', () => route());
+window.addEventListener('hashchange', () => {
+  closeForAddress(location.hash);
+  route();
+});
 window.addEventListener('beforeunload', (e) => {
   if (examUnfinishedOnScreen(location.hash)) {
     e.preventDefault();

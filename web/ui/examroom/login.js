@@ -119,6 +119,9 @@ const html = (function html(n, c, f, checked, alert) {
   );
 });
 
+/** Whether `el` is one of the window's fields or selects. */
+const isField = (el) => el instanceof Element && !!el.closest('.lg-form, .lg-info') && /^(INPUT|SELECT)$/.test(el.tagName);
+
 /** Stores the typed name (when its field shows) and candidate number; `fallback` for an empty one. */
 function keepCandidate(fallback) {
   const nameIn = $('#lgName', st.app);
@@ -187,8 +190,10 @@ export const drawLogin = (function drawLogin(n, login, room, alert) {
     if (pageOf(location.hash) !== 'exam') location.hash = href.exam('r');
     else room.view({ n: 'r' });
   };
+  // Enter in the window's fields and selects checks, then starts; on a button or a link it is
+  // that control's own.
   st.keyHandler = (ev) => {
-    if (ev.key !== 'Enter') return;
+    if (ev.key !== 'Enter' || !isField(ev.target)) return;
     ev.preventDefault();
     go();
   };
