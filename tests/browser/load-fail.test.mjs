@@ -137,7 +137,7 @@ test('without the question data: the notice with "Thử lại" on every page tha
     ['#/home', '.hero'],
     ['#/review?set=bank', '.qcard'],
     ['#/search', '#s'],
-    ['#/exams', '.exam-grid'],
+    ['#/print?set=liet', '.pr-item'],
     ['#/', '#lgGo'],
   ];
   for (const [hash, shown] of cases) {

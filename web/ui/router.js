@@ -109,7 +109,7 @@ const moduleOf = (function moduleOf(name, then, failed) {
 });
 
 /** Pages that show questions of the bank: without the question data they say so instead. */
-const NEEDS_DATA = new Set(['study', 'search', 'exams', 'tips', 'print']);
+const NEEDS_DATA = new Set(['study', 'search', 'tips', 'print']);
 
 /** The page's notice of its script `file` that failed to load, with the focus on it. */
 function pageFailed(file) {
@@ -191,9 +191,13 @@ export function redrawKeepingScroll() {
 export function refreshExplained() {
   const name = pageOf(location.hash);
   const how = PAGES[name].explained;
+  // A page whose code is not in (or failed) is not on screen: nothing to show them in.
+  if (VIEWS[name].load && !loaded[name]) return;
   // A page whose code is not in yet is not on screen either.
   if (how === 'own') {
-    if (loaded[name]) VIEWS[name].refresh(loaded[name]);
+    VIEWS[name].refresh(loaded[name]);
+    // A focus lost with what was drawn again goes to the screen, not to the page body.
+    focusScreen(st.app);
   } else if (how === 'route') route();
   else if (how === 'keepScroll') redrawKeepingScroll();
   else if (how === 'room') refreshReviewScreen();
