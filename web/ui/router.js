@@ -114,7 +114,7 @@ const NEEDS_DATA = new Set(['study', 'search', 'tips', 'print']);
 /** The page's notice of its script `file` that failed to load, with the focus on it. */
 function pageFailed(file) {
   st.app.removeAttribute('aria-busy');
-  st.app.innerHTML = failNotice('page', scriptFailed('trang này', file)) + homeLink();
+  st.app.innerHTML = '<h1>Không mở được trang này</h1>' + failNotice('page', scriptFailed('trang này', file)) + homeLink();
   focusScreen(st.app);
 }
 
@@ -169,7 +169,7 @@ export const route = (function route() {
     return;
   }
   st.app.removeAttribute('aria-busy');
-  if (NEEDS_DATA.has(name) && dataMissing()) st.app.innerHTML = dataNotice() + homeLink();
+  if (NEEDS_DATA.has(name) && dataMissing()) st.app.innerHTML = '<h1>Trang này cần dữ liệu câu hỏi</h1>' + dataNotice() + homeLink();
   else VIEWS[name].view(m, p);
   focusScreen(st.app);
 });
