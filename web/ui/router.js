@@ -114,7 +114,8 @@ const NEEDS_DATA = new Set(['study', 'search', 'tips', 'print']);
 /** The page's notice of its script `file` that failed to load, with the focus on it. */
 function pageFailed(file) {
   st.app.removeAttribute('aria-busy');
-  st.app.innerHTML = '<h1>Không mở được trang này</h1>' + failNotice('page', scriptFailed('trang này', file)) + homeLink();
+  st.app.innerHTML =
+    '<h1>Không mở được trang này</h1>' + failNotice('page', scriptFailed('trang này', file)) + homeLink();
   focusScreen(st.app);
 }
 
@@ -169,8 +170,9 @@ export const route = (function route() {
     return;
   }
   st.app.removeAttribute('aria-busy');
-  if (NEEDS_DATA.has(name) && dataMissing()) st.app.innerHTML = '<h1>Trang này cần dữ liệu câu hỏi</h1>' + dataNotice() + homeLink();
-  else VIEWS[name].view(m, p);
+  if (NEEDS_DATA.has(name) && dataMissing()) {
+    st.app.innerHTML = '<h1>Trang này cần dữ liệu câu hỏi</h1>' + dataNotice() + homeLink();
+  } else VIEWS[name].view(m, p);
   focusScreen(st.app);
 });
 
@@ -193,7 +195,6 @@ export function refreshExplained() {
   const how = PAGES[name].explained;
   // A page whose code is not in (or failed) is not on screen: nothing to show them in.
   if (VIEWS[name].load && !loaded[name]) return;
-  // A page whose code is not in yet is not on screen either.
   if (how === 'own') {
     VIEWS[name].refresh(loaded[name]);
     // A focus lost with what was drawn again goes to the screen, not to the page body.

@@ -120,7 +120,8 @@ const html = (function html(n, c, f, checked, alert) {
 });
 
 /** Whether `el` is one of the window's fields or selects. */
-const isField = (el) => el instanceof Element && !!el.closest('.lg-form, .lg-info') && /^(INPUT|SELECT)$/.test(el.tagName);
+const isField = (el) =>
+  el instanceof Element && !!el.closest('.lg-form, .lg-info') && /^(INPUT|SELECT)$/.test(el.tagName);
 
 /** Stores the typed name (when its field shows) and candidate number; `fallback` for an empty one. */
 function keepCandidate(fallback) {
