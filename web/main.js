@@ -4,7 +4,7 @@ import { CLASSES, distFor, spec } from './core/classes.js';
 import { buildExam } from './core/generator.js';
 import { initPlan } from './core/plan.js';
 import { initStore } from './core/store.js';
-import { dialogKey, wireBackdrop } from './ui/dom.js';
+import { closeForAddress, dialogKey, spaceOnLink, wireBackdrop } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
 import { installClickGuard } from './ui/click-guard.js';
 import {
@@ -19,7 +19,8 @@ import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
 import { applyWorkerPolicy } from './ui/offline.js';
 import { loadExplain } from './ui/explain-load.js';
-import { whenData } from './ui/loading.js';
+import { reloadData, whenData } from './ui/loading.js';
+import { onRetry } from './ui/load-fail.js';
 
 // 1. Progress store and learning plan (the question indexes are built once the data script has
 // run, step 5).
@@ -48,10 +49,14 @@ window.addEventListener('beforeinstallprompt', (e) => {
 // 4. Keys (an open dialog takes them all), routing and the leave-page guard.
 document.addEventListener('keydown', (e) => {
   if (e.ctrlKey || e.metaKey || e.altKey) return;
+  if (spaceOnLink(e)) return;
   if (dialogKey(e)) return;
   if (st.keyHandler) st.keyHandler(e);
 });
-window.addEventListener('hashchange', () => route());
+window.addEventListener('hashchange', () => {
+  closeForAddress(location.hash);
+  route();
+});
 window.addEventListener('beforeunload', (e) => {
   if (examUnfinishedOnScreen(location.hash)) {
     e.preventDefault();
@@ -63,12 +68,23 @@ watchOtherPages(redrawKeepingScroll);
 // 5. First page: the page itself once the question data is in, the reserved frame until then.
 applyTheme();
 updatePill();
-whenData(() => {
+/** The question data has run (or failed): the indexes, the debug hook, the page on screen. */
+function dataArrived() {
   initBank(globalThis.QUESTIONS || []);
   st.dataIn = true;
   // Debug hook, with the indexes just built.
   globalThis.__vexaro = { buildExam, CLASSES, bankQs, distFor, spec, isLiet, QBY, examSession: roomSession };
   route();
+}
+// "Thử lại" of the no-data notice: the data script again, then the page with it.
+onRetry('data', () =>
+  reloadData(() => {
+    dataArrived();
+    loadExplain(refreshExplained);
+  }),
+);
+whenData(() => {
+  dataArrived();
   performance.mark('vexaro-ready');
   // 6. Offline worker policy.
   applyWorkerPolicy();

@@ -101,7 +101,17 @@ const PAGES = [
   ['class page, empty', '#/class'],
   ['class page with learners', '#/class', withClass('.ro-tbl')],
   ['class hard questions in study', '#/review?set=class', withClass('.ans')],
+  ['study without question data', '#/review?set=bank', null, { noData: true }],
+  ['login without question data', '#/exam?n=1', null, { noData: true }],
+  ['a page whose script failed', '#/stats', (p) => p.waitForSelector('.load-fail'), { fail: 'pages/stats.js' }],
+  ['the exam screen\'s script failed', '#/exam?n=1', async (p) => {
+    await p.click('#lgChk');
+    await p.click('#lgGo');
+    await p.waitForSelector('.lg-win .load-fail');
+  }, { fail: 'pages/exam.js' }],
 ];
+/** The console error of a file refused on purpose. */
+const REFUSED = /Failed to load resource: the server responded with a status of 503/;
 const THEMES = ['light', 'dark'];
 const SIZES = [
   [1366, 768],
@@ -139,6 +149,7 @@ test('no axe-core violation on any page or dialog, in either theme, wide or narr
           const page = await ctx.newPage();
           const w = watchErrors(page);
           if (opts.noData) await page.route('**/data/questions.js', (r) => r.fulfill({ contentType: 'text/javascript', body: '' }));
+          if (opts.fail) await page.route('**/' + opts.fail, (r) => r.fulfill({ status: 503, body: '' }));
           await page.goto(env.site.url + hash);
           await page.waitForSelector('#app > *');
           if (act) await act(page);
@@ -150,7 +161,7 @@ test('no axe-core violation on any page or dialog, in either theme, wide or narr
             for (const n of v.nodes) found.push(`${where}: ${v.id} ${n.target.join(' ')} ${n.failureSummary.split('\n').slice(1, 2).join('').trim()}`);
           }
           for (const s of await smallTargets(page)) found.push(`${where}: under 24 px ${s}`);
-          const errs = w.errors.filter((e) => !(STATIC && WORKER_404.test(e)));
+          const errs = w.errors.filter((e) => !(STATIC && WORKER_404.test(e)) && !(opts.fail && REFUSED.test(e)));
           for (const e of errs) found.push(`${where}: page error ${e}`);
           await page.close();
         }

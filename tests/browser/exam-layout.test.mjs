@@ -191,47 +191,64 @@ function inject(page, ids, i = 0) {
   );
 }
 
-test('every answer of every question of the bank shows in the pane without scrolling', async () => {
-  await withPage(exam('B', 'now', { width: 1366, height: 768 }), async (t) => {
-    const { page } = t;
-    const misses = [];
-    for (const [width, height] of [
-      [1366, 768],
-      [1280, 720],
-      [1280, 880],
-    ]) {
-      await page.setViewportSize({ width, height });
-      // Exams of up to 30 questions and longer ones (the wide right column, a narrower pane).
-      for (const size of [30, 90]) {
-        const out = await page.evaluate(async (size) => {
-          const v = globalThis.__vexaro;
-          const e = v.examSession();
-          const all = Object.keys(v.QBY).map(Number).sort((a, b) => a - b);
-          const bad = [];
-          for (let c = 0; c < all.length; c += size) {
-            e.ids = all.slice(c, c + size);
-            e.i = -1;
-            for (const id of e.ids) {
-              document.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown' }));
-              const img = document.querySelector('.ex-img img');
-              if (img) await img.decode();
-              const pane = document.querySelector('.ex-q');
-              const r = pane.getBoundingClientRect();
-              const top = r.top + pane.clientTop;
-              const bottom = top + pane.clientHeight;
-              const rows = [...document.querySelectorAll('.ex-a')].map((a) => a.getBoundingClientRect());
-              const out = rows.some((a) => a.top < top - 0.5 || a.bottom > bottom + 0.5);
-              if (out || pane.scrollTop !== 0 || rows.length !== v.QBY[id].answers.length) bad.push(id);
+/** Opens exam 1 of class B as `exam` does, the candidate's details in the store. */
+async function examAs(name, sbd, size) {
+  const t = await env.open('#/exam?n=1', { cls: 'B', mode: 'now', name, sbd }, { ...size, wait: '.lg-win' });
+  await t.page.click('#lgChk');
+  await t.page.click('#lgGo');
+  await t.page.waitForSelector('.ex');
+  return t;
+}
+
+test('every answer of every question of the bank shows in the pane without scrolling', { timeout: 240_000 }, async () => {
+  // The candidate's name: none, or the longest the login takes, which wraps in the bottom band.
+  for (const [name, sbd] of [
+    ['', ''],
+    ['NGUYỄN THỊ THANH HƯƠNG NGUYỄN THỊ THANH HƯ', 'WWWWWW'],
+  ]) {
+    await withPage(examAs(name, sbd, { width: 1366, height: 768 }), async (t) => {
+      const { page } = t;
+      const misses = [];
+      for (const [width, height] of [
+        [1366, 768],
+        [1280, 720],
+        [1280, 880],
+      ]) {
+        await page.setViewportSize({ width, height });
+        // Exams of up to 30 questions and longer ones (the wide right column, a narrower pane).
+        for (const size of [30, 90]) {
+          const out = await page.evaluate(async (size) => {
+            const v = globalThis.__vexaro;
+            const e = v.examSession();
+            const all = Object.keys(v.QBY).map(Number).sort((a, b) => a - b);
+            const bad = [];
+            for (let c = 0; c < all.length; c += size) {
+              e.ids = all.slice(c, c + size);
+              e.i = -1;
+              for (const id of e.ids) {
+                document.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown' }));
+                const img = document.querySelector('.ex-img img');
+                if (img) await img.decode();
+                const pane = document.querySelector('.ex-q');
+                const r = pane.getBoundingClientRect();
+                const top = r.top + pane.clientTop;
+                const bottom = top + pane.clientHeight;
+                const rows = [...document.querySelectorAll('.ex-a')].map((a) => a.getBoundingClientRect());
+                // In the pane, and the pane in the window (which does not scroll).
+                const seen = Math.min(bottom, window.innerHeight);
+                const out = rows.some((a) => a.top < top - 0.5 || a.bottom > seen + 0.5);
+                if (out || pane.scrollTop !== 0 || window.scrollY !== 0 || rows.length !== v.QBY[id].answers.length) bad.push(id);
+              }
             }
-          }
-          return { bad, seen: all.length };
-        }, size);
-        assert.equal(out.seen, 600);
-        if (out.bad.length) misses.push(`${width}×${height}, ${size} questions: ${out.bad.join(' ')}`);
+            return { bad, seen: all.length };
+          }, size);
+          assert.equal(out.seen, 600);
+          if (out.bad.length) misses.push(`${width}×${height}, ${size} questions: ${out.bad.join(' ')}`);
+        }
       }
-    }
-    assert.deepEqual(misses, []);
-  });
+      assert.deepEqual(misses, [], name ? 'a long name' : 'no name');
+    });
+  }
 });
 
 test('a new question starts at the top of the pane and never shows the picture of another', async () => {

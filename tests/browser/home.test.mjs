@@ -27,7 +27,7 @@ const home = (page) =>
       y27: [...hero.querySelectorAll('p')].map((p) => p.textContent),
       tiles,
       chapters,
-      notice: document.querySelector('.notice')?.textContent ?? null,
+      notice: document.querySelector('.notice > span')?.textContent ?? null,
     };
   });
 

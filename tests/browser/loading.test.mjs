@@ -102,7 +102,7 @@ test('a data script that fails before the application script runs still ends in 
     const page = await ctx.newPage();
     await page.goto(env.site.url + '#/home');
     await page.waitForSelector('.notice', { timeout: 10_000 });
-    assert.equal(await page.textContent('.notice'), 'Chưa nạp dữ liệu câu hỏi.');
+    assert.equal(await page.textContent('.notice > span'), 'Chưa nạp dữ liệu câu hỏi.');
   } finally {
     await ctx.close();
   }

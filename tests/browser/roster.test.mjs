@@ -145,3 +145,42 @@ test('a class gathered at once: 30 files and 5 codes, the bad ones listed, a new
     assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('vexaro_class_v1')).learners.length), 0);
   });
 });
+
+test('the class page keeps the focus where the teacher works, and the refused code lines in the box', async () => {
+  const good = [];
+  for (let k = 41; k <= 42; k++) good.push(await encodeCode(fileOf({ ...learner(k), name: '' }), correct));
+  // Pasted lines: a good code, a broken one, a good one, another broken one.
+  const pasted = [good[0], 'ma-hong-1', good[1], 'ma-hong-2'];
+  await withPage(env.open('#/class', null, { wait: '#roCodes' }), async (t) => {
+    const { page } = t;
+    const focus = () =>
+      page.evaluate(() => {
+        const a = document.activeElement;
+        return a === document.body ? 'body' : a.id || a.className;
+      });
+    await page.fill('#roCodes', pasted.join('\n'));
+    await page.focus('#roAddCodes');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.ro-lines');
+    await page.waitForFunction(() => document.activeElement !== document.body);
+    assert.equal(await focus(), 'card ro-lines', 'after "Thêm mã": on the list of what happened');
+    assert.match(await page.textContent('.ro-lines'), /Đã nhận 2 .*không nhận 2/);
+    // The two broken lines stay, in their order, marked for correction; the good ones are gone.
+    assert.equal(await page.inputValue('#roCodes'), 'ma-hong-1\nma-hong-2');
+    assert.equal(await page.getAttribute('#roCodes', 'aria-invalid'), 'true');
+    assert.equal(await page.textContent('#roKept'), 'Các mã chưa nhận được vẫn ở trong ô để sửa lại.');
+    assert.deepEqual(await page.$$eval('#roBad li b', (bs) => bs.map((b) => b.textContent)), ['Mã dòng 2', 'Mã dòng 4']);
+
+    // Naming a learner and Tab: the focus goes on to the next learner without a name, then to the table.
+    assert.equal(await page.locator('.ro-name').count(), 2);
+    await page.focus('.ro-name');
+    await page.keyboard.type('Trần Văn Ba');
+    await page.keyboard.press('Tab');
+    await page.waitForFunction(() => document.querySelectorAll('.ro-name').length === 1);
+    assert.equal(await focus(), 'ro-name', 'after the first name');
+    await page.keyboard.type('Lê Thị Tư');
+    await page.keyboard.press('Tab');
+    await page.waitForFunction(() => !document.querySelector('.ro-name'));
+    assert.equal(await focus(), 'tbl ro-tbl', 'after the last name');
+  });
+});

@@ -2,7 +2,9 @@
 // given just as the screen changes, would land on whatever control now has that spot. For a
 // short while after a change (a new screen, or a screen drawn again in place), the first click,
 // when it lands inside the box of the control last clicked, does nothing, unless that spot still
-// holds the same control, unchanged: its tag, id, text and box.
+// holds the same control, unchanged: its tag, id, text and box. The box is where that control is
+// now: the element itself when it is still shown, else its spot on the page moved with the
+// page's scroll since (a scroll between the two clicks is no double click).
 import { STRAY_MS } from './dom.js';
 
 /** How long after a change the old control's spot stays dead, in ms. */
@@ -10,9 +12,9 @@ export const HOLD_MS = STRAY_MS;
 
 const CONTROL = 'button, a, input, select, label, .ex-c, .ex-a, [role=radio]';
 
-/** { box, sig }: the control last clicked on what shows, or null. */
+/** { el, box, x, y, sig }: the control last clicked on what shows, its box and the scroll then, or null. */
 let last = null;
-/** { box, sig, until }: the dead spot after the latest change, or null. */
+/** { el, box, x, y, sig, until }: the dead spot after the latest change, or null. */
 let held = null;
 let installed = false;
 
@@ -23,6 +25,15 @@ function sigOf(el) {
   const b = el.getBoundingClientRect();
   const box = [b.left, b.top, b.width, b.height].map(Math.round);
   return [el.tagName, el.id, el.textContent, ...box].join('|');
+}
+
+/** Where the held control is now, in window coordinates. */
+function boxNow(h) {
+  if (h.el.isConnected && h.el.getClientRects().length) return h.el.getBoundingClientRect();
+  const dx = window.scrollX - h.x;
+  const dy = window.scrollY - h.y;
+  const b = h.box;
+  return { left: b.left - dx, right: b.right - dx, top: b.top - dy, bottom: b.bottom - dy };
 }
 
 function controlAt(ev) {
@@ -36,12 +47,12 @@ function onClick(ev) {
   // Only the first click after a change can be the stray one.
   const h = held;
   held = null;
-  if (h && Date.now() < h.until && inside(h.box, ev.clientX, ev.clientY) && (!el || sigOf(el) !== h.sig)) {
+  if (h && Date.now() < h.until && inside(boxNow(h), ev.clientX, ev.clientY) && (!el || sigOf(el) !== h.sig)) {
     ev.preventDefault();
     ev.stopImmediatePropagation();
     return;
   }
-  last = el ? { box: el.getBoundingClientRect(), sig: sigOf(el) } : null;
+  last = el ? { el, box: el.getBoundingClientRect(), x: window.scrollX, y: window.scrollY, sig: sigOf(el) } : null;
 }
 
 /** Listens to the page's clicks (once) ahead of every handler. */

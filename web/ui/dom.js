@@ -24,8 +24,9 @@ const FOCUSABLE =
 
 /** The control that had the focus when the open dialog was opened (its id kept for redraws). */
 let opener = null;
-/** When the open dialog was opened (ms). */
+/** When the open dialog was opened (ms), and the address it was opened for. */
 let openedAt = 0;
+let openedFor = '';
 /** True from a dialog's closing to the end of the task that closed it (its follow-up redraw). */
 let closing = false;
 
@@ -120,8 +121,9 @@ export const focusScreen = (function focusScreen(root) {
 
 /**
  * Shows one dialog whose box holds `html`, replacing any open one; returns the host. The dialog
- * is named by `opts.label`, else by its first heading; the focus moves to its `[autofocus]`
- * control, else to its first control, and the page behind is made inert until it closes.
+ * is named by `opts.label`, else by its first heading, and described by the elements of the ids
+ * in `opts.describedBy`; the focus moves to its `[autofocus]` control, else to its first control,
+ * and the page behind is made inert until it closes.
  */
 export function modal(html, opts = {}) {
   const m = host();
@@ -131,9 +133,12 @@ export function modal(html, opts = {}) {
     opener = a && a !== document.body ? { el: a, id: a.id } : null;
   }
   openedAt = Date.now();
+  openedFor = location.hash;
   m.innerHTML = '<div class="box">' + html + '</div>';
   m.removeAttribute('aria-label');
   m.removeAttribute('aria-labelledby');
+  m.removeAttribute('aria-describedby');
+  if (opts.describedBy) m.setAttribute('aria-describedby', opts.describedBy);
   const title = opts.label ? null : m.querySelector('h1, h2, h3');
   if (opts.label) m.setAttribute('aria-label', opts.label);
   else if (title) {
@@ -156,6 +161,7 @@ export function closeModal() {
   m.classList.remove('wbm');
   m.removeAttribute('aria-label');
   m.removeAttribute('aria-labelledby');
+  m.removeAttribute('aria-describedby');
   m.innerHTML = '';
   setBehind(false);
   if (wasOpen) {
@@ -180,11 +186,27 @@ export function refocus() {
   if (el) el.focus({ preventScroll: true });
 }
 
+/** A dialog opened for another address than `hash` closes: the page it belonged to is gone. */
+export function closeForAddress(hash) {
+  if (modalOpen() && hash !== openedFor) closeModal();
+}
+
 /** True while a dialog shows in the host. */
 export const modalOpen = (function modalOpen() {
   const m = host();
   return !!m && !m.classList.contains('hidden');
 });
+
+/**
+ * Space on a link follows it, as Enter does (a link takes only Enter by itself); true when it did.
+ */
+export function spaceOnLink(e) {
+  const a = e.key === ' ' && e.target instanceof Element ? e.target.closest('a[href]') : null;
+  if (!a || a !== e.target || a.hasAttribute('role')) return false;
+  e.preventDefault();
+  a.click();
+  return true;
+}
 
 /**
  * The keys of an open dialog: Escape closes it, Tab and Shift+Tab go round its controls. True

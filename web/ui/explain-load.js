@@ -11,10 +11,9 @@ let started = false;
  * "vexaro-explain-none" in the performance timeline.
  */
 export function loadExplain(onReady) {
-  if (started) return;
+  // Without questions there is nothing to explain (until the data comes on a retry).
+  if (started || !Q.length) return;
   started = true;
-  // Without questions there is nothing to explain.
-  if (!Q.length) return;
   let added = false;
   const add = () => {
     if (added) return;

@@ -22,3 +22,18 @@ export const whenData = (function whenData(cb, doc = document, win = window) {
   s.addEventListener('error', fire);
   win.addEventListener('load', fire);
 });
+
+/**
+ * Adds the data script again (after it failed): `cb` runs once it has run or failed. The element
+ * keeps the id `qdata`.
+ */
+export function reloadData(cb, doc = document) {
+  const old = doc.getElementById('qdata');
+  if (old) old.remove();
+  const s = doc.createElement('script');
+  s.id = 'qdata';
+  s.src = 'data/questions.js';
+  s.onload = cb;
+  s.onerror = cb;
+  doc.head.appendChild(s);
+}

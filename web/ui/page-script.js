@@ -3,10 +3,16 @@
 // runs. A plain script, so that the tree opened from disk loads it too.
 
 const waiting = {};
+/** Whether the common script has run. */
+let commonIn = false;
+
+const needsCommon = (name) => (window.__vexaroCommonFor || []).includes(name);
 
 function registry() {
   const r = (window.__vexaroPages = window.__vexaroPages || { modules: {} });
   r.define = (name, module) => {
+    // A page that ran without the common script it needs is not taken: it is loaded again.
+    if (needsCommon(name) && !commonIn) return;
     r.modules[name] = module;
     if (waiting[name]) waiting[name].resolve(module);
   };
@@ -28,9 +34,16 @@ function addScript(name) {
   s.onerror = () => {
     delete waiting[name];
     s.remove();
-    w.reject(new Error('page script ' + name + ' failed to load'));
+    const err = new Error('page script ' + name + ' failed to load');
+    err.file = s.getAttribute('src');
+    w.reject(err);
   };
-  if (name === COMMON) s.onload = () => w.resolve();
+  if (name === COMMON) {
+    s.onload = () => {
+      commonIn = true;
+      w.resolve();
+    };
+  }
   document.head.appendChild(s);
 }
 
@@ -41,11 +54,18 @@ export function pageScript(name) {
   const r = registry();
   if (r.modules[name]) return Promise.resolve(r.modules[name]);
   if (!waiting[name]) {
-    const needs = (window.__vexaroCommonFor || []).includes(name);
+    const needs = needsCommon(name);
     if (needs && !waiting[COMMON]) addScript(COMMON);
     addScript(name);
-    // A failed common script fails the page too.
-    if (needs) waiting[COMMON].promise.catch((e) => waiting[name] && waiting[name].reject(e));
+    // A failed common script fails the page too, and the next ask adds both again.
+    const w = waiting[name];
+    if (needs) {
+      waiting[COMMON].promise.catch((e) => {
+        if (waiting[name] !== w) return;
+        delete waiting[name];
+        w.reject(e);
+      });
+    }
   }
   return waiting[name].promise;
 }

@@ -18,6 +18,7 @@ import {
   viewResult,
 } from './examroom/room.js';
 import { screenChanged } from './click-guard.js';
+import { dataMissing, dataNotice, failNotice, onRetry, scriptFailed } from './load-fail.js';
 
 /** The exam session in memory, for the debug hook. */
 export { roomSession };
@@ -74,16 +75,22 @@ const VIEWS = {
   room: { view: () => viewExam({ n: defaultExam() }) },
 };
 
+/** The script of a page whose code is not its own name's. */
+const SCRIPT = { import: 'stats' };
+
 /** The loaded module of each page with code of its own, by page name. */
 const loaded = {};
 /** The page loads under way, by page name. */
 const loading = {};
 
+const ignore = () => undefined;
+
 /**
  * The module of page `name`: at once when loaded (or when the page has no code of its own),
- * else undefined, and the load is started; `then()` runs once it is in.
+ * else undefined, and the load is started; `then()` runs once it is in, `failed(err)` when it
+ * failed (the next ask loads it again).
  */
-const moduleOf = (function moduleOf(name, then) {
+const moduleOf = (function moduleOf(name, then, failed) {
   const v = VIEWS[name];
   if (!v.load || loaded[name]) return loaded[name] || {};
   if (!loading[name]) {
@@ -97,9 +104,25 @@ const moduleOf = (function moduleOf(name, then) {
       },
     );
   }
-  if (then) loading[name].then(then, () => undefined);
+  loading[name].then(then || ignore, failed || ignore);
   return undefined;
 });
+
+/** Pages that show questions of the bank: without the question data they say so instead. */
+const NEEDS_DATA = new Set(['study', 'search', 'tips', 'print']);
+
+/** The page's notice of its script `file` that failed to load, with the focus on it. */
+function pageFailed(file) {
+  st.app.removeAttribute('aria-busy');
+  st.app.innerHTML =
+    '<h1>Không mở được trang này</h1>' + failNotice('page', scriptFailed('trang này', file)) + homeLink();
+  focusScreen(st.app);
+}
+
+const homeLink = () => '<p><a class="btn" href="' + href.home() + '">← Trang chủ</a></p>';
+
+// "Thử lại" of a page: the router loads its code again.
+onRetry('page', () => route());
 
 /** Loads the code of every page and of the exam screen not loaded yet: later visits draw at once. */
 export function loadAllPages() {
@@ -129,16 +152,27 @@ export const route = (function route() {
   if (!(page.keepParam && p[page.keepParam])) window.scrollTo(0, 0);
   // The page's code is loaded when it is first shown, alongside the question data; the address
   // may have moved on once it is in.
-  const m = moduleOf(name, () => st.dataIn && (location.hash || href.room()) === hash && route());
+  const still = () => st.dataIn && (location.hash || href.room()) === hash;
+  const m = moduleOf(
+    name,
+    () => still() && route(),
+    (err) => still() && pageFailed((err && err.file) || 'pages/' + (SCRIPT[name] || name) + '.js'),
+  );
   if (!st.dataIn || !m) {
     // The reserved frame: an empty main area holding the room of a page, marked busy (nothing
-    // of the page before stays to be used while the code of this one comes).
-    if (st.dataIn) st.app.replaceChildren();
+    // of the page before stays to be used while the code of this one comes); the focus waits on
+    // the main area.
     st.app.setAttribute('aria-busy', 'true');
+    if (st.dataIn) {
+      st.app.replaceChildren();
+      focusScreen(st.app);
+    }
     return;
   }
   st.app.removeAttribute('aria-busy');
-  VIEWS[name].view(m, p);
+  if (NEEDS_DATA.has(name) && dataMissing()) {
+    st.app.innerHTML = '<h1>Trang này cần dữ liệu câu hỏi</h1>' + dataNotice() + homeLink();
+  } else VIEWS[name].view(m, p);
   focusScreen(st.app);
 });
 
@@ -159,9 +193,12 @@ export function redrawKeepingScroll() {
 export function refreshExplained() {
   const name = pageOf(location.hash);
   const how = PAGES[name].explained;
-  // A page whose code is not in yet is not on screen either.
+  // A page whose code is not in (or failed) is not on screen: nothing to show them in.
+  if (VIEWS[name].load && !loaded[name]) return;
   if (how === 'own') {
-    if (loaded[name]) VIEWS[name].refresh(loaded[name]);
+    VIEWS[name].refresh(loaded[name]);
+    // A focus lost with what was drawn again goes to the screen, not to the page body.
+    focusScreen(st.app);
   } else if (how === 'route') route();
   else if (how === 'keepScroll') redrawKeepingScroll();
   else if (how === 'room') refreshReviewScreen();

@@ -31,6 +31,24 @@ import { st } from '../state.js';
 
 const correctOf = (id) => (QBY[id] ? QBY[id].correct : 0);
 
+/**
+ * The moments the countdown is announced (seconds left), each once per session, within the half
+ * minute after it: a session shown again later is not told a moment long past.
+ */
+const SAY_AT = [
+  [60, 'Còn 1 phút làm bài.'],
+  [300, 'Còn 5 phút làm bài.'],
+];
+/** session → the announcement made last (its text stays, so a redraw changes nothing). */
+const said = new WeakMap();
+
+/** What the countdown's live region says for session `e` with `left` seconds left. */
+function announce(e, left) {
+  const at = SAY_AT.find(([s]) => left <= s && left > s - 30);
+  if (at && (said.get(e) || [Infinity])[0] > at[0]) said.set(e, at);
+  return (said.get(e) || [0, ''])[1];
+}
+
 /** Shows `left` seconds of session `e` in the countdown, the progress bar and its percentage. */
 export function showTime(e, left) {
   const t = document.getElementById('timer');
@@ -38,6 +56,9 @@ export function showTime(e, left) {
     t.textContent = fmtTime(left);
     t.classList.toggle('low', left <= 60);
   }
+  const say = document.getElementById('timerSay');
+  const text = announce(e, left);
+  if (say && say.textContent !== text) say.textContent = text;
   const pct = pctLeft(left, e.total);
   const bar = document.getElementById('progBar');
   if (bar) bar.style.width = pct + '%';
@@ -200,8 +221,10 @@ function screenHtml(e) {
     '<div class="ex-right"' +
     behind +
     '><div class="ex-time"><span class="ex-tl">THỜI GIAN<br>CÒN LẠI:</span>' +
-    '<span id="timer">' +
+    '<span id="timer" role="timer" aria-label="Thời gian còn lại">' +
     fmtTime(fin ? 0 : left) +
+    '</span><span class="sr-only" id="timerSay" aria-live="polite">' +
+    announce(e, fin ? 0 : left) +
     '</span></div><div class="ex-grid" role="group" aria-label="Bảng trả lời" style="--rows:' +
     gridRows(count) +
     '">' +

@@ -17,8 +17,8 @@ const px = (v) => parseFloat(v) || 0;
 
 /**
  * Caps the illustration at the height the pane has left beside the question text and the
- * answers (at least 120 px; the sheet's own limit still applies), so that the answers show
- * without scrolling. A pane that does not scroll (narrow screens) gets no cap.
+ * answers (at least 60 px; the sheet's own limit still applies), so that the answers show
+ * without scrolling, also when a long candidate name makes the bottom band taller. A pane that does not scroll (narrow screens) gets no cap.
  */
 export function fitIllustration(pane) {
   const box = $('.ex-img', pane);
@@ -37,5 +37,5 @@ export function fitIllustration(pane) {
     if (el !== box) used += el.getBoundingClientRect().height;
   }
   const inner = pane.clientHeight - px(ps.paddingTop) - px(ps.paddingBottom);
-  img.style.setProperty('--ex-room', Math.max(120, Math.floor(inner - used) - 1) + 'px');
+  img.style.setProperty('--ex-room', Math.max(60, Math.floor(inner - used) - 1) + 'px');
 }

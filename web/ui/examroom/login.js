@@ -9,6 +9,7 @@ import { classRow, updatePill } from '../frame.js';
 import { href, pageOf } from '../routes.js';
 import { st } from '../state.js';
 import { screenChanged } from '../click-guard.js';
+import { dataMissing, dataNotice } from '../load-fail.js';
 import { displayName } from './helpers.js';
 import { SILHOUETTE } from './silhouette.js';
 
@@ -31,7 +32,7 @@ const examOptions = (function examOptions(n) {
   return out;
 });
 
-const html = (function html(n, c, f, checked) {
+const html = (function html(n, c, f, checked, alert) {
   const moto = isMoto(c.k);
   let clsOpts = '';
   for (const r of CLASSES) {
@@ -65,7 +66,9 @@ const html = (function html(n, c, f, checked) {
     '<div class="lg-bar">SÁT HẠCH CẤP GPLX ' +
     (moto ? 'MÔ TÔ' : 'Ô TÔ') +
     '</div>' +
-    '<div class="lg-panel"><div class="lg-form">' +
+    '<div class="lg-panel">' +
+    alert +
+    '<div class="lg-form">' +
     '<label for="lgCls">Hạng GPLX:</label><select id="lgCls">' +
     clsOpts +
     '</select>' +
@@ -116,6 +119,10 @@ const html = (function html(n, c, f, checked) {
   );
 });
 
+/** Whether `el` is one of the window's fields or selects. */
+const isField = (el) =>
+  el instanceof Element && !!el.closest('.lg-form, .lg-info') && /^(INPUT|SELECT)$/.test(el.tagName);
+
 /** Stores the typed name (when its field shows) and candidate number; `fallback` for an empty one. */
 function keepCandidate(fallback) {
   const nameIn = $('#lgName', st.app);
@@ -123,23 +130,32 @@ function keepCandidate(fallback) {
   setCandidate({ sbd: sbd || fallback, name: nameIn ? nameIn.value.trim() : undefined });
 }
 
+/** The exam room's look of a notice with its retry. */
+export const NOTICE_LOOK = { cls: 'lg-err', btn: 'lg-btn' };
+
 /**
  * Draws the login window for exam number `n` ("1" to "20" or "r"). `login` is the window's state
  * ({ checked }); `room`: { begin(n) starts a session (false when none can be built), view(p)
- * draws the exam room }.
+ * draws the exam room }. `alert`: the markup of a notice of what failed to load, on top; without
+ * it, the no-data notice when the question data is missing.
  */
-export const drawLogin = (function drawLogin(n, login, room) {
+export const drawLogin = (function drawLogin(n, login, room, alert) {
   n = String(n);
   const c = classRow();
   const f = spec(c, S.mode);
   screenChanged();
   const was = document.activeElement;
   const wasId = was && st.app.contains(was) ? was.id : '';
-  st.app.innerHTML = html(n, c, f, login.checked);
+  st.app.innerHTML = html(n, c, f, login.checked, alert || (dataMissing() ? dataNotice(NOTICE_LOOK) : ''));
   const root = st.app;
-  // The focus stays on the control of the same name, else goes to the main button.
+  // The focus stays on the control of the same name, else goes to the notice or the main button.
   if (!modalOpen()) focusOn((wasId && document.getElementById(wasId)) || $('[data-focus]', root));
   const again = () => drawLogin(n, login, room);
+  // Nothing to start without the data: the notice says why.
+  const noData = () => {
+    const note = $('.load-fail', root);
+    if (note) focusOn(note);
+  };
 
   const check = () => {
     keepCandidate('1');
@@ -148,7 +164,7 @@ export const drawLogin = (function drawLogin(n, login, room) {
   };
   const go = () => {
     if (!login.checked) return check();
-    if (!room.begin(n)) return; // nothing the generator can serve: stay here
+    if (!room.begin(n)) return noData(); // nothing the generator can serve: stay here
     login.checked = false;
     room.view({ n });
   };
@@ -171,12 +187,14 @@ export const drawLogin = (function drawLogin(n, login, room) {
   $('#lgRand', root).onclick = () => {
     keepCandidate(S.sbd || '1');
     login.checked = false;
-    if (!room.begin('r')) return;
+    if (!room.begin('r')) return noData();
     if (pageOf(location.hash) !== 'exam') location.hash = href.exam('r');
     else room.view({ n: 'r' });
   };
+  // Enter in the window's fields and selects checks, then starts; on a button or a link it is
+  // that control's own.
   st.keyHandler = (ev) => {
-    if (ev.key !== 'Enter') return;
+    if (ev.key !== 'Enter' || !isField(ev.target)) return;
     ev.preventDefault();
     go();
   };

@@ -7,11 +7,11 @@ export function winBox(title, text, cb) {
     '<div class="wb"><div class="wb-t"><span>' +
       esc(title) +
       '</span><button class="wb-x" id="mNo" aria-label="Đóng">×</button></div>' +
-      '<div class="wb-b"><span class="wb-q">?</span><span>' +
+      '<div class="wb-b"><span class="wb-q" aria-hidden="true">?</span><span id="wbText">' +
       esc(text) +
       '</span></div><div class="wb-f"><button class="wb-btn" id="mYes">OK</button>' +
       '<button class="wb-btn" id="mNo2">Cancel</button></div></div>',
-    { label: title },
+    { label: title, describedBy: 'wbText' },
   );
   m.classList.add('wbm');
   $('#mNo', m).onclick = closeModal;

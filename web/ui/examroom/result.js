@@ -16,7 +16,7 @@ const POWER =
 function lietLine(e) {
   const r = e.result;
   return (
-    '<div class="rd-liet">' +
+    '<div class="rd-liet" id="rdLiet">' +
     (r.lietBlank ? 'Bỏ trống' : 'Trả lời sai') +
     ' câu điểm liệt (câu số ' +
     positionOf(e, r.lietId) +
@@ -33,7 +33,9 @@ export function resultDlg(e) {
   const kv = (label, value) => '<span>' + label + '</span><b>' + value + '</b>';
   const liet = r.lietWrong ? lietLine(e) : '';
   return (
-    '<div class="rd-wrap"><div class="rd" role="dialog" aria-modal="true" aria-labelledby="rdTitle">' +
+    '<div class="rd-wrap"><div class="rd" role="dialog" aria-modal="true" aria-labelledby="rdTitle" aria-describedby="rdCounts rdVerdict' +
+    (liet ? ' rdLiet' : '') +
+    '">' +
     '<div class="rd-t"><span id="rdTitle">Kết quả thi thí sinh</span><button class="wb-x rdClose" aria-label="Đóng">×</button></div>' +
     '<fieldset><legend>Thông tin thí sinh</legend><div class="rd-who"><div class="lg-photo">' +
     SILHOUETTE +
@@ -44,11 +46,11 @@ export function resultDlg(e) {
     kv('Đề thi:', esc(examLabel(e.n))) +
     kv('Thời gian làm:', fmtTime(r.used) + (r.timeout ? ' (hết giờ)' : '')) +
     '</div></div></fieldset>' +
-    '<fieldset><legend>Kết quả thi</legend><div class="rd-res"><div class="rd-kv2">' +
+    '<fieldset><legend>Kết quả thi</legend><div class="rd-res"><div class="rd-kv2" id="rdCounts">' +
     kv('SỐ CÂU TRẢ LỜI ĐÚNG:', c.score) +
     kv('SỐ CÂU TRẢ LỜI SAI:', c.wrong) +
     kv('SỐ CÂU CHƯA TRẢ LỜI:', c.unanswered) +
-    '</div><div class="rd-verdict">KẾT QUẢ: ' +
+    '</div><div class="rd-verdict" id="rdVerdict">KẾT QUẢ: ' +
     (r.pass ? '<b class="pass">ĐẠT</b>' : '<b class="fail">KHÔNG ĐẠT</b>') +
     '<small>Yêu cầu: đúng từ ' +
     e.pass +

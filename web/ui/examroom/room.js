@@ -16,7 +16,8 @@ import { classRow } from '../frame.js';
 import { href, pageOf } from '../routes.js';
 import { installClickGuard, screenChanged } from '../click-guard.js';
 import { st } from '../state.js';
-import { drawLogin } from './login.js';
+import { NOTICE_LOOK, drawLogin } from './login.js';
+import { failNotice, onRetry, scriptFailed } from '../load-fail.js';
 
 /** The exam session in memory, or null. */
 let session = null;
@@ -46,14 +47,50 @@ export function loadExamScreen() {
           focusScreen(st.app);
         }
       },
-      () => {
+      (err) => {
         // The next drawing asks again.
         screensLoad = null;
+        const w = waiting;
+        waiting = null;
+        if (w) screenFailed(w, (err && err.file) || 'pages/exam.js');
       },
     );
   }
   return screensLoad;
 }
+
+/** The exam asked for when the exam screen's code failed, which "Thử lại" starts again. */
+let failedExam = null;
+
+/**
+ * The exam screen's code did not load for drawing `w`: a new exam goes back to the login window
+ * (the session dropped, its clock would run unseen) with the notice; a past exam's review shows
+ * the notice in the page.
+ */
+function screenFailed(w, file) {
+  st.app.removeAttribute('aria-busy');
+  if (w.room !== room) {
+    st.app.innerHTML = failNotice('exam', scriptFailed('màn hình xem lại bài thi', file));
+    failedExam = { past: w.p };
+    focusScreen(st.app);
+    return;
+  }
+  const n = String(w.e.n);
+  if (session === w.e) session = null;
+  stopTimer();
+  failedExam = { n };
+  show('login');
+  drawLogin(n, login, room, failNotice('exam', scriptFailed('màn hình thi', file), NOTICE_LOOK));
+}
+
+// "Thử lại": the exam screen's code again, then the exam that was asked for.
+onRetry('exam', () => {
+  const f = failedExam;
+  failedExam = null;
+  if (!f) return;
+  if (f.past) viewPast(f.past);
+  else if (beginExam(f.n)) viewExam({ n: f.n });
+});
 
 /**
  * Draws session `e` on the exam screen; until its code is in, the reserved frame (the room's

@@ -6,6 +6,7 @@ import { S, progressOf } from '../../core/store.js';
 import { setQuestions } from '../../core/study-sets.js';
 import { passedCount, pct } from '../../core/figures.js';
 import { esc } from '../dom.js';
+import { dataNotice } from '../load-fail.js';
 import { planCard, wirePlanCard } from './home-plan.js';
 import { homeChanceCard } from './chance-cards.js';
 import { classRow, pickClass } from '../frame.js';
@@ -85,7 +86,7 @@ export function viewHome(redraw) {
   const tc = tipCounts();
 
   let h = '';
-  if (!Q.length) h += '<div class="notice">Chưa nạp dữ liệu câu hỏi.</div>';
+  if (!Q.length) h += dataNotice();
   h +=
     '<section class="card hero"><h1 class="hero-cls"><span class="muted small">Đang ôn hạng</span> ' +
     '<span class="big">' +

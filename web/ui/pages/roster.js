@@ -9,14 +9,15 @@ import { NO_DATA } from '../../core/forecast.js';
 import { dayText, rosterCsv } from '../../core/roster-csv.js';
 import { intake, pastedCodes } from '../../core/roster-intake.js';
 import { clearRoster, renameLearner, roster, saveRoster } from '../../core/roster-store.js';
-import { $, confirmBox, esc } from '../dom.js';
+import { $, confirmBox, esc, focusOn } from '../dom.js';
 import { saveFile } from '../download.js';
 import { correctOf } from '../import-flow.js';
 import { href } from '../routes.js';
 import { st } from '../state.js';
 
 /** What the page keeps between its redraws: the sort and the last intake's lines. */
-const view = { sort: 'name', asc: true, lines: [] };
+/** The table's sort, the lines of the last intake, and the pasted codes it refused (kept in the box). */
+const view = { sort: 'name', asc: true, lines: [], kept: '' };
 
 function localStore() {
   try {
@@ -137,19 +138,27 @@ function linesCard() {
     bad.length +
     '.</p>';
   if (bad.length) {
-    h += '<ul>';
+    h += '<ul id="roBad">';
     for (const x of bad) h += '<li><b>' + esc(x.label) + '</b>: ' + esc(x.error) + '</li>';
     h += '</ul>';
   }
   return h + '</div>';
 }
 
-/** Takes files and pasted codes in, then draws the page again with what happened. */
+/**
+ * Takes files and pasted codes in, then draws the page again with what happened, the focus on
+ * that list; the codes refused stay in the box, to be corrected.
+ */
 async function take(items) {
   const r = roster(localStore());
   view.lines = await intake(r, items, { all: Q, correct: correctOf, });
+  view.kept = items
+    .filter((it, k) => it.kind === 'code' && !view.lines[k].ok)
+    .map((it) => it.text)
+    .join('\n');
   saveRoster();
   viewRoster();
+  focusOn($('.ro-lines', st.app));
 }
 
 async function fileItems(files) {
@@ -210,11 +219,16 @@ function wire(r) {
       if (again) again.focus();
     };
   }
-  for (const inp of app.querySelectorAll('.ro-name')) {
+  const names = [...app.querySelectorAll('.ro-name')];
+  for (const inp of names) {
     inp.onchange = () => {
       if (!inp.value.trim()) return;
+      const at = names.indexOf(inp);
       renameLearner(Number(inp.dataset.i), inp.value);
       viewRoster();
+      // The name is now text: the focus goes to the learner without a name in its place, else to
+      // the table.
+      focusOn(app.querySelectorAll('.ro-name')[at] || $('.ro-tbl', app));
     };
   }
   const csv = $('#roCsv', app);
@@ -243,7 +257,12 @@ export function viewRoster() {
     '<div class="ro-drop" id="roDrop"><span>Kéo thả các tệp tiến độ vào đây, hoặc</span> <button class="btn" id="roPick">Chọn tệp</button>' +
     '<input type="file" id="roFile" accept=".json,application/json" multiple hidden></div>' +
     '<label class="small" for="roCodes">Mã chuyển tiến độ (mỗi dòng một mã hoặc một địa chỉ nhập mã)</label>' +
-    '<textarea id="roCodes" class="ho-code" rows="3"></textarea>' +
+    '<textarea id="roCodes" class="ho-code" rows="3"' +
+    (view.kept ? ' aria-invalid="true" aria-describedby="roKept roBad"' : '') +
+    '>' +
+    esc(view.kept) +
+    '</textarea>' +
+    (view.kept ? '<p class="small ro-kept" id="roKept">Các mã chưa nhận được vẫn ở trong ô để sửa lại.</p>' : '') +
     '<div class="row"><button class="btn pri" id="roAddCodes">Thêm mã</button></div></section>' +
     linesCard() +
     tableCard(r) +

@@ -28,7 +28,9 @@ export function renderQuestion(q, { sel, reveal, lock, cls: ck } = {}) {
     (isLiet(q, c) ? '<span class="badge liet">Điểm liệt</span>' : '') +
     '<span class="spacer"></span><button class="star' +
     (saved ? ' on' : '') +
-    '" id="starBtn" title="Lưu câu này">★</button></div><div class="qtext">' +
+    '" id="starBtn" title="Lưu câu này" aria-label="Lưu câu này" aria-pressed="' +
+    saved +
+    '">★</button></div><div class="qtext">' +
     esc(q.text) +
     '</div>';
   if (q.img) {
