@@ -11,8 +11,9 @@
 // set, …), or `Object.assign`/`defineProperty`/`Reflect.set`/… on the store or on anything reached
 // through it: through an imported name under any alias, a namespace import, a re-export, a local
 // alias (`const s = S`, `const { ans } = S`, a loop or callback variable over its entries), a copy
-// that still holds its parts (`{ ...S }`, `S.saved.slice()`), or a function that returns one.
-// Stores handed to a function as an argument are not followed into it.
+// that still holds its parts (`{ ...S }`, `S.saved.slice()`), a function that returns one, or a
+// function of the tree that is handed one and writes it (the write is the caller's). A value is
+// followed by where it may flow, not by when: a name that may once hold a store counts as one.
 //   node tools/modgraph.mjs [web-folder]      prints the report; exits 1 when a rule is broken
 // Used by tests/web/modgraph.test.mjs.
 import fs from 'node:fs';
@@ -54,7 +55,10 @@ const COPY_METHODS = new Set(['filter', 'slice', 'concat', 'flat', 'toSorted', '
 // Methods calling a function with the entries of their array: the parameters that get them.
 const ENTRY_CALLBACKS = {
   ...Object.fromEntries(
-    ['forEach', 'map', 'flatMap', 'filter', 'some', 'every', 'find', 'findIndex', 'findLast', 'findLastIndex'].map((m) => [m, [0]]),
+    ['forEach', 'map', 'flatMap', 'filter', 'some', 'every', 'find', 'findIndex', 'findLast', 'findLastIndex'].map((m) => [
+      m,
+      [0],
+    ]),
   ),
   reduce: [1],
   reduceRight: [1],
@@ -69,7 +73,9 @@ const FOLLOWED_GLOBALS = new Set(['location', 'history', 'document', 'Object', '
 //   store:X     the store X or a value inside it
 //   holder:T    a new object or array whose entries are T (`{ ...S }`, `[S]`, `Object.values(S.ans)`)
 //   ns:M        the namespace object of module M
+//   fn:K        the function K (its module and place)
 //   fnret:T     a function that returns T
+//   param:K:i   parameter i of function K, or a value inside it (which calls may hand a store)
 //   global, location, history, document, Object, Reflect, Array, Proxy   those globals
 //   mutfn       a function that changes its first argument (`Object.assign`, `Reflect.set`, …)
 //   retfirst    a function that returns its first argument (`Object.assign`, …)
@@ -77,7 +83,7 @@ const FOLLOWED_GLOBALS = new Set(['location', 'history', 'document', 'Object', '
 //   reflectApply   `Reflect.apply`
 const holderOf = (tags) =>
   new Set([...tags].filter((t) => !t.startsWith('fnret:')).map((t) => (t.startsWith('holder:') ? t : 'holder:' + t)));
-const isData = (t) => t.startsWith('store:') || t.startsWith('holder:');
+const isData = (t) => t.startsWith('store:') || t.startsWith('holder:') || t.startsWith('param:');
 
 class Scope {
   constructor(parent, isFunction) {
@@ -268,7 +274,8 @@ function readModule(n, text) {
     if (t && t.whole) lazy.push(t.text);
   });
   const returns = new Map();
-  return { name: n, text, ast, scopes, root, imports, lazy, named, localExports, reexports, stars, defaultTags: new Set(), returns };
+  const defaultTags = new Set();
+  return { name: n, text, ast, scopes, root, imports, lazy, named, localExports, reexports, stars, defaultTags, returns };
 }
 
 /**
@@ -325,7 +332,7 @@ function analyse(mods) {
     const out = new Set();
     const add = (t) => out.add(t);
     for (const t of tags) {
-      if (t.startsWith('store:')) add(t);
+      if (t.startsWith('store:') || t.startsWith('param:')) add(t);
       else if (t.startsWith('holder:')) add(t.slice(7));
       else if (t.startsWith('ns:')) {
         for (const k of key === null ? exportNames(t.slice(3)) : [key]) for (const x of exportTags(t.slice(3), k)) add(x);
@@ -346,9 +353,15 @@ function analyse(mods) {
     return out;
   }
 
-  /** A function as a value: what it returns. */
+  /** A function as a value: itself, and what it returns. */
+  const functionKey = (mod, fn) => mod.name + ':' + fn.start;
   const functionTags = (mod, fn) =>
-    new Set([...(mod.returns.get(fn) || [])].filter((t) => !t.startsWith('fnret:')).map((t) => 'fnret:' + t));
+    new Set([
+      'fn:' + functionKey(mod, fn),
+      ...[...(mod.returns.get(fn) || [])].filter((t) => !t.startsWith('fnret:') && !t.startsWith('fn:')).map((t) => 'fnret:' + t),
+    ]);
+  // The parameters ("K:i") that their function writes to.
+  const writtenParams = new Set();
 
   const unwrap = (n) => (n.type === 'ChainExpression' || n.type === 'ParenthesizedExpression' ? unwrap(n.expression) : n);
 
@@ -386,7 +399,9 @@ function analyse(mods) {
         );
       case 'ArrayExpression':
         return holderOf(
-          union(...node.elements.filter(Boolean).map((e) => (e.type === 'SpreadElement' ? memberOf(of(e.argument), null) : of(e)))),
+          union(
+            ...node.elements.filter(Boolean).map((e) => (e.type === 'SpreadElement' ? memberOf(of(e.argument), null) : of(e))),
+          ),
         );
       case 'FunctionExpression':
       case 'ArrowFunctionExpression':
@@ -412,7 +427,14 @@ function analyse(mods) {
         const fn = of(callee);
         if (fn.has('retfirst')) for (const t of arg0) out.add(t);
         if (fn.has('entries')) for (const t of holderOf(memberOf(new Set([...arg0].filter(isData)), null))) out.add(t);
-        for (const t of fn) if (t.startsWith('fnret:')) out.add(t.slice(6));
+        for (const t of fn) {
+          if (!t.startsWith('fnret:')) continue;
+          // A function that returns (a part of) its parameter returns that of the argument.
+          const m = /^fnret:(holder:)?param:(.*):(\d+)$/.exec(t);
+          const a = m && fn.has('fn:' + m[2]) && node.arguments[Number(m[3])];
+          if (a && a.type !== 'SpreadElement') for (const x of m[1] ? holderOf(of(a)) : of(a)) out.add(x);
+          else if (!m) out.add(t.slice(6));
+        }
         return out;
       }
       default:
@@ -455,10 +477,14 @@ function analyse(mods) {
         bind(mod, p.left, new Set([...tags, ...tagsOf(mod, p.right, scope)]), scope);
         break;
       case 'MemberExpression': {
-        // `o.x = S`: the object `o` now holds the store.
+        // `o.x = S`: the object `o` now holds the store (a store itself or a part of one is not
+        // followed so: that would make the value written a part of every field).
         const root = unwrap(p.object);
         const held = [...tags].filter(isData);
-        if (root.type === 'Identifier' && held.length) bind(mod, root, holderOf(held), scope);
+        const rootTags = root.type === 'Identifier' ? tagsOf(mod, root, scope) : null;
+        if (rootTags && held.length && ![...rootTags].some((t) => isData(t) && !t.startsWith('holder:'))) {
+          bind(mod, root, holderOf(held), scope);
+        }
         break;
       }
     }
@@ -480,7 +506,9 @@ function analyse(mods) {
       if (isFunctionNode(node)) {
         enclosing(node);
         fnStack.push(node);
-        for (const p of node.params) bind(mod, p, new Set(), scope);
+        node.params.forEach((p, i) => {
+          if (p.type !== 'RestElement') bind(mod, p, new Set(['param:' + functionKey(mod, node) + ':' + i]), scope);
+        });
         if (node.type === 'ArrowFunctionExpression' && node.expression) returned(node, tagsOf(mod, node.body, scope));
         if (node.id && node.type === 'FunctionDeclaration') {
           const b = scope.parent.lookup(node.id.name);
@@ -537,32 +565,16 @@ function analyse(mods) {
     const b = local && mod.root.lookup(local);
     if (b) b.tags.add('store:' + store);
   }
-  for (let round = 0; round < 50; round++) {
-    changed = false;
-    for (const mod of mods.values()) follow(mod);
-    if (!changed) break;
-  }
-
-  const storeWrites = [];
-  const navigation = [];
-  const addresses = [];
   const short = (mod, node) => mod.text.slice(node.start, node.end).replace(/\s+/g, ' ').slice(0, 100);
-  for (const mod of mods.values()) {
+
+  /**
+   * The writes, navigation and addresses of module `mod`: `on.write(node, tags, how)` for a write
+   * to what `tags` may be, `on.navigate(node, how, address)`, `on.address(node)`.
+   */
+  function scan(mod, on) {
     const n = mod.name;
-    const line = (node) => node.loc.start.line;
-    const written = (node, tags, how) => {
-      for (const t of tags) {
-        if (!t.startsWith('store:')) continue;
-        const store = t.slice(6);
-        if (STORES[store] !== n) storeWrites.push([n, line(node), store, how, short(mod, node)]);
-      }
-    };
-    const navigates = (node, how, address) => {
-      if (n !== ROUTER_MODULE && n !== ROUTES_MODULE) navigation.push([n, line(node), how, short(mod, node)]);
-      // A text handed over as the address is an address written here.
-      const t = address && textStart(unwrap(address));
-      if (t && n !== ROUTES_MODULE && !isAddress(unwrap(address))) addresses.push([n, line(node), short(mod, node)]);
-    };
+    const written = on.write;
+    const navigates = on.navigate;
     /** A write to target `p` (an assignment's left side, an update's argument). */
     const target = (node, p, scope, how, value) => {
       p = unwrap(p);
@@ -591,7 +603,7 @@ function analyse(mods) {
           if (n === ROUTES_MODULE || !isAddress(node)) break;
           if (parent && parent.type === 'BinaryExpression' && parent.left === node && isAddress(parent)) break;
           if (parent && /^(Import|Export\w+)Declaration$/.test(parent.type)) break;
-          addresses.push([n, line(node), short(mod, node)]);
+          on.address(node);
           break;
         case 'AssignmentExpression':
           if (node.operator === '=') target(node, node.left, scope, 'assignment', node.right);
@@ -616,6 +628,12 @@ function analyse(mods) {
           const arg = (i) => (args[i] && args[i].type !== 'SpreadElement' ? tagsOf(mod, args[i], scope) : new Set());
           const fn = tagsOf(mod, callee, scope);
           if (fn.has('mutfn')) written(node, arg(0), 'call ' + short(mod, callee));
+          for (const t of fn) {
+            if (!t.startsWith('fn:')) continue;
+            for (let i = 0; i < args.length; i++) {
+              if (writtenParams.has(t.slice(3) + ':' + i)) written(node, arg(i), 'passed to ' + short(mod, callee));
+            }
+          }
           if (fn.has('reflectApply') && args[0]) {
             const f = unwrap(args[0]);
             if (f.type === 'MemberExpression' && MUTATORS.has(keyOf(f))) written(node, arg(1), 'call ' + short(mod, f));
@@ -637,6 +655,52 @@ function analyse(mods) {
           break;
         }
       }
+    });
+  }
+
+  // Until nothing changes: what each binding may hold, and which parameters are written.
+  const quiet = { navigate() {}, address() {} };
+  const noteParams = {
+    ...quiet,
+    write(node, tags) {
+      for (const t of tags) {
+        const m = /^param:(.*:\d+)$/.exec(t);
+        if (m && !writtenParams.has(m[1])) {
+          writtenParams.add(m[1]);
+          changed = true;
+        }
+      }
+    },
+  };
+  for (let round = 0; round < 50; round++) {
+    changed = false;
+    for (const mod of mods.values()) follow(mod);
+    for (const mod of mods.values()) scan(mod, noteParams);
+    if (!changed) break;
+  }
+
+  const storeWrites = [];
+  const navigation = [];
+  const addresses = [];
+  for (const mod of mods.values()) {
+    const n = mod.name;
+    const line = (node) => node.loc.start.line;
+    scan(mod, {
+      write(node, tags, how) {
+        for (const t of tags) {
+          const store = t.startsWith('store:') && t.slice(6);
+          if (store && STORES[store] !== n) storeWrites.push([n, line(node), store, how, short(mod, node)]);
+        }
+      },
+      navigate(node, how, address) {
+        if (n !== ROUTER_MODULE && n !== ROUTES_MODULE) navigation.push([n, line(node), how, short(mod, node)]);
+        // A text handed over as the address is an address written here.
+        const t = address && textStart(unwrap(address));
+        if (t && n !== ROUTES_MODULE && !isAddress(unwrap(address))) addresses.push([n, line(node), short(mod, node)]);
+      },
+      address(node) {
+        addresses.push([n, line(node), short(mod, node)]);
+      },
     });
   }
   const order = (a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : a[1] - b[1]);
