@@ -586,7 +586,7 @@ function analyse(mods) {
         const obj = tagsOf(mod, p.object, scope);
         written(node, obj, how);
         if (obj.has('location')) navigates(node, 'location.' + (keyOf(p) ?? '[…]') + ' ' + how, value);
-        if (obj.has('global') && keyOf(p) === 'location') navigates(node, 'location ' + how, value);
+        if ((obj.has('global') || obj.has('document')) && keyOf(p) === 'location') navigates(node, 'location ' + how, value);
       } else if (p.type === 'ObjectPattern') {
         for (const q of p.properties) target(node, q.type === 'RestElement' ? q.argument : q.value, scope, how);
       } else if (p.type === 'ArrayPattern') {
