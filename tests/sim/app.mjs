@@ -7,15 +7,16 @@ import { predictor } from '../../web/core/forecast.js';
 import { pastSetName } from '../../web/core/past-exams.js';
 import { P, filePlanAnswers, initPlan, planToday, recordPlan, setExamDay } from '../../web/core/plan.js';
 import { finishExam, giveAnswer, startExam } from '../../web/core/session.js';
-import { S, fileExam, initStore, record } from '../../web/core/store.js';
+import { S, fileExam, initStore, record, setClass, setStructure } from '../../web/core/store.js';
 import { setQuestions } from '../../web/core/study-sets.js';
 import { memStorage } from '../web/helpers.mjs';
 
 /**
- * A fresh install on one device: empty storage, the clock at `start` (ms), ids from `random`.
- * `reopen()` loads the stores from that storage again, as a page opened anew does.
+ * A fresh install on one device, class key `k` and structure `mode` chosen: empty storage, the
+ * clock at `start` (ms), ids from `random`. `reopen()` loads the stores from that storage again,
+ * as a page opened anew does.
  */
-export function openApp(start, random) {
+export function openApp(start, random, { k, mode }) {
   const clock = () => clock.t;
   clock.t = start;
   const storage = memStorage();
@@ -28,6 +29,8 @@ export function openApp(start, random) {
     initPlan({ storage, now: clock });
   };
   reopen();
+  setClass(k);
+  setStructure(mode);
   return { clock, reopen };
 }
 

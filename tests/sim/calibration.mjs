@@ -1,6 +1,7 @@
 // Prints the calibration table of the predicted chance for each kind of simulated learner and for
 // all together, in Vietnam's time zone; exits 1 when a table fails the criteria (`make
-// calibration`). Arguments: --learners N (per kind), --seed TEXT, --kinds a,b.
+// calibration`). Arguments: --learners N (of each kind, in place of the kinds' own numbers),
+// --seed TEXT, --kinds a,b.
 import './zone.mjs';
 import { performance } from 'node:perf_hooks';
 import { KINDS } from './kinds.mjs';
@@ -15,9 +16,10 @@ const opt = (name, dflt) => {
 
 const started = performance.now();
 const kinds = opt('kinds', Object.keys(KINDS).join(',')).split(',');
-const learners = Number(opt('learners', 300));
+const learners = opt('learners') === undefined ? undefined : Number(opt('learners'));
 const { rows, source } = await simulateAll({ kinds, learners, seed: opt('seed', 'calibration') });
-console.log(`Calibration of the chance of passing: ${learners} learners of each kind, ${source}`);
+const counts = kinds.map((k) => `${learners ?? KINDS[k].learners} ${k}`).join(', ');
+console.log(`Calibration of the chance of passing: learners ${counts}; ${source}`);
 console.log(
   `Criteria in each tenth of ${MIN_COUNT}+ exams: prediction within ${MAX_GAP * 100} points of the true chance, ` +
     `pass rate within ${MAX_SE} s.e. of it; Brier below the constant's.`,

@@ -1,7 +1,8 @@
-// The kinds of simulated learners: the hidden traits of their memory (see hidden-memory.mjs) and
-// how they use the app, day by day. `run(L)` drives one learner through the handle of
-// simulate.mjs: L.r (random), L.day(d) (an evening of day d), L.study(list, max), L.set(name),
-// L.lastExamSet(), L.exam(n), L.examDate(d).
+// The kinds of simulated learners: the hidden traits of their memory (see hidden-memory.mjs), how
+// they use the app day by day, and how many of them a run takes (more of the kinds whose exams
+// are quick to simulate or fall seldom outside the lowest tenth). `run(L)` drives one learner
+// through the handle of simulate.mjs: L.r (random), L.day(d) (an evening of day d),
+// L.study(list, max), L.set(name), L.lastExamSet(), L.exam(n), L.examDate(d).
 
 const int = (r, a, b) => a + Math.floor(r() * (b - a + 1));
 const uni = (r, a, b) => a + r() * (b - a);
@@ -22,9 +23,15 @@ function ordinary(r, normal) {
 }
 
 /**
+ * The chance of a mock exam on day `d` of `days` for a learner who takes one on a share `p` of
+ * the days once well under way: few in the first weeks, more as the exam comes near.
+ */
+const examToday = (p, d, days) => (days - d <= 7 ? Math.max(0.5, p) : p * Math.min(1, (2 * d) / days));
+
+/**
  * Study by the plan: on most days today's set (cut at what the learner has patience for), the
- * questions missed in it once more on some days, a mock exam now and then and more often in the
- * last week; a last mock on the final day.
+ * questions missed in it once more on some days, now and then a mock exam; a last mock on the
+ * final day.
  */
 function planDays(L, days, { pStudy, pExam, cap, redo }) {
   const { r } = L;
@@ -33,13 +40,13 @@ function planDays(L, days, { pStudy, pExam, cap, redo }) {
     L.day(d);
     const missed = L.study(L.set('today'), cap);
     if (r() < redo) L.study(missed, cap);
-    const last = d === days - 1;
-    if (last || r() < (days - d <= 7 ? Math.max(0.5, pExam) : pExam)) L.exam(examNo(r));
+    if (d === days - 1 || r() < examToday(pExam, d, days)) L.exam(examNo(r));
   }
 }
 
 export const KINDS = {
   steady: {
+    learners: 300,
     label: 'đều đặn theo kế hoạch',
     traits: ordinary,
     run(L) {
@@ -51,6 +58,7 @@ export const KINDS = {
   },
 
   crammer: {
+    learners: 600,
     label: 'học dồn một hai chương',
     traits: ordinary,
     run(L) {
@@ -80,12 +88,13 @@ export const KINDS = {
         at = (at + part.length) % list.length;
         const missed = L.study(part, cap);
         if (r() < 0.5) L.study(missed, cap);
-        if (d === days - 1 || r() < pExam) L.exam(examNo(r));
+        if (d === days - 1 || r() < examToday(pExam, d, days)) L.exam(examNo(r));
       }
     },
   },
 
   guesser: {
+    learners: 300,
     label: 'đoán nhiều',
     traits: (r, normal) => ({
       prior: -1.1 + 0.5 * normal(),
@@ -105,13 +114,14 @@ export const KINDS = {
         const fresh = L.set('new');
         const list = r() < 0.5 ? L.set('today') : fresh.length ? fresh : L.set('wrong');
         L.study(list, int(r, 30, 150));
-        const exams = d === days - 1 ? 1 : r() < 0.6 ? int(r, 1, 3) : 0;
+        const exams = d === days - 1 ? 1 : r() < examToday(0.6, d, days) ? int(r, 1, 2) : 0;
         for (let i = 0; i < exams; i++) L.exam(examNo(r));
       }
     },
   },
 
   'long-break': {
+    learners: 400,
     label: 'nghỉ dài trước khi thi',
     traits: ordinary,
     run(L) {
@@ -132,6 +142,7 @@ export const KINDS = {
   },
 
   forgetful: {
+    learners: 300,
     label: 'hay quên, học chậm',
     traits: (r, normal) => ({
       prior: -1.3 + 0.5 * normal(),
@@ -149,6 +160,7 @@ export const KINDS = {
   },
 
   'mock-exams': {
+    learners: 300,
     label: 'chỉ thi thử rồi xem câu sai',
     traits: ordinary,
     run(L) {
@@ -159,7 +171,7 @@ export const KINDS = {
         L.day(d);
         // The questions still wrong, then mock exams, each followed by its wrong ones.
         if (r() < 0.5) L.study(L.set('wrong'), int(r, 30, 100));
-        const exams = int(r, 1, 3);
+        const exams = int(r, 1, 2);
         for (let i = 0; i < exams; i++) {
           L.exam('r');
           L.study(L.set(L.lastExamSet()), 100);

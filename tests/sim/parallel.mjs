@@ -19,12 +19,16 @@ function inWorker(job) {
   });
 }
 
-/** As `simulate`, in worker threads; resolves to { rows, source }. */
-export async function simulateAll({ kinds = Object.keys(KINDS), learners = 300, seed = 'calibration' } = {}) {
+/**
+ * As `simulate`, in worker threads, `learners` of each kind (default: the kind's own number);
+ * resolves to { rows, source }.
+ */
+export async function simulateAll({ kinds = Object.keys(KINDS), learners, seed = 'calibration' } = {}) {
   const jobs = [];
   for (const kind of kinds) {
-    for (let from = 0; from < learners; from += SHARE) {
-      jobs.push({ kinds: [kind], from, learners: Math.min(learners, from + SHARE), seed });
+    const count = learners ?? KINDS[kind].learners;
+    for (let from = 0; from < count; from += SHARE) {
+      jobs.push({ kinds: [kind], from, learners: Math.min(count, from + SHARE), seed });
     }
   }
   const out = new Array(jobs.length);

@@ -58,17 +58,19 @@ function runLearner(kind, r, qs, rows) {
   // A first day somewhere in 2026; days count from it, in local time.
   const first = new Date(2026, 0, 1 + Math.floor(r() * 330));
   const midnight = (d) => new Date(first.getFullYear(), first.getMonth(), first.getDate() + d).getTime();
-  const { clock, reopen } = openApp(midnight(0) + 19 * HOUR_MS, r);
+  const { clock, reopen } = openApp(midnight(0) + 19 * HOUR_MS, r, { k, mode });
   // Seconds an answer takes: reading and thinking, or a quick click.
   const pace = () => 1000 * (K.quick ? 2 + 4 * r() : 6 + 30 * r() * r());
   const wrongOf = (q) => {
     const w = 1 + Math.floor(r() * (q.answers.length - 1));
     return w >= q.correct ? w + 1 : w;
   };
+  let today = 0;
   const L = {
     r,
     /** Day `d`'s study time, the app opened anew: mostly the evening, now and then at lunch. */
     day(d) {
+      today = d;
       const hour = r() < 0.85 ? 19 + 3.5 * r() : 11.5 + 1.5 * r();
       clock.t = Math.max(clock.t + 60000, midnight(d) + Math.floor(hour * HOUR_MS));
       reopen();
@@ -103,7 +105,8 @@ function runLearner(kind, r, qs, rows) {
         pace,
       });
       clock.t += 60000;
-      if (out.pred !== null) rows.push({ kind, cls: k, mode, n, answered, pred: out.pred, truth, pass: out.pass });
+      if (out.pred === null) return;
+      rows.push({ kind, cls: k, mode, n, day: today, answered, pred: out.pred, truth, pass: out.pass });
     },
   };
   K.run(L);
@@ -117,8 +120,8 @@ function difficulties(seed) {
 
 /**
  * Runs learners `from` … `learners` − 1 of each of `kinds` with seed `seed`; returns { rows,
- * source }: one row per mock exam with a prediction ({ kind, cls, mode, n, answered, pred, truth,
- * pass }) and the bank the run used.
+ * source }: one row per mock exam with a prediction ({ kind, cls, mode, n, day, answered, pred,
+ * truth, pass }; `day` counts from the learner's first) and the bank the run used.
  */
 export function simulate({ kinds = Object.keys(KINDS), from = 0, learners = 300, seed = 'calibration' } = {}) {
   checkZone();
