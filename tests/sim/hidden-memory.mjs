@@ -1,8 +1,9 @@
 // The simulated learner's hidden memory, known to the simulation only: per question a trace that
 // is either held or not, whose chance of being retrieved halves every `h` days (an exponential
-// curve) and whose half-life grows after each successful retrieval by more the longer the gap
-// was. Common-sense knowledge of a question is a floor that never fades. A learner answers from
-// memory when attentive, and otherwise (or when memory fails) guesses among the options.
+// curve) and whose half-life grows after each successful retrieval, by more the longer the gap
+// was; a retrieval that fails loses the trace, and seeing the right answer may lay a new one.
+// Common-sense knowledge of a question is a floor that never fades. A learner answers from memory
+// when attentive, and otherwise (or when memory fails) guesses among the options.
 
 const DAY_MS = 86400000;
 const sigmoid = (x) => 1 / (1 + Math.exp(-x));
@@ -14,8 +15,8 @@ const sigmoid = (x) => 1 / (1 + Math.exp(-x));
  *   learn      the chance of taking a question in from one look at its right answer is
  *              sigmoid(learn − difficulty)
  *   halfLife   days of a new trace's half-life at difficulty 0 (shorter for harder questions)
- *   growth     the half-life gained by a retrieval at a trace's end, in half-lives: after a gap
- *              where the trace was retrieved with chance p, growth × √(1 − p)
+ *   growth     a retrieval multiplies the half-life by 1 + growth × √(1 − p), p the trace's
+ *              chance of retrieval at that moment: little on the same day, more after a gap
  *   attention  the share of answers given from memory rather than by a blind guess
  */
 export function hiddenLearner(qs, traits, random) {
@@ -80,7 +81,7 @@ export function hiddenLearner(qs, traits, random) {
     return known || lucky;
   }
 
-  return { recall, chance, answer, options: (id) => q.get(id).options };
+  return { recall, chance, answer };
 }
 
 /** The questions' hidden difficulties: a chapter's offset plus a spread per question. */

@@ -92,7 +92,9 @@ function runLearner(kind, r, qs, rows) {
       const t = new Date(midnight(d));
       examDay(t.getFullYear() + '-' + two(t.getMonth() + 1) + '-' + two(t.getDate()));
     },
+    /** A mock exam: the true chance at its start, then the exam as the exam room runs it. */
     exam(n) {
+      // Memory is taken as at the start for every answer: the exam's minutes change it by little.
       const t0 = clock.t;
       const truth = passChance(c, mode, n, (id) => hidden.chance(id, t0));
       const answered = answeredCount(c);
@@ -105,6 +107,7 @@ function runLearner(kind, r, qs, rows) {
         pace,
       });
       clock.t += 60000;
+      // Below the answered questions a chance takes, none is shown and none is counted.
       if (out.pred === null) return;
       rows.push({ kind, cls: k, mode, n, day: today, answered, pred: out.pred, truth, pass: out.pass });
     },
