@@ -1,6 +1,7 @@
 # The test suites, each listed in tests/run-suites.sh.
 #   make test    every suite (the launcher builds, the browser and robustness suites too)
 #   make unit    the quick loop: the tools' and the launcher's unit tests and the web core
+#   make calibration  the table of the predicted chance against simulated learners of each kind
 # The suites build launcher variants with a make of their own: it gets no job server from this
 # one (node passes none on), so MAKEFLAGS starts empty; the settings are in the environment.
 test: site native windows deb tools-tests launcher-unit
@@ -9,4 +10,8 @@ test: site native windows deb tools-tests launcher-unit
 unit: tools-tests launcher-unit
 	@MAKEFLAGS= bash tests/run-suites.sh unit
 
-.PHONY: unit tools-tests
+# The simulation reads the number of options per question from the data file of the site.
+calibration: site
+	@node tests/sim/calibration.mjs
+
+.PHONY: unit tools-tests calibration

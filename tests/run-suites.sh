@@ -19,6 +19,7 @@ UNIT=(
 REST=(
   "launcher|tests/launcher|$NODE_TEST --test-concurrency=1 tests/launcher/"
   "browser|tests/browser|$NODE_TEST --test-concurrency=1 tests/browser/"
+  "sim|tests/sim|$NODE_TEST tests/sim/"
   "robust|tests/robust|$NODE_TEST --test-concurrency=1 tests/robust/"
   "deb|tests/deb|$NODE_TEST --test-concurrency=1 tests/deb/"
   "hosting|tests/hosting|$NODE_TEST --test-concurrency=1 tests/hosting/"
