@@ -121,9 +121,14 @@ test('the reset empties progress and keeps the learner\'s choices', async () => 
     await page.textContent('#modal h3'),
     'Xóa toàn bộ kết quả ôn tập, câu đã lưu và lịch sử thi trên thiết bị này?',
   );
+  assert.equal(
+    await page.textContent('#modal p'),
+    'Thiết bị này bắt đầu lại như một thiết bị mới. Gộp tiến độ của thiết bị khác (từ tệp hoặc mã) sẽ mang lại những gì thiết bị đó còn giữ, kể cả tiến độ cũ của thiết bị này mà nó đã nhận.',
+  );
   assert.equal(await page.textContent('#mYes'), 'Xóa');
   await page.click('#mNo');
-  assert.deepEqual((await T.stored(page)).saved, [5, 6], '"Hủy" changes nothing');
+  const before = await T.stored(page);
+  assert.deepEqual(before.saved, [5, 6], '"Hủy" changes nothing');
 
   await page.click('#reset');
   await page.click('#mYes');
@@ -150,6 +155,8 @@ test('the reset empties progress and keeps the learner\'s choices', async () => 
     exams: {},
     history: [],
   });
+  assert.match(kept.dev, /^[\w-]{8}$/);
+  assert.notEqual(kept.dev, before.dev, 'a new device from now on');
   await page.reload();
   await page.waitForSelector('.stat');
   assert.equal(await page.textContent('h1'), 'Thống kê hạng C');

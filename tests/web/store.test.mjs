@@ -14,8 +14,12 @@ import {
   save,
   setShowExplain,
   showExplain,
+  takeProgress,
   toggleSaved,
 } from '../../web/core/store.js';
+import { mergeInto } from '../../web/core/merge.js';
+import { planDefaults } from '../../web/core/plan.js';
+import { checkObject, exportObject } from '../../web/core/transfer.js';
 import { clock, memStorage } from './helpers.mjs';
 
 /** Question records as the store sees them: an id and the right answer. */
@@ -103,17 +107,18 @@ test('broken records are cleaned on load, the rest kept; non-text login fields a
   assert.equal(S.ans[3].n, 1);
 });
 
-test('the device id: made once and saved, kept by a reload, a reset and another page', () => {
+test('the device id: made once and saved, kept by a reload and another page, made anew by a reset', () => {
   const st = memStorage({ [KEY]: '{"cls":"A"}' });
   const bytes = (b) => b.fill(255);
   const s = initStore({ storage: st, random: bytes });
   assert.equal(s.dev, '________');
   assert.equal(JSON.parse(st.data.get(KEY)).dev, '________', 'saved at once');
   const writes = st.writes;
-  assert.equal(initStore({ storage: st }).dev, '________');
+  assert.equal(initStore({ storage: st, random: (b) => b.fill(0) }).dev, '________');
   assert.equal(st.writes, writes, 'a known id is not saved again');
   resetProgress();
-  assert.equal(initStore({ storage: st }).dev, '________');
+  assert.equal(S.dev, 'AAAAAAAA');
+  assert.equal(initStore({ storage: st }).dev, 'AAAAAAAA');
   adoptStored(JSON.stringify({ dev: 'Zz-_09aB' }));
   assert.equal(S.dev, 'Zz-_09aB');
   adoptStored(JSON.stringify({ dev: 'bad' }));
@@ -121,6 +126,31 @@ test('the device id: made once and saved, kept by a reload, a reset and another 
   // A broken id is made anew; two new stores have two ids.
   for (const dev of ['short', 12, 'AAAAAAA*', null]) assert.match(load(JSON.stringify({ dev })).dev, DEV);
   assert.notEqual(load().dev, load().dev);
+});
+
+test('after a reset, new answers add to what a merge of another device\'s copy brings back', () => {
+  const T = Date.UTC(2026, 11, 21, 12);
+  const now = clock(T);
+  let seed = 0;
+  initStore({ storage: memStorage(), now, random: (b) => b.fill(++seed) });
+  const before = S.dev;
+  const q = { id: 7, correct: 2 };
+  for (const choice of [1, 2, 2, 3, 2]) {
+    now.t += 60000;
+    record(q, choice);
+  }
+  // The other device merged this one's progress earlier and still holds it.
+  const other = checkObject(exportObject(S, null, now.t));
+  resetProgress();
+  assert.notEqual(S.dev, before);
+  for (const choice of [2, 1]) {
+    now.t += 60000;
+    record(q, choice);
+  }
+  takeProgress(mergeInto({ ...S }, planDefaults(), other.progress, null).progress);
+  assert.deepEqual([S.ans[7].n, S.ans[7].w], [7, 3]);
+  assert.deepEqual(S.ans[7].by, { [before]: [5, 2], [S.dev]: [2, 1] });
+  assert.deepEqual([S.ans[7].last, S.ans[7].ok], [1, false], 'the newest answer, made after the reset');
 });
 
 test('record counts each answer under this device; other devices keep their counts', () => {

@@ -83,6 +83,7 @@ export let S = defaults();
 
 let storage = null;
 let clock = Date.now;
+let randomBytes;
 
 /**
  * Builds the store from stored `text`: the defaults with every usable stored field over them,
@@ -110,6 +111,7 @@ const load = (function load(text, random) {
  */
 export const initStore = (function initStore({ storage: st = null, now = Date.now, random } = {}) {
   clock = now;
+  randomBytes = random;
   let text;
   ({ storage, text } = openStored(st, KEY));
   const { s, madeDevice } = load(text, random);
@@ -261,8 +263,13 @@ export function fileExam({ entry, answers, key }) {
   save();
 }
 
-/** Clears answers, saved questions, exam results and history; keeps the learner's choices. */
+/**
+ * Clears answers, saved questions, exam results and history; keeps the learner's choices. The
+ * device starts anew under a new id: the attempts it counts from now on are counted apart from
+ * those under its old id, which other devices may still hold and a merge brings back.
+ */
 export function resetProgress() {
+  S.dev = newDevice(randomBytes);
   S.ans = {};
   S.saved = [];
   S.exams = {};

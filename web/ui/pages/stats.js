@@ -25,6 +25,10 @@ export { importCode } from '../import-flow.js';
 
 const HISTORY_ROWS = 30;
 
+/** What the reset means for progress that other devices hold. */
+export const RESET_NOTE =
+  'Thiết bị này bắt đầu lại như một thiết bị mới. Gộp tiến độ của thiết bị khác (từ tệp hoặc mã) sẽ mang lại những gì thiết bị đó còn giữ, kể cả tiến độ cũ của thiết bị này mà nó đã nhận.';
+
 /** Date and time `t` (milliseconds) as the Vietnamese locale writes it; '' for no date. */
 function fmtDate(t) {
   const d = new Date(t);
@@ -129,5 +133,6 @@ export function viewStats() {
         resetPlan();
         viewStats();
       },
+      RESET_NOTE,
     );
 }
