@@ -4,8 +4,10 @@ import { pagesSuite } from './pages-open.mjs';
 import { LIET } from '../web/fixture-bank.mjs';
 
 const T = pagesSuite();
+/** A time of stored answers and results: after the bank's day, before the tests' clocks. */
+const T1 = Date.UTC(2025, 6, 1, 12);
 
-const rec = (ok) => ({ n: 1, w: ok ? 0 : 1, last: 1, ok, t: 1 });
+const rec = (ok) => ({ n: 1, w: ok ? 0 : 1, last: 1, ok, t: T1 });
 const entry = (cls, pass, extra = {}) => ({
   cls,
   mode: 'now',
@@ -110,7 +112,7 @@ test('the reset empties progress and keeps the learner\'s choices', async () => 
     lastDe: '7',
     ans: { 1: rec(true), 2: rec(false) },
     saved: [5, 6],
-    exams: { 'C|y27|7': { score: 60, total: 70, pass: false, t: 1 } },
+    exams: { 'C|y27|7': { score: 60, total: 70, pass: false, t: T1 } },
     history: [entry('C', true)],
   };
   const o = await T.open('#/stats', store);

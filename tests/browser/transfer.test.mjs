@@ -258,6 +258,71 @@ test('a bad file changes nothing and says what is wrong', async () => {
   });
 });
 
+test('values that cannot be are left out of an import, the preview says how many and why', async () => {
+  const f = {
+    app: 'vexaro',
+    format: 2,
+    exported: new Date(T).toISOString(),
+    progress: {
+      ...learnerA(),
+      dev: DEV_O,
+      ans: { 5: rec(1, false), 6: rec(1e308, false), 7: rec(2, true, 8.64e15), 8: rec(1, true, 1000) },
+      history: [entry('r', 1e308), entry('4', T)],
+    },
+    plan: { v: 1, exam: '9999-12-31', q: { 5: { b: 1, l: '2026-12-20', u: '2026-12-20' }, 9: { b: 2, l: '9999-12-31', u: '' } } },
+  };
+  const file = path.join(TMP, 'absurd.json');
+  fs.writeFileSync(file, JSON.stringify(f));
+  await withPage(open('#/stats', null), async ({ page }) => {
+    await chooseFile(page, file);
+    assert.deepEqual((await previewRows(page)).slice(0, 5), [
+      ['Câu đã trả lời', '1'],
+      ['Câu đã lưu', '2'],
+      ['Kết quả đề cố định', '1'],
+      ['Lịch sử thi', '1 lần'],
+      ['Kế hoạch ôn tập', '1 câu'],
+    ]);
+    assert.equal(
+      await page.locator('#impDrop').innerText(),
+      'Bỏ qua 6 mục có giá trị không thể có: 1 vì thời điểm trước 07/5/2025, ngày của bộ câu hỏi; 2 vì thời điểm muộn hơn đồng hồ của thiết bị này quá một ngày; 1 vì số lần trả lời hoặc số câu của bài thi lớn quá mức có thể có; 2 vì ngày trong kế hoạch ôn tập nằm ngoài khoảng kế hoạch có thể giữ.',
+    );
+    await page.click('#impMerge');
+    await page.waitForSelector('.imp-msg');
+    const { s, plan } = await storedAll(page);
+    assert.deepEqual(Object.keys(s.ans), ['5']);
+    assert.deepEqual(s.history.map((h) => h.n), ['4']);
+    assert.deepEqual([plan.exam, Object.keys(plan.q)], ['', ['5']]);
+    // A code of what was taken in is made at once.
+    await page.click('#mNo');
+    await page.click('#trCode');
+    await page.waitForSelector('#hoCode');
+  });
+});
+
+test('a code that cannot be made says so, never leaves the dialog waiting', async () => {
+  // The packing step fails, as it would on data it cannot hold.
+  const failing = {
+    setup: (ctx) =>
+      ctx.addInitScript(() => {
+        globalThis.CompressionStream = class {
+          constructor() {
+            throw new Error('packing fails');
+          }
+        };
+      }),
+  };
+  await withPage(open('#/stats', learnerA(), planA(), failing), async ({ page }) => {
+    await page.click('#trCode');
+    await page.waitForFunction(() => !/Đang tạo mã/.test(document.getElementById('hoWait').textContent));
+    assert.equal(
+      await page.locator('#hoWait').innerText(),
+      'Không tạo được mã. Hãy dùng "Xuất tiến độ" để chuyển bằng tệp.',
+    );
+    await page.click('#mNo');
+    assert.equal(await page.locator('#modal').isVisible(), false);
+  });
+});
+
 /** The QR module matrix the library makes of `text`. */
 function matrixOf(text) {
   const q = qrcode(0, 'L');

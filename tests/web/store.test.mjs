@@ -29,6 +29,8 @@ const DEFAULTS = { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: 
 const DEV = /^[A-Za-z0-9_-]{8}$/;
 const load = (text, now) =>
   initStore({ storage: memStorage(text === undefined ? {} : { [KEY]: text }), now });
+/** A time (ms) of a real answer: after the bank's day, before the tests' clocks. */
+const T0 = Date.UTC(2026, 0, 10, 13);
 /** The store without its device id. */
 const bare = ({ dev, ...rest }) => rest;
 
@@ -50,7 +52,7 @@ test('first start, bad text and non-objects give exactly the defaults', () => {
 
 test('shallow merge: stored fields replace defaults whole; extras are carried', () => {
   assert.deepEqual(bare(load('{"cls":"A"}')), { ...DEFAULTS, cls: 'A' });
-  const ans = { 5: { n: 2, w: 1, last: 1, ok: true, t: 9000 } };
+  const ans = { 5: { n: 2, w: 1, last: 1, ok: true, t: T0 } };
   const s = load(JSON.stringify({ ans, sbd: '000123', name: 'Lê Văn A', lastDe: '7', other: [1] }));
   // A record of an earlier version counts as this device's.
   assert.deepEqual(s.ans, { 5: { ...ans[5], d: s.dev, by: { [s.dev]: [2, 1] } } });
@@ -74,8 +76,8 @@ test('mend: a field of the wrong type takes its default, the others are kept', (
 });
 
 test('broken records are cleaned on load, the rest kept; non-text login fields are dropped', () => {
-  const rec = (extra = {}) => ({ n: 2, w: 1, last: 2, ok: true, t: 5, ...extra });
-  const res = (extra = {}) => ({ score: 25, total: 30, pass: false, t: 7, ...extra });
+  const rec = (extra = {}) => ({ n: 2, w: 1, last: 2, ok: true, t: T0 + 5000, ...extra });
+  const res = (extra = {}) => ({ score: 25, total: 30, pass: false, t: T0 + 7000, ...extra });
   const entry = (t, extra = {}) => ({ cls: 'B', mode: 'now', n: 'r', score: 28, total: 30, pass: true, lietWrong: false, t, ...extra });
   // [field, stored value, what is kept]
   const cases = [
@@ -88,9 +90,9 @@ test('broken records are cleaned on load, the rest kept; non-text login fields a
     ['saved', [3, 0, 3, 601, '4', 2.5, null, 9, 3], [3, 9], 'not bank ids, repeats'],
     ['exams', { 'B|now|1': res(), 'B|now|2': null, 'B|now|3': res({ score: 31 }), 'B|now|4': res({ score: -1 }), B5: res() },
       ['B|now|1'], 'impossible scores, a key that is none'],
-    ['history', [null, entry(9), 3, entry(8, { score: 31 }), entry(7, { total: -2 }), { cls: 'B', n: 'r' }], [9],
+    ['history', [null, entry(T0 + 9), 3, entry(T0 + 8, { score: 31 }), entry(T0 + 7, { total: -2 }), { cls: 'B', n: 'r' }], [T0 + 9],
       'impossible scores, entries that are none'],
-    ['history', Array.from({ length: 130 }, (_, k) => entry(1000 * (k + 1))), Array.from({ length: 100 }, (_, k) => 1000 * (130 - k)),
+    ['history', Array.from({ length: 130 }, (_, k) => entry(T0 + 1000 * (k + 1))), Array.from({ length: 100 }, (_, k) => T0 + 1000 * (130 - k)),
       'beyond its limit: the newest 100'],
   ];
   for (const [field, stored, kept, why = ''] of cases) {
@@ -154,12 +156,12 @@ test('after a reset, new answers add to what a merge of another device\'s copy b
 });
 
 test('record counts each answer under this device; other devices keep their counts', () => {
-  const st = memStorage({ [KEY]: JSON.stringify({ dev: 'PcDevice', ans: { 10: { n: 5, w: 2, last: 1, ok: false, t: 3, d: 'PhoneDev', by: { PhoneDev: [4, 2], PcDevice: [1, 0] } } } }) });
-  const now = clock(9000);
+  const st = memStorage({ [KEY]: JSON.stringify({ dev: 'PcDevice', ans: { 10: { n: 5, w: 2, last: 1, ok: false, t: T0 + 3000, d: 'PhoneDev', by: { PhoneDev: [4, 2], PcDevice: [1, 0] } } } }) });
+  const now = clock(T0 + 9000);
   initStore({ storage: st, now });
   assert.equal(record({ id: 10, correct: 3 }, 2), false);
   const { m, ...rest } = S.ans[10];
-  assert.deepEqual(rest, { n: 6, w: 3, last: 2, ok: false, t: 9000, d: 'PcDevice', by: { PcDevice: [2, 1], PhoneDev: [4, 2] } });
+  assert.deepEqual(rest, { n: 6, w: 3, last: 2, ok: false, t: T0 + 9000, d: 'PcDevice', by: { PcDevice: [2, 1], PhoneDev: [4, 2] } });
   assert.ok(isMemory(m), 'a memory state, from the record of an earlier version');
   assert.deepEqual(JSON.parse(st.data.get(KEY)).ans[10], S.ans[10]);
 });
@@ -313,8 +315,8 @@ test('adoptStored: two windows on one storage keep each other\'s answers', async
     fn();
     shared.writer = null;
   };
-  wa.initStore({ storage: shared, now: clock(1) });
-  wb.initStore({ storage: shared, now: clock(2) });
+  wa.initStore({ storage: shared, now: clock(T0 + 1000) });
+  wb.initStore({ storage: shared, now: clock(T0 + 2000) });
 
   act(wb, () => {
     wb.S.cls = 'DE';
@@ -342,7 +344,7 @@ test('adoptStored: two windows on one storage keep each other\'s answers', async
 
   // Only fields of the right type are taken over; adopting does not save.
   const writes = shared.writes;
-  const result = { score: 1, total: 30, pass: false, t: 1 };
+  const result = { score: 1, total: 30, pass: false, t: T0 };
   wb.adoptStored(JSON.stringify({ ans: 'x', saved: [1], exams: { 'B|now|1': result, k: { score: 1 } }, history: 5 }));
   assert.deepEqual(Object.keys(wb.S.ans).sort(), ['1', '2', '3']);
   assert.deepEqual([wb.S.saved, wb.S.exams, wb.S.history], [[1], { 'B|now|1': result }, []]);

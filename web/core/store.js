@@ -57,20 +57,21 @@ export const safeParse = (function safeParse(text) {
 const CLEAN = {
   ans: cleanAns,
   saved: cleanSaved,
-  exams: cleanExams,
-  history: cleanHistory,
+  exams: (v, dev, now, drops) => cleanExams(v, now, drops),
+  history: (v, dev, now, drops) => cleanHistory(v, now, drops),
 };
 
 /**
  * Brings one stored field into a shape the pages can read: the answer statistics (counted as
  * device `dev`'s where a record has no counts per device), saved questions, results map and
- * history keep only their sound entries. Returns undefined for a wrong type.
+ * history keep only their sound entries, and only values that can be on the clock `now`, those
+ * dropped counted in `drops`. Returns undefined for a wrong type.
  */
-const clean = (function clean(name, value, dev) {
+const clean = (function clean(name, value, dev, now, drops) {
   const ok = FIELD_OK[name];
   if (ok) {
     if (!ok(value)) return undefined;
-    return CLEAN[name] ? CLEAN[name](value, dev) : value;
+    return CLEAN[name] ? CLEAN[name](value, dev, now, drops) : value;
   }
   if (name === 'dev') return isDev(value) ? value : undefined;
   if (TEXT_EXTRAS.includes(name)) return isText(value) ? value : undefined;
@@ -87,21 +88,36 @@ let randomBytes;
 
 /**
  * Builds the store from stored `text`: the defaults with every usable stored field over them,
- * and the device id, made when there is none (`madeDevice`).
+ * and the device id, made when there is none (`madeDevice`). `lost`: the text was not taken in
+ * whole (no JSON object, a progress field of a wrong type, or values that cannot be).
  */
 const load = (function load(text, random) {
   const s = defaults();
-  const parsed = safeParse(text);
+  const raw = parseOrUndefined(text);
+  const parsed = isObj(raw) ? raw : {};
   const madeDevice = !isDev(parsed.dev);
   const dev = madeDevice ? newDevice(random) : parsed.dev;
+  const now = clock();
+  const drops = {};
+  let lost = typeof text === 'string' && !isObj(raw);
   for (const k of Object.keys(parsed)) {
     if (k === '__proto__') continue;
-    const v = clean(k, parsed[k], dev);
+    const v = clean(k, parsed[k], dev, now, drops);
     if (v !== undefined) s[k] = v;
+    else if (FIELD_OK[k]) lost = true;
   }
   s.dev = dev;
-  return { s, madeDevice };
+  return { s, madeDevice, lost: lost || Object.keys(drops).length > 0 };
 });
+
+/** The stored text parsed, or undefined when it is no JSON. */
+function parseOrUndefined(text) {
+  try {
+    return JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+}
 
 /**
  * Loads the store from `storage` (an object with getItem/setItem, or null when storage cannot
@@ -288,7 +304,7 @@ export function adoptStored(text) {
   if (isDev(parsed.dev)) S.dev = parsed.dev;
   for (const k of ['ans', 'saved', 'exams', 'history']) {
     if (!Object.prototype.hasOwnProperty.call(parsed, k)) continue;
-    const v = clean(k, parsed[k], S.dev);
+    const v = clean(k, parsed[k], S.dev, clock());
     if (v !== undefined) S[k] = v;
   }
 }
