@@ -18,7 +18,8 @@ import {
   toggleSaved,
 } from '../../web/core/store.js';
 import { mergeInto } from '../../web/core/merge.js';
-import { planDefaults } from '../../web/core/plan.js';
+import { PLAN_KEY, initPlan, planDefaults, setExamDay } from '../../web/core/plan.js';
+import { failureOf, onWriteState, writeState } from '../../web/core/storage.js';
 import { checkObject, exportObject } from '../../web/core/transfer.js';
 import { clock, memStorage } from './helpers.mjs';
 
@@ -354,4 +355,88 @@ test('adoptStored: two windows on one storage keep each other\'s answers', async
   // A reset in one window reaches the other.
   act(wa, () => wa.resetProgress());
   assert.deepEqual([wb.S.ans, wb.S.saved, wb.S.cls], [{}, [], 'DE']);
+});
+
+test('why a write fails: the quota, a quota with nothing stored, a refusal, anything else', () => {
+  const quota = new DOMException('full', 'QuotaExceededError');
+  const cases = [
+    [quota, 3, 'full'],
+    [quota, 0, 'private'],
+    [{ name: 'NS_ERROR_DOM_QUOTA_REACHED' }, 1, 'full'],
+    [{ code: 22 }, 1, 'full'],
+    [new DOMException('no', 'SecurityError'), 1, 'blocked'],
+    [new Error('x'), 0, 'other'],
+  ];
+  for (const [e, length, want] of cases) assert.equal(failureOf(e, { length }), want, `${e.name || e.code} with ${length} entries`);
+  assert.equal(failureOf(quota, {}), 'full', 'a storage without a length');
+});
+
+test('failing writes are told at once and while they last; the store goes on in memory, the stored text stays', () => {
+  const seen = [];
+  onWriteState((s) => seen.push(s));
+  const text = JSON.stringify({ dev: 'PcDevice', ans: { 1: { n: 1, w: 0, last: QS[1].correct, ok: true, t: T0 } } });
+  const st = memStorage({ [KEY]: text });
+  const setItem = st.setItem.bind(st);
+  let full = true;
+  st.setItem = (k, v) => {
+    if (full) throw new DOMException('full', 'QuotaExceededError');
+    setItem(k, v);
+  };
+  initStore({ storage: st, now: clock(T0 + 60000) });
+  assert.equal(writeState(), null, 'nothing written yet, nothing failed');
+  record(QS[2], QS[2].correct);
+  record(QS[3], QS[3].correct);
+  assert.deepEqual(writeState(), { why: 'full' });
+  assert.deepEqual(seen, [{ why: 'full' }], 'told once, at the first failure');
+  assert.deepEqual(Object.keys(S.ans), ['1', '2', '3'], 'the answers stay in the page');
+  assert.equal(st.data.get(KEY), text, 'the stored text is as it was');
+  full = false;
+  record(QS[4], QS[4].correct);
+  assert.equal(writeState(), null);
+  assert.deepEqual(seen, [{ why: 'full' }, null]);
+  assert.deepEqual(Object.keys(JSON.parse(st.data.get(KEY)).ans), ['1', '2', '3', '4'], 'the next write takes all');
+
+  // Storage that cannot be reached fails every save as refused.
+  initStore({ storage: null });
+  record(QS[1], 1);
+  assert.deepEqual(writeState(), { why: 'blocked' });
+  initStore({ storage: memStorage({}, { get: true }) });
+  record(QS[1], 1);
+  assert.deepEqual(writeState(), { why: 'blocked' });
+  initStore({ storage: memStorage() });
+  record(QS[1], 1);
+  assert.equal(writeState(), null);
+});
+
+test('stored text not taken in whole is kept under a key of its own before it is written over', () => {
+  const absurd = JSON.stringify({ dev: 'PcDevice', ans: { 1: { n: 1, w: 0, last: 1, ok: true, t: 8.64e15 } } });
+  // [stored text, what is kept under the store's key]
+  for (const text of ['not json', '{"cls":"A",', '[1,2]', '"B"', '{"ans":"x","cls":"C"}', absurd]) {
+    const st = memStorage({ [KEY]: text });
+    initStore({ storage: st, now: clock(T0) });
+    record(QS[1], 1);
+    assert.equal(st.data.get(KEY + '_unread'), text, text);
+    assert.equal(Object.keys(JSON.parse(st.data.get(KEY)).ans).length, 1, text);
+  }
+  // A second unreadable text does not take the place of the first one kept.
+  const st = memStorage({ [KEY]: 'second', [KEY + '_unread']: 'first' });
+  initStore({ storage: st, now: clock(T0) });
+  assert.deepEqual([st.data.get(KEY + '_unread'), st.data.get(KEY + '_unread_' + T0)], ['first', 'second']);
+  // Sound text is not copied.
+  const good = memStorage({ [KEY]: JSON.stringify({ dev: 'PcDevice', cls: 'A' }) });
+  initStore({ storage: good, now: clock(T0) });
+  record(QS[1], 1);
+  assert.deepEqual([...good.data.keys()], [KEY]);
+  // Where it cannot be kept, nothing is written over it.
+  const full = memStorage({ [KEY]: 'not json' }, { set: true });
+  initStore({ storage: full, now: clock(T0) });
+  record(QS[1], 1);
+  assert.equal(full.data.get(KEY), 'not json');
+  assert.ok(writeState());
+  assert.equal(S.ans[1].n, 1);
+  // The plan likewise.
+  const ps = memStorage({ [PLAN_KEY]: '{"v":1,"exam":"9999-12-31","q":{}}' });
+  initPlan({ storage: ps, now: clock(T0) });
+  setExamDay('2026-02-01');
+  assert.deepEqual([ps.data.get(PLAN_KEY + '_unread'), JSON.parse(ps.data.get(PLAN_KEY)).exam], ['{"v":1,"exam":"9999-12-31","q":{}}', '2026-02-01']);
 });

@@ -3,7 +3,7 @@
 // caller, as for the progress store.
 import { addDays, dayOf, examDayRange, isDay, stepEntry } from './plan-rules.js';
 import { isIdKey, noteDrop } from './records.js';
-import { hasStored, openStored, writeStored } from './storage.js';
+import { hasStored, keepAside, openStored, writeStored } from './storage.js';
 
 export const PLAN_KEY = 'vexaro_plan_v1';
 
@@ -96,13 +96,19 @@ let clock = Date.now;
 
 /**
  * Loads the plan from `storage` (getItem/setItem, or null). When reading fails the defaults stay
- * in memory and saves are skipped, so a plan that could not be read is never overwritten.
+ * in memory and saves are skipped, so a plan that could not be read is never overwritten; stored
+ * text that is no plan, or holds days the plan cannot hold, is kept aside first.
  */
 export const initPlan = (function initPlan({ storage: st = null, now = Date.now } = {}) {
   clock = now;
   let text;
   ({ storage, text } = openStored(st, PLAN_KEY));
-  P = cleanPlan(parse(text), planToday());
+  const v = parse(text);
+  const drops = {};
+  P = cleanPlan(v, planToday(), drops);
+  // Text not taken in whole is kept before a save writes over it; where it cannot be, nothing is written.
+  const lost = typeof text === 'string' && (!isObj(v) || Object.keys(drops).length > 0);
+  if (lost && storage && !keepAside(storage, PLAN_KEY, text, clock())) storage = null;
   return P;
 });
 

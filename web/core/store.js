@@ -15,7 +15,7 @@ import {
 import { nextMemory, seedMemory } from './memory.js';
 import { P } from './plan.js';
 import { dayNumber, dayOf } from './plan-rules.js';
-import { openStored, writeStored } from './storage.js';
+import { keepAside, openStored, writeStored } from './storage.js';
 
 export const KEY = 'vexaro_v1';
 
@@ -122,7 +122,7 @@ function parseOrUndefined(text) {
 /**
  * Loads the store from `storage` (an object with getItem/setItem, or null when storage cannot
  * be reached). When reading fails the defaults stay in memory and saves are skipped, so data that
- * could not be read is never overwritten. A new device id is saved at once, so that the answers
+ * could not be read is never overwritten; stored text not taken in whole is kept aside first. A new device id is saved at once, so that the answers
  * counted under it keep their device. `random` fills a byte array (default: the platform's).
  */
 export const initStore = (function initStore({ storage: st = null, now = Date.now, random } = {}) {
@@ -130,8 +130,11 @@ export const initStore = (function initStore({ storage: st = null, now = Date.no
   randomBytes = random;
   let text;
   ({ storage, text } = openStored(st, KEY));
-  const { s, madeDevice } = load(text, random);
+  const { s, madeDevice, lost } = load(text, random);
   S = s;
+  // What was not taken in is kept before the first save writes over it; where it cannot be
+  // kept, nothing is written.
+  if (lost && storage && !keepAside(storage, KEY, text, clock())) storage = null;
   if (madeDevice) save();
   return S;
 });

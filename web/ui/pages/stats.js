@@ -18,6 +18,7 @@ import { chapterCard, chartCard } from './stats-plan.js';
 import { statsChanceCard } from './chance-cards.js';
 import { qById } from '../class-sets.js';
 import { transferCard, wireTransfer } from './stats-transfer.js';
+import { savesFail } from '../save-alert.js';
 import { href } from '../routes.js';
 
 /** The import preview of a hand-over code, which the import address opens over this page. */
@@ -118,7 +119,9 @@ export function viewStats() {
     chapterCard(bank) +
     historyCard(hist) +
     transferCard() +
-    '<section class="card"><h2>Dữ liệu</h2><p class="muted small">Tiến độ được lưu ngay trên thiết bị này (trình duyệt). Giáo viên xem tiến độ của cả lớp ở trang <a href="' +
+    '<section class="card"><h2>Dữ liệu</h2><p class="muted small">' +
+    (savesFail() ? 'Tiến độ hiện không được lưu trên thiết bị này (xem thông báo ở đầu trang).' : 'Tiến độ được lưu ngay trên thiết bị này (trình duyệt).') +
+    ' Giáo viên xem tiến độ của cả lớp ở trang <a href="' +
     href.roster() +
     '">Lớp học</a>.</p>' +
     '<button class="btn danger" id="reset">Xóa toàn bộ tiến độ</button></section>';
