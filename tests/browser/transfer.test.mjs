@@ -16,9 +16,11 @@ after(() => fs.rmSync(TMP, { recursive: true, force: true }));
 const T = Date.UTC(2026, 11, 20, 8, 30, 0, 250);
 
 const rec = (n, ok, t = T) => ({ n, w: ok ? 0 : 1, last: 1, ok, t });
-/** Records of an earlier version as the store holds them once loaded on device `dev`. */
+/** Records of an earlier version as the store holds them once loaded on device `dev` (times to the second). */
 const counted = (ans, dev) =>
-  Object.fromEntries(Object.entries(ans).map(([id, r]) => [id, { ...r, d: dev, by: { [dev]: [r.n, r.w] } }]));
+  Object.fromEntries(
+    Object.entries(ans).map(([id, r]) => [id, { ...r, t: Math.floor(r.t / 1000) * 1000, d: dev, by: { [dev]: [r.n, r.w] } }]),
+  );
 const DEV_A = 'AAAAAAAA';
 const DEV_O = 'OOOOOOOO';
 const entry = (n, t, extra = {}) => ({
@@ -224,9 +226,11 @@ test('two pages answer the same question differently, each imports the other\'s 
   });
   const progress = ({ s, plan }) => canon({ ans: s.ans, saved: s.saved, exams: s.exams, history: s.history, plan });
   assert.equal(progress(afterA), progress(afterC.after));
-  const r = afterA.s.ans['1'];
+  const { m, first, ...r } = afterA.s.ans['1'];
   const c1 = afterC.before.s.ans['1'];
   assert.deepEqual(r, { n: 3, w: 2, last: a.q.correct, ok: true, t: c1.t, d: 'CCCCCCCC', by: { AAAAAAAA: [2, 2], CCCCCCCC: [1, 0] } });
+  assert.deepEqual(m, c1.m, 'the memory of the newest answer');
+  assert.equal(first, false, 'the first answer, on A, was wrong');
   assert.ok(c1.t > a.before.s.ans['1'].t, 'C answered later');
   assert.deepEqual(afterA.plan.q['1'], afterC.before.plan.q['1'], 'the plan follows the newest answer');
   assert.deepEqual([afterA.s.dev, afterC.after.s.dev], ['AAAAAAAA', 'CCCCCCCC']);
