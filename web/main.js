@@ -17,6 +17,7 @@ import {
 } from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
+import { watchSaves } from './ui/save-alert.js';
 import { applyWorkerPolicy } from './ui/offline.js';
 import { loadExplain } from './ui/explain-load.js';
 import { reloadData, whenData } from './ui/loading.js';
@@ -33,8 +34,9 @@ try {
 initStore({ storage });
 initPlan({ storage });
 
-// 2. Frame wiring.
+// 2. Frame wiring, and the notice that shows while saves fail (the first may have failed above).
 st.app = document.getElementById('app');
+watchSaves();
 wireBackdrop();
 installClickGuard();
 document.getElementById('clsPill')?.addEventListener('click', () => pickClass(route));

@@ -70,6 +70,18 @@ const withClass = (sel) => async (page) => {
   await page.waitForSelector(sel);
 };
 
+/** Writes failing for the quota from now on, and two saves (the theme there and back): the notice shows. */
+const failSaves = async (page) => {
+  await page.evaluate(() => {
+    Storage.prototype.setItem = () => {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  });
+  await page.click('#themeBtn');
+  await page.click('#themeBtn');
+  await page.waitForSelector('#saveAlert');
+};
+
 const SETS = ['all', 'bank', 'liet', 'wrong', 'saved', 'new', 'ch1', 'ch2', 'ch3', 'ch4', 'ch5', 'ch6'];
 
 /** [name, hash, optional action that brings the page or dialog on screen, options]. */
@@ -98,6 +110,7 @@ const PAGES = [
   }],
   ['class picker', '#/home', (p) => p.click('#clsPill')],
   ['reset confirmation', '#/stats', (p) => p.click('#reset')],
+  ['statistics while saves fail', '#/stats', failSaves],
   ['class page, empty', '#/class'],
   ['class page with learners', '#/class', withClass('.ro-tbl')],
   ['class hard questions in study', '#/review?set=class', withClass('.ans')],

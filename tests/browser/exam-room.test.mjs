@@ -616,10 +616,10 @@ test('a redraw after actions gives the same screen as a fresh drawing, in every 
 
 test('exam list cells show the results of the current class and structure only', async () => {
   const exams = {
-    'B|now|2': { score: 28, total: 30, pass: true, t: 1 },
-    'B|now|5': { score: 20, total: 30, pass: false, t: 2 },
-    'B|y27|3': { score: 33, total: 35, pass: true, t: 3 },
-    'C|now|4': { score: 30, total: 35, pass: false, t: 4 },
+    'B|now|2': { score: 28, total: 30, pass: true, t: T0 - 1000 },
+    'B|now|5': { score: 20, total: 30, pass: false, t: T0 - 2000 },
+    'B|y27|3': { score: 33, total: 35, pass: true, t: T0 - 3000 },
+    'C|now|4': { score: 30, total: 35, pass: false, t: T0 - 4000 },
   };
   const t = await openAt('#/exams', { cls: 'B', mode: 'now', exams });
   const { page } = t;

@@ -3,6 +3,8 @@ import assert from 'node:assert/strict';
 import { pagesSuite } from './pages-open.mjs';
 
 const T = pagesSuite();
+/** A time of stored answers and results: after the bank's day, before the tests' clocks. */
+const T1 = Date.UTC(2025, 6, 1, 12);
 
 const home = (page) =>
   page.evaluate(() => {
@@ -94,18 +96,18 @@ test('tiles: links, counts and progress bars', async () => {
   const store = {
     cls: 'B',
     ans: {
-      1: { n: 1, w: 0, last: 1, ok: true, t: 1 },
-      19: { n: 1, w: 1, last: 1, ok: false, t: 1 },
-      301: { n: 1, w: 1, last: 1, ok: false, t: 1 },
+      1: { n: 1, w: 0, last: 1, ok: true, t: T1 },
+      19: { n: 1, w: 1, last: 1, ok: false, t: T1 },
+      301: { n: 1, w: 1, last: 1, ok: false, t: T1 },
     },
     saved: [1, 23, 500, 14],
     exams: {
-      'B|now|3': { score: 30, total: 30, pass: true, t: 1 },
-      'B|now|5': { score: 28, total: 30, pass: true, t: 1 },
-      'B|now|6': { score: 10, total: 30, pass: false, t: 1 },
-      'B|y27|3': { score: 50, total: 50, pass: true, t: 1 },
-      'BE|now|1': { score: 45, total: 45, pass: true, t: 1 },
-      'A|now|2': { score: 25, total: 25, pass: true, t: 1 },
+      'B|now|3': { score: 30, total: 30, pass: true, t: T1 },
+      'B|now|5': { score: 28, total: 30, pass: true, t: T1 },
+      'B|now|6': { score: 10, total: 30, pass: false, t: T1 },
+      'B|y27|3': { score: 50, total: 50, pass: true, t: T1 },
+      'BE|now|1': { score: 45, total: 45, pass: true, t: T1 },
+      'A|now|2': { score: 25, total: 25, pass: true, t: T1 },
     },
   };
   const o = await T.open('#/home', store);

@@ -5,7 +5,9 @@ import { withPage } from '../lib/browser.mjs';
 import { pagesSuite } from './pages-open.mjs';
 
 const env = pagesSuite();
-const rec = (ok) => ({ n: 1, w: ok ? 0 : 1, last: 1, ok, t: 1 });
+/** A time of stored answers and results: after the bank's day, before the tests' clocks. */
+const T1 = Date.UTC(2025, 6, 1, 12);
+const rec = (ok) => ({ n: 1, w: ok ? 0 : 1, last: 1, ok, t: T1 });
 
 /** The printed items as the page lays them out: id, marked answers, explanation, image. */
 const items = (page) =>

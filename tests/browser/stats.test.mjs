@@ -7,8 +7,10 @@ import { LIET } from '../web/fixture-bank.mjs';
 const READY = 'Tính từ câu đúng của ngân hàng (50 điểm), câu điểm liệt đúng (30 điểm) và số đề đạt trong 5 lần thi gần nhất (20 điểm).';
 
 const T = pagesSuite();
+/** A time of stored answers and results: after the bank's day, before the tests' clocks. */
+const T1 = Date.UTC(2025, 6, 1, 12);
 
-const rec = (ok) => ({ n: 1, w: ok ? 0 : 1, last: 1, ok, t: 1 });
+const rec = (ok) => ({ n: 1, w: ok ? 0 : 1, last: 1, ok, t: T1 });
 const entry = (cls, pass, extra = {}) => ({
   cls,
   mode: 'now',
@@ -113,7 +115,7 @@ test('the reset empties progress and keeps the learner\'s choices', async () => 
     lastDe: '7',
     ans: { 1: rec(true), 2: rec(false) },
     saved: [5, 6],
-    exams: { 'C|y27|7': { score: 60, total: 70, pass: false, t: 1 } },
+    exams: { 'C|y27|7': { score: 60, total: 70, pass: false, t: T1 } },
     history: [entry('C', true)],
   };
   const o = await T.open('#/stats', store);
@@ -124,9 +126,14 @@ test('the reset empties progress and keeps the learner\'s choices', async () => 
     await page.textContent('#modal h3'),
     'Xóa toàn bộ kết quả ôn tập, câu đã lưu và lịch sử thi trên thiết bị này?',
   );
+  assert.equal(
+    await page.textContent('#modal p'),
+    'Thiết bị này bắt đầu lại như một thiết bị mới. Gộp tiến độ của thiết bị khác (từ tệp hoặc mã) sẽ mang lại những gì thiết bị đó còn giữ, kể cả tiến độ cũ của thiết bị này mà nó đã nhận.',
+  );
   assert.equal(await page.textContent('#mYes'), 'Xóa');
   await page.click('#mNo');
-  assert.deepEqual((await T.stored(page)).saved, [5, 6], '"Hủy" changes nothing');
+  const before = await T.stored(page);
+  assert.deepEqual(before.saved, [5, 6], '"Hủy" changes nothing');
 
   await page.click('#reset');
   await page.click('#mYes');
@@ -153,6 +160,8 @@ test('the reset empties progress and keeps the learner\'s choices', async () => 
     exams: {},
     history: [],
   });
+  assert.match(kept.dev, /^[\w-]{8}$/);
+  assert.notEqual(kept.dev, before.dev, 'a new device from now on');
   await page.reload();
   await page.waitForSelector('.stat');
   assert.equal(await page.textContent('h1'), 'Thống kê hạng C');

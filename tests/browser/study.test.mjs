@@ -3,14 +3,16 @@ import assert from 'node:assert/strict';
 import { pagesSuite } from './pages-open.mjs';
 
 const T = pagesSuite();
+/** A time of stored answers and results: after the bank's day, before the tests' clocks. */
+const T1 = Date.UTC(2025, 6, 1, 12);
 
 const SEED = {
   cls: 'A',
   ans: {
-    1: { n: 1, w: 1, last: 1, ok: false, t: 1 },
-    2: { n: 1, w: 1, last: 1, ok: false, t: 1 },
-    3: { n: 1, w: 0, last: 2, ok: true, t: 1 },
-    14: { n: 1, w: 1, last: 1, ok: false, t: 1 },
+    1: { n: 1, w: 1, last: 1, ok: false, t: T1 },
+    2: { n: 1, w: 1, last: 1, ok: false, t: T1 },
+    3: { n: 1, w: 0, last: 2, ok: true, t: T1 },
+    14: { n: 1, w: 1, last: 1, ok: false, t: T1 },
   },
   saved: [500, 23, 1],
 };
@@ -189,7 +191,7 @@ test('picking, feedback, redo, the switch and the visit state', async () => {
 });
 
 test('a re-render after actions matches a fresh render of the same visit', async () => {
-  const o = await T.open('#/review?set=all', { ans: { 7: { n: 1, w: 1, last: 1, ok: false, t: 1 } } });
+  const o = await T.open('#/review?set=all', { ans: { 7: { n: 1, w: 1, last: 1, ok: false, t: T1 } } });
   const { page } = o;
   // Explanations arriving in between would draw the page again: they come first.
   await T.explained(page);
@@ -216,7 +218,7 @@ test('a re-render after actions matches a fresh render of the same visit', async
 });
 
 test('wrong set keeps its snapshot during the visit', async () => {
-  const o = await T.open('#/review?set=wrong', { ans: { 5: { n: 1, w: 1, last: 1, ok: false, t: 1 } } });
+  const o = await T.open('#/review?set=wrong', { ans: { 5: { n: 1, w: 1, last: 1, ok: false, t: T1 } } });
   const { page } = o;
   const correct = await page.evaluate(() => window.QUESTIONS.find((q) => q.id === 5).correct);
   await page.click(`.ans[data-k="${correct}"]`);

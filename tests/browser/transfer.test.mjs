@@ -16,9 +16,11 @@ after(() => fs.rmSync(TMP, { recursive: true, force: true }));
 const T = Date.UTC(2026, 11, 20, 8, 30, 0, 250);
 
 const rec = (n, ok, t = T) => ({ n, w: ok ? 0 : 1, last: 1, ok, t });
-/** Records of an earlier version as the store holds them once loaded on device `dev`. */
+/** Records of an earlier version as the store holds them once loaded on device `dev` (times to the second). */
 const counted = (ans, dev) =>
-  Object.fromEntries(Object.entries(ans).map(([id, r]) => [id, { ...r, d: dev, by: { [dev]: [r.n, r.w] } }]));
+  Object.fromEntries(
+    Object.entries(ans).map(([id, r]) => [id, { ...r, t: Math.floor(r.t / 1000) * 1000, d: dev, by: { [dev]: [r.n, r.w] } }]),
+  );
 const DEV_A = 'AAAAAAAA';
 const DEV_O = 'OOOOOOOO';
 const entry = (n, t, extra = {}) => ({
@@ -224,9 +226,11 @@ test('two pages answer the same question differently, each imports the other\'s 
   });
   const progress = ({ s, plan }) => canon({ ans: s.ans, saved: s.saved, exams: s.exams, history: s.history, plan });
   assert.equal(progress(afterA), progress(afterC.after));
-  const r = afterA.s.ans['1'];
+  const { m, first, ...r } = afterA.s.ans['1'];
   const c1 = afterC.before.s.ans['1'];
   assert.deepEqual(r, { n: 3, w: 2, last: a.q.correct, ok: true, t: c1.t, d: 'CCCCCCCC', by: { AAAAAAAA: [2, 2], CCCCCCCC: [1, 0] } });
+  assert.deepEqual(m, c1.m, 'the memory of the newest answer');
+  assert.equal(first, false, 'the first answer, on A, was wrong');
   assert.ok(c1.t > a.before.s.ans['1'].t, 'C answered later');
   assert.deepEqual(afterA.plan.q['1'], afterC.before.plan.q['1'], 'the plan follows the newest answer');
   assert.deepEqual([afterA.s.dev, afterC.after.s.dev], ['AAAAAAAA', 'CCCCCCCC']);
@@ -256,6 +260,71 @@ test('a bad file changes nothing and says what is wrong', async () => {
       await page.click('#mNo');
       assert.equal(JSON.stringify(await storedAll(page)), before, path.basename(file));
     }
+  });
+});
+
+test('values that cannot be are left out of an import, the preview says how many and why', async () => {
+  const f = {
+    app: 'vexaro',
+    format: 2,
+    exported: new Date(T).toISOString(),
+    progress: {
+      ...learnerA(),
+      dev: DEV_O,
+      ans: { 5: rec(1, false), 6: rec(1e308, false), 7: rec(2, true, 8.64e15), 8: rec(1, true, 1000) },
+      history: [entry('r', 1e308), entry('4', T)],
+    },
+    plan: { v: 1, exam: '9999-12-31', q: { 5: { b: 1, l: '2026-12-20', u: '2026-12-20' }, 9: { b: 2, l: '9999-12-31', u: '' } } },
+  };
+  const file = path.join(TMP, 'absurd.json');
+  fs.writeFileSync(file, JSON.stringify(f));
+  await withPage(open('#/stats', null), async ({ page }) => {
+    await chooseFile(page, file);
+    assert.deepEqual((await previewRows(page)).slice(0, 5), [
+      ['Câu đã trả lời', '1'],
+      ['Câu đã lưu', '2'],
+      ['Kết quả đề cố định', '1'],
+      ['Lịch sử thi', '1 lần'],
+      ['Kế hoạch ôn tập', '1 câu'],
+    ]);
+    assert.equal(
+      await page.locator('#impDrop').innerText(),
+      'Bỏ qua 6 mục có giá trị không thể có: 1 vì thời điểm trước 07/5/2025, ngày của bộ câu hỏi; 2 vì thời điểm muộn hơn đồng hồ của thiết bị này quá một ngày; 1 vì số lần trả lời hoặc số câu của bài thi lớn quá mức có thể có; 2 vì ngày trong kế hoạch ôn tập nằm ngoài khoảng kế hoạch có thể giữ.',
+    );
+    await page.click('#impMerge');
+    await page.waitForSelector('.imp-msg');
+    const { s, plan } = await storedAll(page);
+    assert.deepEqual(Object.keys(s.ans), ['5']);
+    assert.deepEqual(s.history.map((h) => h.n), ['4']);
+    assert.deepEqual([plan.exam, Object.keys(plan.q)], ['', ['5']]);
+    // A code of what was taken in is made at once.
+    await page.click('#mNo');
+    await page.click('#trCode');
+    await page.waitForSelector('#hoCode');
+  });
+});
+
+test('a code that cannot be made says so, never leaves the dialog waiting', async () => {
+  // The packing step fails, as it would on data it cannot hold.
+  const failing = {
+    setup: (ctx) =>
+      ctx.addInitScript(() => {
+        globalThis.CompressionStream = class {
+          constructor() {
+            throw new Error('packing fails');
+          }
+        };
+      }),
+  };
+  await withPage(open('#/stats', learnerA(), planA(), failing), async ({ page }) => {
+    await page.click('#trCode');
+    await page.waitForFunction(() => !/Đang tạo mã/.test(document.getElementById('hoWait').textContent));
+    assert.equal(
+      await page.locator('#hoWait').innerText(),
+      'Không tạo được mã. Hãy dùng "Xuất tiến độ" để chuyển bằng tệp.',
+    );
+    await page.click('#mNo');
+    assert.equal(await page.locator('#modal').isVisible(), false);
   });
 });
 

@@ -23,9 +23,10 @@ const HOUR = 3600000;
 // Monday 4 January 2027, 00:00 in Vietnam.
 const DAY0 = Date.UTC(2027, 0, 3, 17);
 
-/** A device: its storage, and the random bytes its id is made of. */
+/** A device: its storage, and the random bytes its ids are made of (another id at each call). */
 function device(k) {
-  return { st: memStorage(), random: (b) => b.fill(17 * (k + 1)), k };
+  let calls = 0;
+  return { st: memStorage(), random: (b) => b.fill(17 * (k + 1) + 64 * calls++), k };
 }
 
 function open(dev, now) {
@@ -37,11 +38,11 @@ function open(dev, now) {
 async function send(dev, now, via) {
   open(dev, now);
   const file = exportObject(S, P, now);
-  if (via === 'file') return checkText(exportText(file));
-  const c = checkObject(file);
+  if (via === 'file') return checkText(exportText(file), now);
+  const c = checkObject(file, now);
   const got = await decodeCode(await encodeCode({ ...file, progress: c.progress, plan: c.plan }, correct), correct);
   assert.equal(got.error, undefined);
-  return checkObject(got.file);
+  return checkObject(got.file, now);
 }
 
 /** "Gộp" on a device, as the import does it. */
@@ -106,7 +107,7 @@ async function run({ count, steps, finalVia, resetAt = -1, old = null }) {
     if (old && (i === old.fileAt || i === old.codeAt)) {
       now += 60000;
       const to = i === old.fileAt ? old.fileTo : old.codeTo;
-      const c = i === old.fileAt ? checkText(JSON.stringify(old.file)) : checkObject((await decodeCode(old.code, correct)).file);
+      const c = i === old.fileAt ? checkText(JSON.stringify(old.file), now) : checkObject((await decodeCode(old.code, correct)).file, now);
       assert.equal(c.ok, true, c.error);
       mergeInto_(devs[to % count], now, c);
       knows[to % count].add('old');
@@ -204,7 +205,7 @@ test('an old profile brought in by file and by code, in any order and to any dev
 test('a store of that version, opened by this one and merged with its own file, counts once too', () => {
   const st = memStorage({ [KEY]: JSON.stringify(OLD_STORE) });
   initStore({ storage: st, now: () => DAY0 });
-  const c = checkText(JSON.stringify(OLD_FILE));
+  const c = checkText(JSON.stringify(OLD_FILE), DAY0);
   const merged = mergeInto({ ...S }, { v: 1, exam: '', q: {} }, c.progress, c.plan).progress.ans;
   assert.deepEqual(merged[2].by, { [OLD_DEVICE]: [3, 1] });
   assert.deepEqual(merged[5].by, { [OLD_DEVICE]: [2, 2] });

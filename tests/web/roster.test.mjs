@@ -160,6 +160,29 @@ test('CSV: a byte-order mark, one row per learner, Vietnamese letters and separa
   assert.deepEqual([withChance[1][col('Khả năng đỗ (%)')], withChance[1][col('Cần chú ý')]], ['35', 'khả năng đỗ 35%, sai 1 câu điểm liệt']);
 });
 
+test('CSV: a name a spreadsheet would run as a formula is written as text, with a leading quote', () => {
+  const f = learnerFigures(checked(), ALL);
+  const cases = [
+    ['=HYPERLINK("http://x","bấm")', "'=HYPERLINK(\"http://x\",\"bấm\")"],
+    ['+1+1', "'+1+1"],
+    ['-2+3', "'-2+3"],
+    ['@SUM(A1)', "'@SUM(A1)"],
+    ['\t=1', "'\t=1"],
+    ['\r=1', "'\r=1"],
+    ['=1\n2', "'=1\n2"],
+    ['An = Bình', 'An = Bình'],
+    ["'=1", "'=1"],
+    ['', ''],
+  ];
+  for (const [name, want] of cases) {
+    const back = readCsv(rosterCsv([{ ...f, name, cls: '@B' }]));
+    assert.equal(back[1][0], want, JSON.stringify(name));
+    assert.equal(back[1][1], "'@B", JSON.stringify(name));
+    // Figures stay numbers, not quoted texts.
+    assert.equal(back[1][2], String(f.answered));
+  }
+});
+
 test('intake: files and codes through the import checks; bad ones listed with their reason, the rest taken', async () => {
   const file = (name, t) => exportText(exportObject(store({ name }), null, t));
   const code = await encodeCode(exportObject(store(), null, T + 1000), correct);

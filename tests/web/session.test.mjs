@@ -220,6 +220,8 @@ test('answers are recorded once each, in ascending id order, on top of study ans
   const times = [];
   let t = now.t;
   initStore({ storage, now: () => (times.push(t), (t += 1000)) });
+  // The ticks of the answers, not of loading.
+  times.length = 0;
   record(QBY[ids[3]], QBY[ids[3]].correct);
   finish(e, false, { now });
   const recorded = Object.entries(S.ans).sort((a, b) => a[1].t - b[1].t).map(([id]) => Number(id));

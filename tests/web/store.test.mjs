@@ -15,8 +15,13 @@ import {
   save,
   setShowExplain,
   showExplain,
+  takeProgress,
   toggleSaved,
 } from '../../web/core/store.js';
+import { mergeInto } from '../../web/core/merge.js';
+import { PLAN_KEY, initPlan, planDefaults, setExamDay } from '../../web/core/plan.js';
+import { failureOf, onWriteState, writeState } from '../../web/core/storage.js';
+import { checkObject, exportObject } from '../../web/core/transfer.js';
 import { clock, memStorage } from './helpers.mjs';
 
 /** Question records as the store sees them: an id and the right answer. */
@@ -26,6 +31,8 @@ const DEFAULTS = { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: 
 const DEV = /^[A-Za-z0-9_-]{8}$/;
 const load = (text, now) =>
   initStore({ storage: memStorage(text === undefined ? {} : { [KEY]: text }), now });
+/** A time (ms) of a real answer: after the bank's day, before the tests' clocks. */
+const T0 = Date.UTC(2026, 0, 10, 13);
 /** The store without its device id. */
 const bare = ({ dev, ...rest }) => rest;
 
@@ -47,7 +54,7 @@ test('first start, bad text and non-objects give exactly the defaults', () => {
 
 test('shallow merge: stored fields replace defaults whole; extras are carried', () => {
   assert.deepEqual(bare(load('{"cls":"A"}')), { ...DEFAULTS, cls: 'A' });
-  const ans = { 5: { n: 2, w: 1, last: 1, ok: true, t: 9000 } };
+  const ans = { 5: { n: 2, w: 1, last: 1, ok: true, t: T0 } };
   const s = load(JSON.stringify({ ans, sbd: '000123', name: 'Lê Văn A', lastDe: '7', other: [1] }));
   // A record of an earlier version counts as the earlier version's stand-in device.
   assert.deepEqual(s.ans, { 5: { ...ans[5], d: OLD_DEVICE, by: { [OLD_DEVICE]: [2, 1] } } });
@@ -71,8 +78,8 @@ test('mend: a field of the wrong type takes its default, the others are kept', (
 });
 
 test('broken records are cleaned on load, the rest kept; non-text login fields are dropped', () => {
-  const rec = (extra = {}) => ({ n: 2, w: 1, last: 2, ok: true, t: 5, ...extra });
-  const res = (extra = {}) => ({ score: 25, total: 30, pass: false, t: 7, ...extra });
+  const rec = (extra = {}) => ({ n: 2, w: 1, last: 2, ok: true, t: T0 + 5000, ...extra });
+  const res = (extra = {}) => ({ score: 25, total: 30, pass: false, t: T0 + 7000, ...extra });
   const entry = (t, extra = {}) => ({ cls: 'B', mode: 'now', n: 'r', score: 28, total: 30, pass: true, lietWrong: false, t, ...extra });
   // [field, stored value, what is kept]
   const cases = [
@@ -85,9 +92,9 @@ test('broken records are cleaned on load, the rest kept; non-text login fields a
     ['saved', [3, 0, 3, 601, '4', 2.5, null, 9, 3], [3, 9], 'not bank ids, repeats'],
     ['exams', { 'B|now|1': res(), 'B|now|2': null, 'B|now|3': res({ score: 31 }), 'B|now|4': res({ score: -1 }), B5: res() },
       ['B|now|1'], 'impossible scores, a key that is none'],
-    ['history', [null, entry(9), 3, entry(8, { score: 31 }), entry(7, { total: -2 }), { cls: 'B', n: 'r' }], [9],
+    ['history', [null, entry(T0 + 9), 3, entry(T0 + 8, { score: 31 }), entry(T0 + 7, { total: -2 }), { cls: 'B', n: 'r' }], [T0 + 9],
       'impossible scores, entries that are none'],
-    ['history', Array.from({ length: 130 }, (_, k) => entry(1000 * (k + 1))), Array.from({ length: 100 }, (_, k) => 1000 * (130 - k)),
+    ['history', Array.from({ length: 130 }, (_, k) => entry(T0 + 1000 * (k + 1))), Array.from({ length: 100 }, (_, k) => T0 + 1000 * (130 - k)),
       'beyond its limit: the newest 100'],
   ];
   for (const [field, stored, kept, why = ''] of cases) {
@@ -104,17 +111,18 @@ test('broken records are cleaned on load, the rest kept; non-text login fields a
   assert.equal(S.ans[3].n, 1);
 });
 
-test('the device id: made once and saved, kept by a reload, a reset and another page', () => {
+test('the device id: made once and saved, kept by a reload and another page, made anew by a reset', () => {
   const st = memStorage({ [KEY]: '{"cls":"A"}' });
   const bytes = (b) => b.fill(255);
   const s = initStore({ storage: st, random: bytes });
   assert.equal(s.dev, '________');
   assert.equal(JSON.parse(st.data.get(KEY)).dev, '________', 'saved at once');
   const writes = st.writes;
-  assert.equal(initStore({ storage: st }).dev, '________');
+  assert.equal(initStore({ storage: st, random: (b) => b.fill(0) }).dev, '________');
   assert.equal(st.writes, writes, 'a known id is not saved again');
   resetProgress();
-  assert.equal(initStore({ storage: st }).dev, '________');
+  assert.equal(S.dev, 'AAAAAAAA');
+  assert.equal(initStore({ storage: st }).dev, 'AAAAAAAA');
   adoptStored(JSON.stringify({ dev: 'Zz-_09aB' }));
   assert.equal(S.dev, 'Zz-_09aB');
   adoptStored(JSON.stringify({ dev: 'bad' }));
@@ -124,13 +132,38 @@ test('the device id: made once and saved, kept by a reload, a reset and another 
   assert.notEqual(load().dev, load().dev);
 });
 
+test('after a reset, new answers add to what a merge of another device\'s copy brings back', () => {
+  const T = Date.UTC(2026, 11, 21, 12);
+  const now = clock(T);
+  let seed = 0;
+  initStore({ storage: memStorage(), now, random: (b) => b.fill(++seed) });
+  const before = S.dev;
+  const q = { id: 7, correct: 2 };
+  for (const choice of [1, 2, 2, 3, 2]) {
+    now.t += 60000;
+    record(q, choice);
+  }
+  // The other device merged this one's progress earlier and still holds it.
+  const other = checkObject(exportObject(S, null, now.t));
+  resetProgress();
+  assert.notEqual(S.dev, before);
+  for (const choice of [2, 1]) {
+    now.t += 60000;
+    record(q, choice);
+  }
+  takeProgress(mergeInto({ ...S }, planDefaults(), other.progress, null).progress);
+  assert.deepEqual([S.ans[7].n, S.ans[7].w], [7, 3]);
+  assert.deepEqual(S.ans[7].by, { [before]: [5, 2], [S.dev]: [2, 1] });
+  assert.deepEqual([S.ans[7].last, S.ans[7].ok], [1, false], 'the newest answer, made after the reset');
+});
+
 test('record counts each answer under this device; other devices keep their counts', () => {
-  const st = memStorage({ [KEY]: JSON.stringify({ dev: 'PcDevice', ans: { 10: { n: 5, w: 2, last: 1, ok: false, t: 3, d: 'PhoneDev', by: { PhoneDev: [4, 2], PcDevice: [1, 0] } } } }) });
-  const now = clock(9000);
+  const st = memStorage({ [KEY]: JSON.stringify({ dev: 'PcDevice', ans: { 10: { n: 5, w: 2, last: 1, ok: false, t: T0 + 3000, d: 'PhoneDev', by: { PhoneDev: [4, 2], PcDevice: [1, 0] } } } }) });
+  const now = clock(T0 + 9000);
   initStore({ storage: st, now });
   assert.equal(record({ id: 10, correct: 3 }, 2), false);
   const { m, ...rest } = S.ans[10];
-  assert.deepEqual(rest, { n: 6, w: 3, last: 2, ok: false, t: 9000, d: 'PcDevice', by: { PcDevice: [2, 1], PhoneDev: [4, 2] }, c: 6 });
+  assert.deepEqual(rest, { n: 6, w: 3, last: 2, ok: false, t: T0 + 9000, d: 'PcDevice', by: { PcDevice: [2, 1], PhoneDev: [4, 2] }, c: 6 });
   assert.ok(isMemory(m), 'a memory state, from the record of an earlier version');
   assert.deepEqual(JSON.parse(st.data.get(KEY)).ans[10], S.ans[10]);
 });
@@ -284,8 +317,8 @@ test('adoptStored: two windows on one storage keep each other\'s answers', async
     fn();
     shared.writer = null;
   };
-  wa.initStore({ storage: shared, now: clock(1) });
-  wb.initStore({ storage: shared, now: clock(2) });
+  wa.initStore({ storage: shared, now: clock(T0 + 1000) });
+  wb.initStore({ storage: shared, now: clock(T0 + 2000) });
 
   act(wb, () => {
     wb.S.cls = 'DE';
@@ -313,7 +346,7 @@ test('adoptStored: two windows on one storage keep each other\'s answers', async
 
   // Only fields of the right type are taken over; adopting does not save.
   const writes = shared.writes;
-  const result = { score: 1, total: 30, pass: false, t: 1 };
+  const result = { score: 1, total: 30, pass: false, t: T0 };
   wb.adoptStored(JSON.stringify({ ans: 'x', saved: [1], exams: { 'B|now|1': result, k: { score: 1 } }, history: 5 }));
   assert.deepEqual(Object.keys(wb.S.ans).sort(), ['1', '2', '3']);
   assert.deepEqual([wb.S.saved, wb.S.exams, wb.S.history], [[1], { 'B|now|1': result }, []]);
@@ -323,4 +356,88 @@ test('adoptStored: two windows on one storage keep each other\'s answers', async
   // A reset in one window reaches the other.
   act(wa, () => wa.resetProgress());
   assert.deepEqual([wb.S.ans, wb.S.saved, wb.S.cls], [{}, [], 'DE']);
+});
+
+test('why a write fails: the quota, a quota with nothing stored, a refusal, anything else', () => {
+  const quota = new DOMException('full', 'QuotaExceededError');
+  const cases = [
+    [quota, 3, 'full'],
+    [quota, 0, 'private'],
+    [{ name: 'NS_ERROR_DOM_QUOTA_REACHED' }, 1, 'full'],
+    [{ code: 22 }, 1, 'full'],
+    [new DOMException('no', 'SecurityError'), 1, 'blocked'],
+    [new Error('x'), 0, 'other'],
+  ];
+  for (const [e, length, want] of cases) assert.equal(failureOf(e, { length }), want, `${e.name || e.code} with ${length} entries`);
+  assert.equal(failureOf(quota, {}), 'full', 'a storage without a length');
+});
+
+test('failing writes are told at once and while they last; the store goes on in memory, the stored text stays', () => {
+  const seen = [];
+  onWriteState((s) => seen.push(s));
+  const text = JSON.stringify({ dev: 'PcDevice', ans: { 1: { n: 1, w: 0, last: QS[1].correct, ok: true, t: T0 } } });
+  const st = memStorage({ [KEY]: text });
+  const setItem = st.setItem.bind(st);
+  let full = true;
+  st.setItem = (k, v) => {
+    if (full) throw new DOMException('full', 'QuotaExceededError');
+    setItem(k, v);
+  };
+  initStore({ storage: st, now: clock(T0 + 60000) });
+  assert.equal(writeState(), null, 'nothing written yet, nothing failed');
+  record(QS[2], QS[2].correct);
+  record(QS[3], QS[3].correct);
+  assert.deepEqual(writeState(), { why: 'full' });
+  assert.deepEqual(seen, [{ why: 'full' }], 'told once, at the first failure');
+  assert.deepEqual(Object.keys(S.ans), ['1', '2', '3'], 'the answers stay in the page');
+  assert.equal(st.data.get(KEY), text, 'the stored text is as it was');
+  full = false;
+  record(QS[4], QS[4].correct);
+  assert.equal(writeState(), null);
+  assert.deepEqual(seen, [{ why: 'full' }, null]);
+  assert.deepEqual(Object.keys(JSON.parse(st.data.get(KEY)).ans), ['1', '2', '3', '4'], 'the next write takes all');
+
+  // Storage that cannot be reached fails every save as refused.
+  initStore({ storage: null });
+  record(QS[1], 1);
+  assert.deepEqual(writeState(), { why: 'blocked' });
+  initStore({ storage: memStorage({}, { get: true }) });
+  record(QS[1], 1);
+  assert.deepEqual(writeState(), { why: 'blocked' });
+  initStore({ storage: memStorage() });
+  record(QS[1], 1);
+  assert.equal(writeState(), null);
+});
+
+test('stored text not taken in whole is kept under a key of its own before it is written over', () => {
+  const absurd = JSON.stringify({ dev: 'PcDevice', ans: { 1: { n: 1, w: 0, last: 1, ok: true, t: 8.64e15 } } });
+  // [stored text, what is kept under the store's key]
+  for (const text of ['not json', '{"cls":"A",', '[1,2]', '"B"', '{"ans":"x","cls":"C"}', absurd]) {
+    const st = memStorage({ [KEY]: text });
+    initStore({ storage: st, now: clock(T0) });
+    record(QS[1], 1);
+    assert.equal(st.data.get(KEY + '_unread'), text, text);
+    assert.equal(Object.keys(JSON.parse(st.data.get(KEY)).ans).length, 1, text);
+  }
+  // A second unreadable text does not take the place of the first one kept.
+  const st = memStorage({ [KEY]: 'second', [KEY + '_unread']: 'first' });
+  initStore({ storage: st, now: clock(T0) });
+  assert.deepEqual([st.data.get(KEY + '_unread'), st.data.get(KEY + '_unread_' + T0)], ['first', 'second']);
+  // Sound text is not copied.
+  const good = memStorage({ [KEY]: JSON.stringify({ dev: 'PcDevice', cls: 'A' }) });
+  initStore({ storage: good, now: clock(T0) });
+  record(QS[1], 1);
+  assert.deepEqual([...good.data.keys()], [KEY]);
+  // Where it cannot be kept, nothing is written over it.
+  const full = memStorage({ [KEY]: 'not json' }, { set: true });
+  initStore({ storage: full, now: clock(T0) });
+  record(QS[1], 1);
+  assert.equal(full.data.get(KEY), 'not json');
+  assert.ok(writeState());
+  assert.equal(S.ans[1].n, 1);
+  // The plan likewise.
+  const ps = memStorage({ [PLAN_KEY]: '{"v":1,"exam":"9999-12-31","q":{}}' });
+  initPlan({ storage: ps, now: clock(T0) });
+  setExamDay('2026-02-01');
+  assert.deepEqual([ps.data.get(PLAN_KEY + '_unread'), JSON.parse(ps.data.get(PLAN_KEY)).exam], ['{"v":1,"exam":"9999-12-31","q":{}}', '2026-02-01']);
 });

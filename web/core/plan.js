@@ -1,9 +1,9 @@
 // The learning plan: the box of each question, the days of its last answer and last step up,
 // and the exam date, under a storage key of its own. Storage and clock are passed in by the
 // caller, as for the progress store.
-import { dayOf, isDay, stepEntry } from './plan-rules.js';
-import { isIdKey } from './records.js';
-import { hasStored, openStored, writeStored } from './storage.js';
+import { addDays, dayOf, examDayRange, isDay, stepEntry } from './plan-rules.js';
+import { isIdKey, noteDrop } from './records.js';
+import { hasStored, keepAside, openStored, writeStored } from './storage.js';
 
 export const PLAN_KEY = 'vexaro_plan_v1';
 
@@ -29,24 +29,51 @@ const entryOk = (function entryOk(e) {
   );
 });
 
+/** The day before the bank's day (07/5/2025): no plan day can be earlier, in any time zone. */
+export const PLAN_DAY_MIN = '2025-05-06';
+
+/**
+ * The days a plan can hold on `today`: an entry's days from PLAN_DAY_MIN to the day after today
+ * (another device's day may be ahead), the exam date to a day after the latest one the date
+ * field takes. A `today` before PLAN_DAY_MIN (a clock that is wrong) bounds nothing from above.
+ */
+function planDays(today) {
+  if (!(today >= PLAN_DAY_MIN)) return { last: '9999-12-31', exam: '9999-12-31' };
+  return { last: addDays(today, 1), exam: addDays(examDayRange(today).max, 1) };
+}
+
+/** Whether entry `e` (sound in form) holds only days the plan can hold. */
+const entryDaysOk = (e, last) =>
+  e.l >= PLAN_DAY_MIN && e.l <= last && (e.u === '' || (e.u >= PLAN_DAY_MIN && e.u <= last)) &&
+  (!Object.prototype.hasOwnProperty.call(e, 'f') || (e.f >= PLAN_DAY_MIN && e.f <= last));
+
 /**
  * A clean plan from an already parsed value: anything but an object gives the defaults; a bad
  * exam date gives ''; broken question entries and entries of ids outside the bank are dropped,
  * the others kept; unknown fields are kept as they are; a literal "__proto__" key is ignored.
+ * With `today` given (a date text), days the plan cannot hold (`planDays`) are dropped as well,
+ * the exam date and each entry counted in `drops` under 'day'.
  */
-export const cleanPlan = (function cleanPlan(value) {
+export const cleanPlan = (function cleanPlan(value, today, drops) {
   const out = planDefaults();
   if (!isObj(value)) return out;
   for (const k of Object.keys(value)) {
     if (k === '__proto__' || k === 'v' || k === 'exam' || k === 'q') continue;
     out[k] = value[k];
   }
-  if (isDay(value.exam)) out.exam = value.exam;
+  const days = today === undefined ? null : planDays(today);
+  if (isDay(value.exam)) {
+    // Date texts of one form compare as their days do.
+    if (days && (value.exam < PLAN_DAY_MIN || value.exam > days.exam)) noteDrop(drops, 'day');
+    else out.exam = value.exam;
+  }
   if (isObj(value.q)) {
     for (const id of Object.keys(value.q)) {
       if (!isIdKey(id)) continue;
       const e = value.q[id];
-      if (entryOk(e)) out.q[id] = { ...e };
+      if (!entryOk(e)) continue;
+      if (days && !entryDaysOk(e, days.last)) noteDrop(drops, 'day');
+      else out.q[id] = { ...e };
     }
   }
   return out;
@@ -69,13 +96,19 @@ let clock = Date.now;
 
 /**
  * Loads the plan from `storage` (getItem/setItem, or null). When reading fails the defaults stay
- * in memory and saves are skipped, so a plan that could not be read is never overwritten.
+ * in memory and saves are skipped, so a plan that could not be read is never overwritten; stored
+ * text that is no plan, or holds days the plan cannot hold, is kept aside first.
  */
 export const initPlan = (function initPlan({ storage: st = null, now = Date.now } = {}) {
   clock = now;
   let text;
   ({ storage, text } = openStored(st, PLAN_KEY));
-  P = cleanPlan(parse(text));
+  const v = parse(text);
+  const drops = {};
+  P = cleanPlan(v, planToday(), drops);
+  // Text not taken in whole is kept before a save writes over it; where it cannot be, nothing is written.
+  const lost = typeof text === 'string' && (!isObj(v) || Object.keys(drops).length > 0);
+  if (lost && storage && !keepAside(storage, PLAN_KEY, text, clock())) storage = null;
   return P;
 });
 
@@ -87,7 +120,7 @@ export function savePlan() {
 /** Takes over the plan another page of this origin has just saved; text that is not a plan is ignored. */
 export function adoptPlan(text) {
   const v = parse(text);
-  if (isObj(v)) P = cleanPlan(v);
+  if (isObj(v)) P = cleanPlan(v, planToday());
 }
 
 /** The local day of the plan's clock. */

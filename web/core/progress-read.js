@@ -6,12 +6,12 @@ import { checkObject, checkText } from './transfer.js';
 /**
  * The checked content of a file's text ('file') or a pasted code or import address ('code'):
  * { ok: true, progress, plan, exported, … } or { ok: false, error }. `correct(id)` gives a
- * question's key, which the code leaves out.
+ * question's key, which the code leaves out; `now` is this device's clock (ms).
  */
-export async function readProgress(kind, text, correct) {
-  if (kind === 'file') return checkText(String(text).replace(/^\uFEFF/, ''));
+export async function readProgress(kind, text, correct, now = Date.now()) {
+  if (kind === 'file') return checkText(String(text).replace(/^\uFEFF/, ''), now);
   if (typeof DecompressionStream !== 'function')
     return { ok: false, error: 'trình duyệt này không giải nén được mã; hãy dùng tệp' };
   const d = await decodeCode(codeFromText(text), correct);
-  return d.error ? { ok: false, error: d.error } : checkObject(d.file);
+  return d.error ? { ok: false, error: d.error } : checkObject(d.file, now);
 }

@@ -16,6 +16,50 @@ const isInt = (v, min = -Infinity, max = Infinity) => Number.isInteger(v) && v >
 const isBool = (v) => typeof v === 'boolean';
 const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
 
+/**
+ * The first moment of the bank's day (07/5/2025, the date of Công văn 2262/CSGT-P5) anywhere on
+ * earth (UTC+14), in milliseconds: no answer to the bank, and no exam of it, can be older.
+ */
+export const TIME_MIN = Date.UTC(2025, 4, 7) - 14 * 3600000;
+/** How far a time may lie ahead of this device's clock: another device's clock may run ahead. */
+export const AHEAD_MAX = 86400000;
+/** Attempts of one question (of one device, or of all) beyond any real use. */
+export const COUNT_MAX = 1e6;
+
+/**
+ * Why a time cannot be, or '': 'early' before the bank's day, 'ahead' more than AHEAD_MAX after
+ * `now` (a clock that is itself before the bank's day is not trusted for this).
+ */
+export function timeAbsurd(t, now) {
+  if (t < TIME_MIN) return 'early';
+  if (now >= TIME_MIN && t > now + AHEAD_MAX) return 'ahead';
+  return '';
+}
+
+/**
+ * Why a sound answer record (one that passed `recordFault`) cannot be, or '': its time, or
+ * 'count' for attempts beyond COUNT_MAX.
+ */
+export function answerAbsurd(r, now) {
+  if (own(r, 'by')) {
+    let n = 0;
+    for (const k of Object.keys(r.by)) n += r.by[k][0];
+    if (!(n <= COUNT_MAX)) return 'count';
+  } else if (r.n > COUNT_MAX) return 'count';
+  return timeAbsurd(r.t, now);
+}
+
+/** Why a sound result or history entry cannot be, or '': its time, or 'count' for more questions than the bank has. */
+export function resultAbsurd(r, now) {
+  if (r.total > ID_MAX) return 'count';
+  return timeAbsurd(r.t, now);
+}
+
+/** Adds one dropped value under `why` to the tally `drops` (an object, or undefined for none). */
+export function noteDrop(drops, why) {
+  if (drops) drops[why] = (drops[why] || 0) + 1;
+}
+
 /** A question id written as the stored maps key it: decimal, no leading zero, within the bank. */
 export const isIdKey = (k) => /^[1-9]\d*$/.test(k) && Number(k) <= ID_MAX;
 /** A question id as a number within the bank. */
@@ -220,15 +264,28 @@ export const newestFirst = (list) => list.slice().sort(historyOrder).slice(0, HI
 
 // Cleaning: the sound part of a stored value, as fresh objects.
 
+// With a clock `now` given (ms), values that cannot be (`answerAbsurd`, `resultAbsurd`) are
+// dropped as well, each counted in `drops` under its reason.
+
 /** Answer records of bank questions that are sound, in their sound form. */
-export const cleanAns = (function cleanAns(v, dev) {
+export const cleanAns = (function cleanAns(v, dev, now, drops) {
   const out = {};
   if (!isObj(v)) return out;
   for (const k of Object.keys(v)) {
-    if (isIdKey(k) && !recordFault(v[k])) out[k] = soundRecord(v[k], dev);
+    if (!isIdKey(k) || recordFault(v[k])) continue;
+    const why = now === undefined ? '' : answerAbsurd(v[k], now);
+    if (why) noteDrop(drops, why);
+    else out[k] = soundRecord(v[k], dev);
   }
   return out;
 });
+
+/** Whether result or entry `r` (sound in form) can be; if not, counted in `drops`. */
+function possible(r, now, drops) {
+  const why = now === undefined ? '' : resultAbsurd(r, now);
+  if (why) noteDrop(drops, why);
+  return !why;
+}
 
 /** Saved bank ids, each once, in saving order. */
 export const cleanSaved = (function cleanSaved(v) {
@@ -236,18 +293,18 @@ export const cleanSaved = (function cleanSaved(v) {
 });
 
 /** Sound results under well-formed keys. */
-export const cleanExams = (function cleanExams(v) {
+export const cleanExams = (function cleanExams(v, now, drops) {
   const out = {};
   if (!isObj(v)) return out;
   for (const k of Object.keys(v)) {
-    if (k !== '__proto__' && isResultKey(k) && !resultFault(v[k])) out[k] = { ...v[k] };
+    if (k !== '__proto__' && isResultKey(k) && !resultFault(v[k]) && possible(v[k], now, drops)) out[k] = { ...v[k] };
   }
   return out;
 });
 
 /** Sound entries, the newest `HISTORY_MAX` of them, newest first. */
-export const cleanHistory = (function cleanHistory(v) {
+export const cleanHistory = (function cleanHistory(v, now, drops) {
   if (!Array.isArray(v)) return [];
-  const sound = v.filter((h) => !entryFault(h));
+  const sound = v.filter((h) => !entryFault(h) && possible(h, now, drops));
   return sound.length > HISTORY_MAX ? newestFirst(sound) : sound.map((h) => ({ ...h }));
 });

@@ -53,9 +53,16 @@ export function tableRows(learners) {
   return [head, ...rows];
 }
 
+/**
+ * A text cell a spreadsheet would take for a formula: one that begins with =, +, -, @, a tab or a
+ * carriage return. Such a cell is written with a leading ' so that it shows as text. (Papa's own
+ * pattern misses a cell with a line break after its first character.)
+ */
+export const FORMULA_START = /^[=+\-@\t\r]/;
+
 /** The CSV text of the table (with its byte-order mark). */
 export function rosterCsv(learners) {
-  return BOM + Papa.unparse(tableRows(learners), { delimiter: CSV_DELIMITER, newline: '\r\n' });
+  return BOM + Papa.unparse(tableRows(learners), { delimiter: CSV_DELIMITER, newline: '\r\n', escapeFormulae: FORMULA_START });
 }
 
 /** The rows of a CSV text written by `rosterCsv` (the byte-order mark dropped). */

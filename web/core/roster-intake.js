@@ -38,7 +38,7 @@ export async function intake(roster, items, { all, correct, chanceOf = learnerCh
       out.push({ label: it.label, ok: false, error: it.error });
       continue;
     }
-    const c = await readProgress(it.kind, it.text, correct);
+    const c = await readProgress(it.kind, it.text, correct, now);
     if (!c.ok) {
       out.push({ label: it.label, ok: false, error: c.error });
       continue;

@@ -1,21 +1,93 @@
 // Reading and writing one local-storage entry for the stores: a storage that cannot be read is
-// not written either, so data that could not be read is never overwritten; a failing write is
-// ignored and the state in memory stays authoritative.
+// not written either, so data that could not be read is never overwritten; a failing write
+// leaves the state in memory authoritative and is told to whoever watches the writes
+// (`onWriteState`), with its reason where the browser gives one.
 //
 // A store is an object of fields; a field that is an object or an array holds records (an
 // answer's statistics, a history entry, a plan box). The stores replace a record rather than
 // change it, so each record's JSON text is kept once written and the record frozen: a save
 // writes anew only the records that changed, and a change in place fails instead of going stale.
 
+/**
+ * Why writes fail: 'full' (the storage's quota is used up), 'private' (a quota with nothing
+ * stored at all: a private window, or storage switched off), 'blocked' (the storage refuses
+ * access, or there is none), 'other'.
+ */
+export function failureOf(e, st) {
+  const name = e && e.name;
+  const code = e && e.code;
+  if (name === 'QuotaExceededError' || name === 'NS_ERROR_DOM_QUOTA_REACHED' || code === 22 || code === 1014) {
+    let empty = false;
+    try {
+      empty = st.length === 0;
+    } catch {
+      /* length unknown: taken as full */
+    }
+    return empty ? 'private' : 'full';
+  }
+  if (name === 'SecurityError' || code === 18) return 'blocked';
+  return 'other';
+}
+
+/** Per key: why its storage is not written (reading it failed, or its unread text could not be kept). */
+const refused = new Map();
+/** Per key whose last write failed: why. */
+const failing = new Map();
+const watchers = new Set();
+
+/** Whether the writes fail now: null while every entry's last write went through, else { why } of the first that failed. */
+export function writeState() {
+  for (const why of failing.values()) return { why };
+  return null;
+}
+
+/** Calls `fn(writeState())` each time writes start or stop failing. */
+export function onWriteState(fn) {
+  watchers.add(fn);
+}
+
+function noteWrite(key, why) {
+  const was = failing.size > 0;
+  if (why) {
+    if (!failing.has(key)) failing.set(key, why);
+  } else failing.delete(key);
+  if (was !== failing.size > 0) for (const fn of watchers) fn(writeState());
+}
+
 /** { storage, text } of `key` in `st`; storage null (and text null) when `st` is missing or refuses. */
 export const openStored = (function openStored(st, key) {
-  if (!st) return { storage: null, text: null };
+  if (!st) {
+    refused.set(key, 'blocked');
+    return { storage: null, text: null };
+  }
   try {
-    return { storage: st, text: st.getItem(key) };
+    const text = st.getItem(key);
+    refused.delete(key);
+    return { storage: st, text };
   } catch {
+    refused.set(key, 'blocked');
     return { storage: null, text: null };
   }
 });
+
+/**
+ * Keeps `text`, stored under `key` but not taken in whole, under a key of its own before anything
+ * is written over it: `key` + "_unread", or, when that holds another text already, with the time
+ * `now` after it. Returns false when it cannot be kept; `key` is then not to be written (its
+ * writes fail for the same reason).
+ */
+export function keepAside(st, key, text, now) {
+  const aside = key + '_unread';
+  try {
+    const there = st.getItem(aside);
+    if (there === text) return true;
+    st.setItem(there === null ? aside : aside + '_' + now, text);
+    return true;
+  } catch (e) {
+    refused.set(key, failureOf(e, st));
+    return false;
+  }
+}
 
 /** The JSON text of each record written. */
 const recordText = new WeakMap();
@@ -122,14 +194,24 @@ export function storeJson(value, writers = {}) {
   return out + '}';
 }
 
-/** Writes `value` as JSON under `key` of `storage` (null: nothing is written); `writers` as for `storeJson`. */
+/**
+ * Writes `value` as JSON under `key` of `storage` (null: nothing is written, which counts as a
+ * failed write); `writers` as for `storeJson`. Returns whether it was written.
+ */
 export function writeStored(storage, key, value, writers) {
-  if (!storage) return;
+  if (!storage) {
+    noteWrite(key, refused.get(key) || 'blocked');
+    return false;
+  }
   try {
     storage.setItem(key, storeJson(value, writers));
-  } catch {
+  } catch (e) {
     // Storage full or refused.
+    noteWrite(key, failureOf(e, storage));
+    return false;
   }
+  noteWrite(key, '');
+  return true;
 }
 
 /** Whether `key` has an entry in `storage` (null, or a storage that refuses: no). */

@@ -16,7 +16,7 @@ import {
 } from './records.js';
 import { memoryAfter } from './memory.js';
 import { P } from './plan.js';
-import { openStored, writeStored } from './storage.js';
+import { keepAside, openStored, writeStored } from './storage.js';
 
 export const KEY = 'vexaro_v1';
 
@@ -58,21 +58,22 @@ export const safeParse = (function safeParse(text) {
 const CLEAN = {
   ans: cleanAns,
   saved: cleanSaved,
-  exams: cleanExams,
-  history: cleanHistory,
+  exams: (v, dev, now, drops) => cleanExams(v, now, drops),
+  history: (v, dev, now, drops) => cleanHistory(v, now, drops),
 };
 
 /**
  * Brings one stored field into a shape the pages can read: the answer statistics (a record
  * without counts per device counts as OLD_DEVICE's), saved questions, results map and history
- * keep only their sound entries. Returns undefined for a wrong type.
+ * keep only their sound entries, and only values that can be on the clock `now`, those dropped
+ * counted in `drops`. Returns undefined for a wrong type.
  */
-const clean = (function clean(name, value) {
+const clean = (function clean(name, value, now, drops) {
   const dev = OLD_DEVICE;
   const ok = FIELD_OK[name];
   if (ok) {
     if (!ok(value)) return undefined;
-    return CLEAN[name] ? CLEAN[name](value, dev) : value;
+    return CLEAN[name] ? CLEAN[name](value, dev, now, drops) : value;
   }
   if (name === 'dev') return isDev(value) ? value : undefined;
   if (TEXT_EXTRAS.includes(name)) return isText(value) ? value : undefined;
@@ -85,37 +86,57 @@ export let S = defaults();
 
 let storage = null;
 let clock = Date.now;
+let randomBytes;
 
 /**
  * Builds the store from stored `text`: the defaults with every usable stored field over them,
- * and the device id, made when there is none (`madeDevice`).
+ * and the device id, made when there is none (`madeDevice`). `lost`: the text was not taken in
+ * whole (no JSON object, a progress field of a wrong type, or values that cannot be).
  */
 const load = (function load(text, random) {
   const s = defaults();
-  const parsed = safeParse(text);
+  const raw = parseOrUndefined(text);
+  const parsed = isObj(raw) ? raw : {};
   const madeDevice = !isDev(parsed.dev);
   const dev = madeDevice ? newDevice(random) : parsed.dev;
+  const now = clock();
+  const drops = {};
+  let lost = typeof text === 'string' && !isObj(raw);
   for (const k of Object.keys(parsed)) {
     if (k === '__proto__') continue;
-    const v = clean(k, parsed[k]);
+    const v = clean(k, parsed[k], now, drops);
     if (v !== undefined) s[k] = v;
+    else if (FIELD_OK[k]) lost = true;
   }
   s.dev = dev;
-  return { s, madeDevice };
+  return { s, madeDevice, lost: lost || Object.keys(drops).length > 0 };
 });
+
+/** The stored text parsed, or undefined when it is no JSON. */
+function parseOrUndefined(text) {
+  try {
+    return JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+}
 
 /**
  * Loads the store from `storage` (an object with getItem/setItem, or null when storage cannot
  * be reached). When reading fails the defaults stay in memory and saves are skipped, so data that
- * could not be read is never overwritten. A new device id is saved at once, so that the answers
+ * could not be read is never overwritten; stored text not taken in whole is kept aside first. A new device id is saved at once, so that the answers
  * counted under it keep their device. `random` fills a byte array (default: the platform's).
  */
 export const initStore = (function initStore({ storage: st = null, now = Date.now, random } = {}) {
   clock = now;
+  randomBytes = random;
   let text;
   ({ storage, text } = openStored(st, KEY));
-  const { s, madeDevice } = load(text, random);
+  const { s, madeDevice, lost } = load(text, random);
   S = s;
+  // What was not taken in is kept before the first save writes over it; where it cannot be
+  // kept, nothing is written.
+  if (lost && storage && !keepAside(storage, KEY, text, clock())) storage = null;
   if (madeDevice) save();
   return S;
 });
@@ -261,8 +282,13 @@ export function fileExam({ entry, answers, key }) {
   save();
 }
 
-/** Clears answers, saved questions, exam results and history; keeps the learner's choices. */
+/**
+ * Clears answers, saved questions, exam results and history; keeps the learner's choices. The
+ * device starts anew under a new id: the attempts it counts from now on are counted apart from
+ * those under its old id, which other devices may still hold and a merge brings back.
+ */
 export function resetProgress() {
+  S.dev = newDevice(randomBytes);
   S.ans = {};
   S.saved = [];
   S.exams = {};
@@ -281,7 +307,7 @@ export function adoptStored(text) {
   if (isDev(parsed.dev)) S.dev = parsed.dev;
   for (const k of ['ans', 'saved', 'exams', 'history']) {
     if (!Object.prototype.hasOwnProperty.call(parsed, k)) continue;
-    const v = clean(k, parsed[k]);
+    const v = clean(k, parsed[k], clock());
     if (v !== undefined) S[k] = v;
   }
 }

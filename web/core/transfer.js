@@ -1,6 +1,7 @@
 // The progress file: what an export holds, and the checks an imported file passes before
 // anything changes. No DOM, no storage: the store and the plan are passed in.
 import { cleanPlan } from './plan.js';
+import { dayOf } from './plan-rules.js';
 import {
   cleanAns,
   cleanExams,
@@ -52,13 +53,13 @@ export function exportObject(s, plan, t) {
   const progress = {};
   for (const k of PROGRESS_FIELDS) if (s[k] !== undefined) progress[k] = copy(s[k]);
   progress.dev = dev;
-  // What is broken in the store is left out, never passed on.
-  progress.ans = cleanAns(progress.ans, dev);
+  // What is broken in the store, or cannot be at the export's time, is left out, never passed on.
+  progress.ans = cleanAns(progress.ans, dev, t);
   progress.saved = cleanSaved(progress.saved);
-  progress.exams = cleanExams(progress.exams);
-  progress.history = cleanHistory(progress.history);
+  progress.exams = cleanExams(progress.exams, t);
+  progress.history = cleanHistory(progress.history, t);
   const out = { app: APP, format: FORMAT, exported, progress };
-  if (plan) out.plan = copy(plan);
+  if (plan) out.plan = cleanPlan(copy(plan), dayOf(t));
   return out;
 }
 
@@ -110,13 +111,34 @@ const FIELD_CHECKS = {
   },
 };
 
-/** How a checked field is taken: its sound part; `dev` names the device of counts without one. */
+/**
+ * How a checked field is taken: its sound part; `dev` names the device of counts without one;
+ * values that cannot be on this device's clock `now` are dropped and counted in `drops`.
+ */
 const TAKE = {
-  ans: (v, dev) => cleanAns(v, dev),
+  ans: (v, dev, now, drops) => cleanAns(v, dev, now, drops),
   saved: cleanSaved,
-  exams: cleanExams,
-  history: cleanHistory,
+  exams: (v, dev, now, drops) => cleanExams(v, now, drops),
+  history: (v, dev, now, drops) => cleanHistory(v, now, drops),
 };
+
+/** Why values were dropped on taking a file in, as the preview says it. */
+export const DROP_WHY = {
+  early: 'thời điểm trước 07/5/2025, ngày của bộ câu hỏi',
+  ahead: 'thời điểm muộn hơn đồng hồ của thiết bị này quá một ngày',
+  count: 'số lần trả lời hoặc số câu của bài thi lớn quá mức có thể có',
+  day: 'ngày trong kế hoạch ôn tập nằm ngoài khoảng kế hoạch có thể giữ',
+};
+
+/** The preview's line on the values dropped (`dropped`: reason → count), or '' for none. */
+export function droppedText(dropped) {
+  const parts = Object.keys(DROP_WHY)
+    .filter((k) => dropped && dropped[k] > 0)
+    .map((k) => dropped[k] + ' vì ' + DROP_WHY[k]);
+  if (!parts.length) return '';
+  const total = Object.keys(DROP_WHY).reduce((n, k) => n + ((dropped && dropped[k]) || 0), 0);
+  return 'Bỏ qua ' + total + ' mục có giá trị không thể có: ' + parts.join('; ') + '.';
+}
 
 /** What is wrong with a plan, through the plan's own load rules; '' when it is sound. */
 function checkPlan(p) {
@@ -134,11 +156,12 @@ function checkPlan(p) {
 }
 
 /**
- * Checks a parsed file. Returns { ok: true, progress, plan, exported } with the progress fields
- * (absent ones as their empty defaults) and the clean plan (null when the file has none), or
- * { ok: false, error } naming what is wrong.
+ * Checks a parsed file. Returns { ok: true, progress, plan, exported, dropped } with the progress
+ * fields (absent ones as their empty defaults), the clean plan (null when the file has none) and
+ * the count of values dropped per reason (`DROP_WHY`) as they cannot be on this device's clock
+ * `now`, or { ok: false, error } naming what is wrong.
  */
-export function checkObject(f) {
+export function checkObject(f, now = Date.now()) {
   const bad = (error) => ({ ok: false, error });
   if (!isObj(f)) return bad('nội dung không phải tiến độ ôn tập');
   if (f.app !== APP) return bad('nội dung không phải tiến độ ôn tập của Vexaro');
@@ -163,21 +186,22 @@ export function checkObject(f) {
   // Counts without a device (a format 1 file's, a version 1 code's) are OLD_DEVICE's, as an
   // earlier version's store counts them on load: the same profile counts once whichever way it came.
   const dev = f.format === 1 || !isDev(f.progress.dev) ? OLD_DEVICE : f.progress.dev;
+  const dropped = {};
   for (const k of Object.keys(f.progress)) {
     if (k === '__proto__' || !FIELD_CHECKS[k]) continue;
-    progress[k] = TAKE[k] ? TAKE[k](f.progress[k], dev) : copy(f.progress[k]);
+    progress[k] = TAKE[k] ? TAKE[k](f.progress[k], dev, now, dropped) : copy(f.progress[k]);
   }
   let plan = null;
   if (own(f, 'plan')) {
     const r = checkPlan(f.plan);
     if (r) return bad('kế hoạch ôn tập bị hỏng, có thể đã bị sửa (chi tiết: ' + r + ')');
-    plan = cleanPlan(copy(f.plan));
+    plan = cleanPlan(copy(f.plan), dayOf(now), dropped);
   }
-  return { ok: true, progress, plan, exported: f.exported };
+  return { ok: true, progress, plan, exported: f.exported, dropped };
 }
 
-/** Checks a file's text (the size in bytes is checked by the caller before reading). */
-export function checkText(text) {
+/** Checks a file's text (the size in bytes is checked by the caller before reading); `now` as for `checkObject`. */
+export function checkText(text, now) {
   if (text.length > MAX_BYTES) return { ok: false, error: 'tệp lớn hơn 2 MB' };
   let f;
   try {
@@ -185,7 +209,7 @@ export function checkText(text) {
   } catch {
     return { ok: false, error: 'không đọc được nội dung, tệp bị hỏng hoặc không phải tệp tiến độ' };
   }
-  return checkObject(f);
+  return checkObject(f, now);
 }
 
 /** What the preview shows of a checked file: counts and the export time. */

@@ -242,12 +242,17 @@ export const wireBackdrop = (function wireBackdrop() {
   m.addEventListener('click', backdropClick);
 });
 
-/** A confirmation dialog: "Hủy" closes, the confirming button closes and then runs `cb`. */
-export function confirmBox(text, label, cb) {
+/**
+ * A confirmation dialog: "Hủy" closes, the confirming button closes and then runs `cb`. `note`,
+ * when given, is a muted line under the question.
+ */
+export function confirmBox(text, label, cb, note) {
   const m = modal(
     '<h3>' +
       esc(text) +
-      '</h3><div class="row"><span class="spacer"></span>' +
+      '</h3>' +
+      (note ? '<p class="muted small">' + esc(note) + '</p>' : '') +
+      '<div class="row"><span class="spacer"></span>' +
       '<button class="btn" id="mNo">Hủy</button>' +
       '<button class="btn pri" id="mYes">' +
       esc(label) +

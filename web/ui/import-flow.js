@@ -5,7 +5,7 @@ import { mergeInto, replaceWith } from '../core/merge.js';
 import { P, planDefaults, planStored, savePlan } from '../core/plan.js';
 import { S, takeProgress } from '../core/store.js';
 import { readProgress } from '../core/progress-read.js';
-import { MAX_BYTES, summary } from '../core/transfer.js';
+import { MAX_BYTES, droppedText, summary } from '../core/transfer.js';
 import { $, closeModal, esc, modal } from './dom.js';
 
 /** The correct answer number of question `id`, or undefined. */
@@ -61,6 +61,7 @@ function apply(result, hadPlan) {
 export function preview(c, kind, done = () => {}) {
   const s = summary(c);
   const row = (label, value) => '<tr><th>' + label + '</th><td>' + esc(value) + '</td></tr>';
+  const dropped = droppedText(c.dropped);
   const m = modal(
     '<h2>' +
       (kind === 'code' ? 'Nhập mã chuyển tiến độ' : 'Nhập tiến độ từ tệp') +
@@ -71,7 +72,9 @@ export function preview(c, kind, done = () => {}) {
       row('Lịch sử thi', s.history + ' lần') +
       (c.plan ? row('Kế hoạch ôn tập', s.plan + ' câu') : '') +
       row('Xuất lúc', when(s.exported)) +
-      '</table><p class="muted small"><b>Gộp</b> giữ mọi kết quả của cả hai bên; <b>Thay thế</b> bỏ tiến độ trên thiết bị này và lấy nội dung ' +
+      '</table>' +
+      (dropped ? '<p class="small imp-drop" id="impDrop">' + esc(dropped) + '</p>' : '') +
+      '<p class="muted small"><b>Gộp</b> giữ mọi kết quả của cả hai bên; <b>Thay thế</b> bỏ tiến độ trên thiết bị này và lấy nội dung ' +
       (kind === 'code' ? 'mã' : 'tệp') +
       '. Hạng, cấu trúc đề, giao diện, số báo danh và họ tên trên thiết bị này được giữ nguyên.</p>' +
       '<div class="row"><span class="spacer"></span><button class="btn" id="mNo">Hủy</button>' +

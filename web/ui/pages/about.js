@@ -7,6 +7,7 @@ import { underLauncher } from '../../core/host.js';
 import { esc } from '../dom.js';
 import { st } from '../state.js';
 import { href } from '../routes.js';
+import { savesFail } from '../save-alert.js';
 
 function structureRows() {
   let h = '';
@@ -77,7 +78,9 @@ export function viewAbout() {
     '<p><b>Android (Chrome):</b> mở trang → menu ⋮ → <i>Thêm vào màn hình chính</i> / <i>Cài đặt ứng dụng</i>.</p>' +
     '<p><b>iPhone (Safari):</b> mở trang → nút Chia sẻ → <i>Thêm vào MH chính</i>.</p>' +
     desktopHelp(launcher, location.protocol === 'file:') +
-    '<p class="muted small">Sau lần mở đầu tiên, ứng dụng chạy được khi không có mạng. Tiến độ ôn tập lưu riêng trên từng thiết bị.</p>' +
+    '<p class="muted small">Sau lần mở đầu tiên, ứng dụng chạy được khi không có mạng.' +
+    (savesFail() ? '' : ' Tiến độ ôn tập lưu riêng trên từng thiết bị.') +
+    '</p>' +
     (st.deferredPrompt && !launcher ? '<button class="btn pri" id="install">Cài ứng dụng ngay</button>' : '') +
     '</section>' +
     '<section class="card"><h2>Dành cho giáo viên</h2><p class="small">Giáo viên lớp lý thuyết gom tệp tiến độ hoặc mã chuyển tiến độ của học viên để xem cả lớp trên một bảng ở trang <a href="' +

@@ -54,13 +54,22 @@ export async function showCode() {
     $('#hoWait', m).textContent = 'Trình duyệt này không tạo được mã; hãy dùng "Xuất tiến độ".';
     return;
   }
-  const obj = current();
-  const c = checkObject(obj);
-  const { code, left } = c.ok ? await fittedCode({ ...obj, progress: c.progress, plan: c.plan }, correctOf) : { code: '', left: 0 };
+  let c;
+  let code = '';
+  let left = 0;
+  try {
+    const obj = current();
+    c = checkObject(obj);
+    if (c.ok) ({ code, left } = await fittedCode({ ...obj, progress: c.progress, plan: c.plan }, correctOf));
+  } catch {
+    // Whatever fails on the way, the dialog says so rather than wait.
+    c = { ok: false, error: '' };
+  }
   // The learner may have closed the dialog meanwhile.
   if (!m.contains($('#hoWait', m))) return;
   if (!c.ok) {
-    $('#hoWait', m).textContent = 'Không tạo được mã: ' + c.error + '.';
+    $('#hoWait', m).textContent =
+      'Không tạo được mã' + (c.error ? ': ' + c.error : '') + '. Hãy dùng "Xuất tiến độ" để chuyển bằng tệp.';
     return;
   }
   const qr = qrSvg(importUrl(code, PUBLIC_URL), 'Mã QR chuyển tiến độ');

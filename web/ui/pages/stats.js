@@ -18,12 +18,17 @@ import { chapterCard, chartCard } from './stats-plan.js';
 import { statsChanceCard } from './chance-cards.js';
 import { qById } from '../class-sets.js';
 import { transferCard, wireTransfer } from './stats-transfer.js';
+import { savesFail } from '../save-alert.js';
 import { href } from '../routes.js';
 
 /** The import preview of a hand-over code, which the import address opens over this page. */
 export { importCode } from '../import-flow.js';
 
 const HISTORY_ROWS = 30;
+
+/** What the reset means for progress that other devices hold. */
+export const RESET_NOTE =
+  'Thiết bị này bắt đầu lại như một thiết bị mới. Gộp tiến độ của thiết bị khác (từ tệp hoặc mã) sẽ mang lại những gì thiết bị đó còn giữ, kể cả tiến độ cũ của thiết bị này mà nó đã nhận.';
 
 /** Date and time `t` (milliseconds) as the Vietnamese locale writes it; '' for no date. */
 function fmtDate(t) {
@@ -114,7 +119,9 @@ export function viewStats() {
     chapterCard(bank) +
     historyCard(hist) +
     transferCard() +
-    '<section class="card"><h2>Dữ liệu</h2><p class="muted small">Tiến độ được lưu ngay trên thiết bị này (trình duyệt). Giáo viên xem tiến độ của cả lớp ở trang <a href="' +
+    '<section class="card"><h2>Dữ liệu</h2><p class="muted small">' +
+    (savesFail() ? 'Tiến độ hiện không được lưu trên thiết bị này (xem thông báo ở đầu trang).' : 'Tiến độ được lưu ngay trên thiết bị này (trình duyệt).') +
+    ' Giáo viên xem tiến độ của cả lớp ở trang <a href="' +
     href.roster() +
     '">Lớp học</a>.</p>' +
     '<button class="btn danger" id="reset">Xóa toàn bộ tiến độ</button></section>';
@@ -129,5 +136,6 @@ export function viewStats() {
         resetPlan();
         viewStats();
       },
+      RESET_NOTE,
     );
 }
