@@ -155,6 +155,9 @@ test('after a reset, new answers add to what a merge of another device\'s copy b
   assert.deepEqual([S.ans[7].n, S.ans[7].w], [7, 3]);
   assert.deepEqual(S.ans[7].by, { [before]: [5, 2], [S.dev]: [2, 1] });
   assert.deepEqual([S.ans[7].last, S.ans[7].ok], [1, false], 'the newest answer, made after the reset');
+  // Within the same hour too: the answers after the reset come after those it cleared.
+  assert.equal(Math.floor(S.ans[7].t / 3600000), Math.floor(T / 3600000));
+  assert.ok(S.ans[7].c > 5);
 });
 
 test('record counts each answer under this device; other devices keep their counts', () => {

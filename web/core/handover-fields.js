@@ -279,9 +279,10 @@ function device(io, model, id) {
  * before had a state.
  */
 function memoryOf(io, M, r, rec, mem) {
-  // The answer's place among the attempts: none (0), else n − c + 1 (mostly 1: the newest attempt).
-  const place = io.upto(M.place, r && own(r, 'c') ? r.n - r.c + 1 : 0, rec.n);
-  if (place) rec.c = rec.n - place + 1;
+  // The answer's place among the attempts: none (0), else 1 + zig(n − c) (mostly 1: the newest
+  // attempt; past n after a reset).
+  const place = io.upto(M.place, r && own(r, 'c') ? 1 + zig(r.n - r.c) : 0, 2 * 10 ** 6);
+  if (place) rec.c = rec.n - unzig(place - 1);
   mem.has = io.bit(M.mem.at(mem.has), r && r.m ? 1 : 0);
   // None (0), right (1) or wrong (2), by what the counts leave open.
   const known = r && own(r, 'first') ? (r.first ? 1 : 2) : 0;

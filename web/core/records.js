@@ -123,7 +123,7 @@ export const recordFault = (function recordFault(r) {
   if (!isInt(r.last, 1, 4)) return 'đáp án cuối "last" không hợp lệ';
   if (!isBool(r.ok)) return '"ok" không phải đúng/sai';
   if (!isInt(r.t, 0)) return 'thời điểm "t" không hợp lệ';
-  if (own(r, 'c') && !isInt(r.c, 1)) return 'số thứ tự "c" không hợp lệ';
+  if (own(r, 'c') && !isInt(r.c, 1, 1e6)) return 'số thứ tự "c" không hợp lệ';
   if (own(r, 'm') && !isMemory(r.m)) return 'trạng thái ghi nhớ "m" không hợp lệ';
   if (own(r, 'first') && !isBool(r.first)) return '"first" không phải đúng/sai';
   return '';
@@ -150,7 +150,7 @@ export const soundRecord = (function soundRecord(r, dev) {
   const devs = Object.keys(by);
   const d = isDev(r.d) && own(by, r.d) ? r.d : own(by, dev) ? dev : devs[devs.length - 1];
   const out = { n, w, last: r.last, ok: r.ok, t: Math.floor(r.t / 1000) * 1000, d, by };
-  if (own(r, 'c') && r.c <= n) out.c = r.c;
+  if (own(r, 'c')) out.c = r.c;
   if (own(r, 'm')) out.m = [r.m[0], r.m[1]];
   if (own(r, 'first')) out.first = r.first;
   return out;

@@ -12,6 +12,7 @@ import {
   OLD_DEVICE,
   firstOf,
   isDev,
+  isIdKey,
   newDevice,
 } from './records.js';
 import { memoryAfter } from './memory.js';
@@ -78,8 +79,17 @@ const clean = (function clean(name, value, now, drops) {
   if (name === 'dev') return isDev(value) ? value : undefined;
   if (TEXT_EXTRAS.includes(name)) return isText(value) ? value : undefined;
   if (BOOL_EXTRAS.includes(name)) return typeof value === 'boolean' ? value : undefined;
+  if (name === 'after') return cleanAfter(value);
   return value;
 });
+
+/** Places `after` (question id → a whole number ≥ 1) that are sound; undefined for none. */
+function cleanAfter(v) {
+  if (!isObj(v)) return undefined;
+  const out = {};
+  for (const k of Object.keys(v)) if (isIdKey(k) && Number.isInteger(v[k]) && v[k] >= 1 && v[k] <= 1e6) out[k] = v[k];
+  return out;
+}
 
 /** The store: a live binding, replaced by `initStore`. */
 export let S = defaults();
@@ -183,8 +193,9 @@ export function tally(q, choice) {
   const t = answerTime(clock(), old ? old.t : undefined);
   const m = memoryAfter(old, Object.prototype.hasOwnProperty.call(P.q, q.id) ? P.q[q.id] : undefined, t, ok);
   // `c`: the attempts this answer came after and itself, which orders it after every answer this
-  // device knew of.
-  const rec = { n, w, last: choice, ok, t, d: S.dev, by: Object.freeze(by), c: n, m: Object.freeze(m) };
+  // device knew of (also before a reset).
+  const c = Math.max(n, S.after && S.after[q.id] ? S.after[q.id] + 1 : 0);
+  const rec = { n, w, last: choice, ok, t, d: S.dev, by: Object.freeze(by), c, m: Object.freeze(m) };
   const first = old ? firstOf(old) : ok;
   if (first !== undefined) rec.first = first;
   S.ans[q.id] = Object.freeze(rec);
@@ -288,6 +299,14 @@ export function fileExam({ entry, answers, key }) {
  * those under its old id, which other devices may still hold and a merge brings back.
  */
 export function resetProgress() {
+  // The places the answers had stay behind (this device's own, never exported), so that an answer
+  // after the reset still comes after them when a merge brings them back.
+  const after = { ...(S.after || {}) };
+  for (const id of Object.keys(S.ans)) {
+    const r = S.ans[id];
+    after[id] = Math.max(after[id] || 0, r.c || r.n);
+  }
+  if (Object.keys(after).length) S.after = after;
   S.dev = newDevice(randomBytes);
   S.ans = {};
   S.saved = [];
