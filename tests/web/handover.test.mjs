@@ -23,7 +23,8 @@ const HOUR = 3600000;
 const hourOf = (t) => Math.floor(t / HOUR) * HOUR;
 
 /**
- * What the code keeps of a file: answer times to the hour, exam times to the second, the newest
+ * What the code keeps of a file: answer times to the hour (of its two newest days to the second),
+ * exam times to the second, the newest
  * `left` history entries fewer, no question lists of past exams; all else whole.
  */
 function assertSameContent(got, want, left = 0) {
@@ -33,8 +34,12 @@ function assertSameContent(got, want, left = 0) {
   const p = g.progress;
   for (const k of ['cls', 'mode', 'theme', 'dev', 'saved']) assert.deepEqual(p[k], w.progress[k], k);
   assert.deepEqual(Object.keys(p.ans).sort(), Object.keys(w.progress.ans).sort());
+  // The two newest days (Vietnam's) to the second, the others to the hour.
+  const vnDay = (t) => Math.floor((t + 7 * HOUR) / 86400000);
+  const newest = Math.max(...Object.values(w.progress.ans).map((r) => vnDay(r.t)));
   for (const [id, r] of Object.entries(w.progress.ans)) {
-    assert.deepEqual(p.ans[id], { ...r, t: hourOf(r.t) }, 'answer ' + id);
+    const t = vnDay(r.t) >= newest - 1 ? Math.floor(r.t / 1000) * 1000 : hourOf(r.t);
+    assert.deepEqual(p.ans[id], { ...r, t }, 'answer ' + id);
   }
   const sec = (h) => ({ ...h, t: Math.floor(h.t / 1000) * 1000 });
   const bare = ({ ids, sel, ...h }) => sec(h);
@@ -207,16 +212,19 @@ test('a page given a code offers the same new questions as the page the code cam
   assert.equal(c.progress.dev, DEVICES[0]);
 });
 
-test('answered on two devices the same evening: through codes the newer answer wins on both, and both end alike', async () => {
+test('answered on two devices the same evening, hours or seconds apart: through codes the newer answer wins on both, and both end alike', async () => {
   const key = () => 3;
   const page = (dev, r) => ({ cls: 'B', mode: 'now', theme: '', dev, ans: { 1: r, 2: { n: 1, w: 0, last: 3, ok: true, t: T - 86400000 * 3, d: dev, by: { [dev]: [1, 0] } } }, saved: [], exams: {}, history: [] });
   const through = async (s) => checkObject((await decodeCode(await encodeCode(exportObject(s, null, T + 9 * HOUR), key), key)).file).progress;
   const plan = { v: 1, exam: '', q: {} };
-  // 19:00 wrong on one device, 21:00 right on the other, whichever device id is larger.
-  for (const [older, newer] of [['AAAAAAAA', 'CCCCCCCC'], ['CCCCCCCC', 'AAAAAAAA']]) {
+  // Wrong on one device, right on the other two hours or 16 seconds later, whichever device id
+  // is larger.
+  const cases = [];
+  for (const gap of [2 * HOUR + 16000, 16000]) cases.push(['AAAAAAAA', 'CCCCCCCC', gap], ['CCCCCCCC', 'AAAAAAAA', gap]);
+  for (const [older, newer, gap] of cases) {
     const t0 = hourOf(T) + 5 * 60000;
     const a = page(older, { n: 1, w: 1, last: 2, ok: false, t: t0, d: older, by: { [older]: [1, 1] }, c: 1 });
-    const c = page(newer, { n: 1, w: 0, last: 3, ok: true, t: t0 + 2 * HOUR + 16000, d: newer, by: { [newer]: [1, 0] }, c: 1 });
+    const c = page(newer, { n: 1, w: 0, last: 3, ok: true, t: t0 + gap, d: newer, by: { [newer]: [1, 0] }, c: 1 });
     const intoA = { ...a, ...mergeInto(a, plan, await through(c), null).progress };
     const intoC = { ...c, ...mergeInto(c, plan, await through(a), null).progress };
     for (const s of [intoA, intoC]) assert.deepEqual([s.ans[1].ok, s.ans[1].last, s.ans[1].d, s.ans[1].n], [true, 3, newer, 2]);
@@ -230,7 +238,7 @@ test('answered on two devices the same evening: through codes the newer answer w
 // A code of the current version, and the file it was made from: answers of two devices and of the
 // earlier version, memory states, a prediction, a plan.
 const CODE_3 =
-  'eJwBYgCd_8f_-__qKgVQ0rOgd_n95gOyQ2IGFByPwrP2359o3pxnD2EGbHa5j1jcSgp7sVUgJ9rLf1b555gDlAJwJ4Y_qWAAAF3DEKyGQXpknsP2wdwh4xfMkzjf__WBHZmxdhcwk7AAAS4xtQ';
+  'eJwBZgCZ_8f_-__qKgVQ0rOgd_n95gOyQ2IGFByPwrP2359o3pxnD2EGbHa5j1jcSgp7sVUgUChT_Xlv6t888wBzDMpmYPxKPh5QAADIQJ0nd5i3RtEDx-FDqjpNYKhBf__plaqnwME1W-3AAKyXM4E';
 const FILE_3 = {
   app: 'vexaro', format: 2, exported: '2027-01-04T14:30:00.000Z',
   progress: {
@@ -253,5 +261,5 @@ test('a code of the current version decodes to its file, and the file packs to i
   assertSameContent(got.file, FILE_3);
   assert.deepEqual(pack(FILE_3, KEY_1), await inflate(fromBase64url(CODE_3), 1 << 20));
   // Read in any time zone, the times are the same.
-  assert.equal(got.file.progress.ans[2].t, Date.UTC(2027, 0, 4, 13));
+  assert.equal(got.file.progress.ans[2].t, Date.UTC(2027, 0, 4, 13, 2, 40));
 });

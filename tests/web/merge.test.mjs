@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
-import { HISTORY_MAX, entryKey, mergeInto, replaceWith } from '../../web/core/merge.js';
+import { HISTORY_MAX, entryKey, mergeInto, mergeRecord, replaceWith } from '../../web/core/merge.js';
 import { planDefaults } from '../../web/core/plan.js';
 import { historyOrder } from '../../web/core/records.js';
 import { fullStore } from './full-store.mjs';
@@ -155,8 +155,9 @@ const arbRecord = fc
       minLength: 1, maxLength: 3, selector: (x) => x[0],
     }),
     pick: fc.nat(),
-    // Seconds apart, and across hours.
-    t: fc.integer({ min: 0, max: 6 }).map((k) => T + k * 1000 + (k % 3) * 1800000),
+    // Seconds apart, and across hours; never on the hour (only a code's older answers are: see
+    // the test of answers to the hour).
+    t: fc.integer({ min: 0, max: 6 }).map((k) => T + 7000 + k * 1000 + (k % 3) * 1800000),
     last: fc.integer({ min: 1, max: 4 }),
     ok: fc.boolean(),
     c: fc.option(fc.integer({ min: 1, max: 18 }), { nil: undefined }),
@@ -238,15 +239,15 @@ test('merged attempts are the per-device maxima summed, and the newest answer wi
           w += Math.max(ra?.by[d]?.[1] || 0, rb?.by[d]?.[1] || 0);
         }
         assert.deepEqual([m[id].n, m[id].w], [n, w]);
-        // Newest by hour, then by the answer's place among the attempts, then by device.
-        const hour = (r) => Math.floor(r.t / 3600000);
+        // Newest by time (all to the second here), then by the answer's place among the
+        // attempts, then by device.
         const newest = [ra, rb]
           .filter(Boolean)
-          .sort((x, y) => hour(y) - hour(x) || (y.c || 0) - (x.c || 0) || (y.d > x.d ? 1 : y.d < x.d ? -1 : 0))[0];
-        assert.equal(m[id].d, newest.d);
-        assert.equal(hour(m[id]), hour(newest));
-        const same = ra && rb && hour(ra) === hour(rb) && (ra.c || 0) === (rb.c || 0) && ra.d === rb.d;
-        if (!same) assert.deepEqual([m[id].last, m[id].ok, m[id].t], [newest.last, newest.ok, newest.t]);
+          .sort((x, y) => y.t - x.t || (y.c || 0) - (x.c || 0) || (y.d > x.d ? 1 : y.d < x.d ? -1 : 0))[0];
+        const hour = (r) => Math.floor(r.t / 3600000);
+        // One answer twice, or two at one second on one device (which cannot be): any of them.
+        const same = ra && rb && hour(ra) === hour(rb) && (ra.c || 0) === (rb.c || 0) && ra.d === rb.d && (ra.t === rb.t || (ra.last === rb.last && ra.ok === rb.ok));
+        if (!same) assert.deepEqual([m[id].d, m[id].last, m[id].ok, m[id].t], [newest.d, newest.last, newest.ok, newest.t]);
       }
     }),
   );
@@ -280,4 +281,20 @@ test('a plan entry survives a merge unless the other side holds a newer one, in 
     assert.deepEqual(m.plan.q[1], box(5, day(19), day(12), day(1)), `order ${x}${y}${z}`);
     assert.equal(m.store.ans[1].d, A, 'the newest answer stands beside it');
   }
+});
+
+test('answers to the hour (a code\'s older days) against answers to the second: both sides decide alike', () => {
+  // One device holds its own answer to the second and the other's to the hour, the other the
+  // other way round: the same newest answer on both, by place and device, whichever came later.
+  const x = rec({ [A]: [2, 0] }, { t: T + 40 * 60000, last: 2 });
+  const y = rec({ [C]: [1, 1] }, { t: T + 20 * 60000, ok: false, last: 3 });
+  const hour = (r) => ({ ...r, t: Math.floor(r.t / H) * H });
+  const onA = mergeRecord(x, hour(y));
+  const onC = mergeRecord(y, hour(x));
+  assert.deepEqual([onA.d, onA.last], [onC.d, onC.last]);
+  // Both to the second: the later one.
+  assert.equal(mergeRecord(x, y).d, A);
+  // One answer held to the second and to the hour: one record, to the hour, on both sides.
+  assert.deepEqual(mergeRecord(x, hour(x)), mergeRecord(hour(x), x));
+  assert.equal(mergeRecord(x, hour(x)).t, hour(x).t);
 });

@@ -1,7 +1,8 @@
 // The hand-over code's content: the walk over a progress file's fields that writes them as small
 // numbers through the range coder, or reads them back, with the same calls either way.
-// What the content drops against the file: the minutes and seconds of answer times (answers are
-// ordered by hour, then by their place among the attempts), the milliseconds of exam times
+// What the content drops against the file: the minutes and seconds of answer times but on the
+// two newest days (answers are ordered by hour, then by second where both sides have it, else by
+// their place among the attempts), the milliseconds of exam times
 // (entries and results match to the second), the question lists and answers of past exams
 // (`ids`, `sel`: a file brings them), and fields the app does not write. Versions 1 and 2 kept an
 // answer's time of day for the newest day only.
@@ -358,6 +359,7 @@ function walk2(io, src, correct, head, version) {
     ref: new Model(),
     sec0: new Model(),
     hour: family(),
+    second: new Model(),
     place: new Model(),
     rt: new Model(),
     rk: family(),
@@ -447,6 +449,8 @@ function walk2(io, src, correct, head, version) {
         if (dayHour.has(day)) got = io.upto(M.hour(dayHour.get(day)), h, 23);
         else dayHour.set(day, (got = 19 + signed(io, M.sec0, h - 19)));
         t = midnight + got * HOUR;
+        // Answers of the two newest days keep their second, which orders answers within an hour.
+        if (day >= day0 - 1) t += io.upto(M.second, io.w ? Math.floor((r.t - t) / 1000) : 0, 3599) * 1000;
       } else if (day === day0) {
         // Version 2: answers of the newest day keep their second, apart from the one before.
         const midnight = midnightOf(day0);

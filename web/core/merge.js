@@ -36,24 +36,27 @@ function union(mine, theirs) {
 }
 
 const HOUR = 3600000;
+/** A time on the hour: an answer whose minutes and seconds a code left out. */
+const onHour = (t) => t % HOUR === 0;
 
 /**
- * Which answer is newer. Its hour first: codes carry answer times to the hour, and a new answer
- * is always later than the one it follows (store.js `answerTime`), so no later hour is older.
- * Within the hour the answer's place `c` among the question's attempts (an answer comes after
- * every attempt its device knew of), then the larger device id `d`, then (for records that should
- * not exist) the answer and its mark. One answer held twice, to the second and to the hour, is
- * the same answer: the earlier time stands, so that every side ends with the same record.
+ * Which answer is newer. Its hour first: codes carry every answer's hour, and a new answer is
+ * always later than the one it follows (store.js `answerTime`), so no later hour is older. Within
+ * the hour, the times when both sides have them to the second (files always, codes for their two
+ * newest days); else, so that both sides of a code decide alike, the answer's place `c` among
+ * the question's attempts (an answer comes after every attempt its device knew of), then the
+ * larger device id `d`, then (for records that should not exist) the answer and its mark. One
+ * answer held twice (to the second and to the hour) is the same answer: the earlier time stands,
+ * so that every side ends with one record.
  */
 export function cmpAnswer(a, b) {
-  return (
-    Math.floor(a.t / HOUR) - Math.floor(b.t / HOUR) ||
-    (a.c || 0) - (b.c || 0) ||
-    cmpText(a.d, b.d) ||
-    a.last - b.last ||
-    Number(a.ok) - Number(b.ok) ||
-    b.t - a.t
-  );
+  const hours = Math.floor(a.t / HOUR) - Math.floor(b.t / HOUR);
+  if (hours) return hours;
+  const fine = !onHour(a.t) && !onHour(b.t);
+  if (fine && a.t !== b.t) return a.t - b.t;
+  const same = (a.c || 0) === (b.c || 0) && a.d === b.d && a.last === b.last && a.ok === b.ok;
+  if (same) return b.t - a.t;
+  return (a.c || 0) - (b.c || 0) || cmpText(a.d, b.d) || a.last - b.last || Number(a.ok) - Number(b.ok) || b.t - a.t;
 }
 
 /** One question's records merged: per device the larger counts; the newest answer and its memory. */
