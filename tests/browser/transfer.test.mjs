@@ -15,14 +15,13 @@ const TMP = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-transfer-'));
 after(() => fs.rmSync(TMP, { recursive: true, force: true }));
 const T = Date.UTC(2026, 11, 20, 8, 30, 0, 250);
 
-const rec = (n, ok, t = T) => ({ n, w: ok ? 0 : 1, last: 1, ok, t });
-/** Records of an earlier version as the store holds them once loaded on device `dev` (times to the second). */
-const counted = (ans, dev) =>
-  Object.fromEntries(
-    Object.entries(ans).map(([id, r]) => [id, { ...r, t: Math.floor(r.t / 1000) * 1000, d: dev, by: { [dev]: [r.n, r.w] } }]),
-  );
 const DEV_A = 'AAAAAAAA';
 const DEV_O = 'OOOOOOOO';
+/** A record of device `dev` (of page A unless said). */
+const rec = (n, ok, t = T, dev = DEV_A) => ({ n, w: ok ? 0 : 1, last: 1, ok, t, d: dev, by: { [dev]: [n, ok ? 0 : 1] } });
+/** Records as the store holds them once loaded (times to the second). */
+const counted = (ans) =>
+  Object.fromEntries(Object.entries(ans).map(([id, r]) => [id, { ...r, t: Math.floor(r.t / 1000) * 1000 }]));
 const entry = (n, t, extra = {}) => ({
   cls: 'B', mode: 'now', n, score: 28, total: 30, pass: true, lietWrong: false, t, ...extra,
 });
@@ -85,7 +84,7 @@ test('export, then import into an empty page: the same progress and plan, the pa
     assert.match(text, /^\{\n {2}"app": "vexaro",\n {2}"format": 2,\n {2}"exported": "/);
     const f = JSON.parse(text);
     assert.deepEqual(Object.keys(f.progress), ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history']);
-    assert.deepEqual(f.progress.ans, counted(learnerA().ans, DEV_A));
+    assert.deepEqual(f.progress.ans, counted(learnerA().ans));
     for (const k of ['saved', 'exams', 'history']) assert.deepEqual(f.progress[k], learnerA()[k], k);
     assert.deepEqual(f.plan, planA());
     assert.ok(Math.abs(Date.parse(f.exported) - Date.now()) < 600000);
@@ -108,7 +107,7 @@ test('export, then import into an empty page: the same progress and plan, the pa
     assert.equal(await page.locator('.imp-msg').innerText(), 'Đã gộp tiến độ.');
     await page.click('#mNo');
     const { s, plan } = await storedAll(page);
-    assert.deepEqual(s.ans, counted(learnerA().ans, DEV_A));
+    assert.deepEqual(s.ans, counted(learnerA().ans));
     for (const k of ['saved', 'exams', 'history']) assert.deepEqual(s[k], learnerA()[k], k);
     assert.deepEqual(plan, planA());
     assert.deepEqual([s.cls, s.mode, s.theme, s.sbd, s.name], ['B', 'now', '', undefined, undefined]);
@@ -132,7 +131,7 @@ test('merge into another page loses nothing of either; replace takes the file; b
     mode: 'now',
     theme: 'light',
     dev: DEV_O,
-    ans: { 1: rec(5, false), 2: rec(1, true, T + 5000), 77: rec(1, true) },
+    ans: { 1: rec(5, false, T, DEV_O), 2: rec(1, true, T + 5000, DEV_O), 77: rec(1, true, T, DEV_O) },
     saved: [77, 2],
     exams: { 'B|now|3': { score: 20, total: 30, pass: false, t: T - 86400000 }, 'A|now|1': { score: 25, total: 25, pass: true, t: T } },
     history: [entry('3', T + 100), entry('1', T - 500000, { cls: 'A', total: 25, score: 25 })],
@@ -149,14 +148,14 @@ test('merge into another page loses nothing of either; replace takes the file; b
     const { s, plan } = await storedAll(page);
     const a = learnerA();
     const o = other();
-    const oa = counted(o.ans, DEV_O);
+    const oa = counted(o.ans);
     assert.deepEqual(s.ans, {
       // Answered at the same time on both: the larger device id's answer; the attempts of both.
       1: { ...oa[1], n: 8, w: 1, by: { [DEV_A]: [3, 0], [DEV_O]: [5, 1] } },
       // The page's answer is the newer one.
       2: { ...oa[2], n: 2, w: 1, by: { [DEV_A]: [1, 1], [DEV_O]: [1, 0] } },
       77: oa[77],
-      300: counted(a.ans, DEV_A)[300],
+      300: counted(a.ans)[300],
     });
     assert.deepEqual(s.saved, [77, 2, 300]);
     assert.deepEqual(s.exams, { 'B|now|3': a.exams['B|now|3'], 'A|now|1': o.exams['A|now|1'] });
@@ -173,7 +172,7 @@ test('merge into another page loses nothing of either; replace takes the file; b
     await page.waitForSelector('.imp-msg');
     assert.equal(await page.locator('.imp-msg').innerText(), 'Đã thay thế tiến độ.');
     const { s, plan } = await storedAll(page);
-    assert.deepEqual(s.ans, counted(learnerA().ans, DEV_A));
+    assert.deepEqual(s.ans, counted(learnerA().ans));
     for (const k of ['saved', 'exams', 'history']) assert.deepEqual(s[k], learnerA()[k], k);
     assert.deepEqual(plan, planA());
     assert.deepEqual([s.cls, s.theme, s.sbd, s.lastDe, s.dev], ['A', 'light', '000123', '7', DEV_O]);

@@ -9,7 +9,7 @@ import {
   toBase64url,
   unpack,
 } from '../../web/core/handover.js';
-import { inflate } from '../../web/core/base64url.js';
+import { deflate, inflate } from '../../web/core/base64url.js';
 import { checkObject, exportObject } from '../../web/core/transfer.js';
 import { mergeInto } from '../../web/core/merge.js';
 import { todayPlan } from '../../web/core/plan-rules.js';
@@ -27,7 +27,7 @@ const hourOf = (t) => Math.floor(t / HOUR) * HOUR;
  * exam times to the second, the newest
  * `left` history entries fewer, no question lists of past exams; all else whole.
  */
-function assertSameContent(got, want, left = 0) {
+function assertSameContent(got, want, left = 0, leftResults = 0) {
   const g = checkObject(got);
   assert.equal(g.ok, true, g.error);
   const w = checkObject(want);
@@ -45,9 +45,10 @@ function assertSameContent(got, want, left = 0) {
   const bare = ({ ids, sel, ...h }) => sec(h);
   const kept = w.progress.history.slice(0, w.progress.history.length - left);
   assert.deepEqual(p.history, kept.map(bare));
+  const results = Object.entries(w.progress.exams).sort((a, b) => b[1].t - a[1].t);
   assert.deepEqual(
     p.exams,
-    Object.fromEntries(Object.entries(w.progress.exams).map(([k, r]) => [k, sec(r)])),
+    Object.fromEntries(results.slice(0, results.length - leftResults).map(([k, r]) => [k, sec(r)])),
   );
   assert.deepEqual(g.plan, w.plan);
   assert.equal(Math.floor(Date.parse(g.exported) / 1000), Math.floor(Date.parse(w.exported) / 1000));
@@ -59,15 +60,18 @@ test('a full store (whole bank on three devices, 100 exams, a plan box per quest
     assert.equal(new Set(Object.values(store.ans).flatMap((r) => Object.keys(r.by))).size, 3);
     assert.ok(Object.values(plan.q).some((e) => e.f));
     const f = exportObject(store, plan, T);
-    const { code, left } = await fittedCode(f, correct);
+    const { code, left, leftResults } = await fittedCode(f, correct);
     assert.equal(await encodeCode(f, correct), code);
     assert.ok(code.length <= CODE_MAX, `seed ${seed}: ${code.length} characters`);
-    // Only the oldest exams are left out, and only as many as it takes.
-    assert.ok(left < f.progress.history.length, `seed ${seed}: ${left} exams left out`);
+    // Only the oldest exams are left out, and only as many as it takes; results only past them.
+    assert.ok(left <= f.progress.history.length && (leftResults === 0 || left === f.progress.history.length), `seed ${seed}: ${left} exams left out`);
+    const whole = async (x) => toBase64url(await deflate(pack(x, correct))).length;
+    const oneMore = f.progress.history.slice(0, f.progress.history.length - left + 1);
+    if (left && !leftResults) assert.ok((await whole({ ...f, progress: { ...f.progress, history: oneMore } })) > CODE_MAX);
     assert.match(code, /^[A-Za-z0-9_-]+$/);
     const back = await decodeCode(code, correct);
     assert.equal(back.error, undefined);
-    assertSameContent(back.file, f, left);
+    assertSameContent(back.file, f, left, leftResults);
   }
   // A store that fits is never cut.
   const { store, plan, correct } = fullStore({ seed: 1 });

@@ -220,10 +220,10 @@ test('record: counters, last answer, time; saves each time', () => {
   assert.equal(st.writes, 3, 'the new device id, then each answer');
   assert.deepEqual(JSON.parse(st.data.get(KEY)).ans, { 10: S.ans[10] });
   assert.equal(st.data.get(KEY), JSON.stringify(S), 'compact JSON of the whole store');
-  // Within the same second, or with a clock gone back, a newer answer is still the later one.
+  // With a clock gone back, a newer answer is never the earlier one; its place tells it newer.
   now.t = 1500;
   record(q10, 3);
-  assert.equal(S.ans[10].t, 3000);
+  assert.deepEqual([S.ans[10].t, S.ans[10].c], [2000, 3]);
 });
 
 test('toggleSaved and progressOf', () => {

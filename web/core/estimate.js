@@ -111,7 +111,7 @@ export function withRight(ans, planQ, ids, { now, correct }) {
   for (const id of ids) {
     const old = recordOf(a, id);
     const s = Math.floor(now / 1000);
-    const t = (old ? Math.max(s, Math.floor(old.t / 1000) + 1) : s) * 1000;
+    const t = (old ? Math.max(s, Math.floor(old.t / 1000)) : s) * 1000;
     const n = (old ? old.n : 0) + 1;
     const w = old && Number.isFinite(old.w) ? old.w : 0;
     const m = memoryAfter(old, own(planQ, id) ? planQ[id] : undefined, t, true);

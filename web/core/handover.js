@@ -37,27 +37,36 @@ export async function encodeCode(file, correct) {
 /** The longest code one QR code carries, in characters. */
 export const QR_CODE_MAX = 2900;
 
-/**
- * The code of a checked file's content within QR_CODE_MAX characters where it can be: { code,
- * left }, where `left` is how many of the oldest history entries the code leaves out to fit (a
- * file brings them; merges keep every entry either side holds). Answers, plan, results and the
- * other fields are always whole.
- */
-export async function fittedCode(file, correct) {
-  const history = file.progress.history || [];
-  const withNewest = (k) => wholeCode({ ...file, progress: { ...file.progress, history: history.slice(0, k) } }, correct);
-  const whole = await wholeCode(file, correct);
-  if (whole.length <= QR_CODE_MAX || history.length === 0) return { code: whole, left: 0 };
-  // The most entries that fit (fewer entries never make the code longer but by a few bits).
+/** The largest k in 0…n for which `fits(k)` (fits(0) or not); fewer never make a longer code but by a few bits. */
+async function most(n, fits) {
   let lo = 0;
-  let hi = history.length - 1;
+  let hi = n;
   while (lo < hi) {
     const mid = Math.ceil((lo + hi) / 2);
-    if ((await withNewest(mid)).length <= QR_CODE_MAX) lo = mid;
+    if (await fits(mid)) lo = mid;
     else hi = mid - 1;
   }
-  const best = await withNewest(lo);
-  return { code: best, left: history.length - lo };
+  return lo;
+}
+
+/**
+ * The code of a checked file's content within QR_CODE_MAX characters where it can be: { code,
+ * left, leftResults }: to fit, the code leaves out the oldest history entries (`left` of them)
+ * and, when that is not enough, the oldest fixed-exam results (`leftResults`). A file brings
+ * them; merges keep every entry and result either side holds. Answers, plan and the other fields
+ * are always whole.
+ */
+export async function fittedCode(file, correct) {
+  const whole = await wholeCode(file, correct);
+  const history = file.progress.history || [];
+  const results = Object.entries(file.progress.exams || {}).sort((a, b) => b[1].t - a[1].t);
+  if (whole.length <= QR_CODE_MAX) return { code: whole, left: 0, leftResults: 0 };
+  const cut = (h, r) =>
+    wholeCode({ ...file, progress: { ...file.progress, history: history.slice(0, h), exams: Object.fromEntries(results.slice(0, r)) } }, correct);
+  const fits = async (h, r) => (await cut(h, r)).length <= QR_CODE_MAX;
+  const h = await most(history.length - 1, (k) => fits(k, results.length));
+  const r = h > 0 || (await fits(0, results.length)) ? results.length : await most(results.length - 1, (k) => fits(0, k));
+  return { code: await cut(h, r), left: history.length - h, leftResults: results.length - r };
 }
 
 /**

@@ -41,7 +41,7 @@ const onHour = (t) => t % HOUR === 0;
 
 /**
  * Which answer is newer. Its hour first: codes carry every answer's hour, and a new answer is
- * always later than the one it follows (store.js `answerTime`), so no later hour is older. Within
+ * never earlier than the one it follows (store.js `answerTime`), so no later hour is older. Within
  * the hour, the times when both sides have them to the second (files always, codes for their two
  * newest days); else, so that both sides of a code decide alike, the answer's place `c` among
  * the question's attempts (an answer comes after every attempt its device knew of), then the

@@ -161,12 +161,12 @@ export function save() {
 
 /**
  * The time of a new answer to a question last answered at `before` (ms, or undefined): the
- * clock's second, and at least a second after the answer before, so that the newer answer is
- * always the later one, whatever the clocks of the devices it came from.
+ * clock's second, and never before the answer before, whatever the clocks of the devices it came
+ * from (within one second its place `c` among the attempts tells the newer).
  */
 export function answerTime(now, before) {
   const s = Math.floor(now / 1000);
-  return (before === undefined ? s : Math.max(s, Math.floor(before / 1000) + 1)) * 1000;
+  return (before === undefined ? s : Math.max(s, Math.floor(before / 1000))) * 1000;
 }
 
 /**

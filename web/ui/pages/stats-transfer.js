@@ -57,10 +57,11 @@ export async function showCode() {
   let c;
   let code = '';
   let left = 0;
+  let leftResults = 0;
   try {
     const obj = current();
     c = checkObject(obj);
-    if (c.ok) ({ code, left } = await fittedCode({ ...obj, progress: c.progress, plan: c.plan }, correctOf));
+    if (c.ok) ({ code, left, leftResults } = await fittedCode({ ...obj, progress: c.progress, plan: c.plan }, correctOf));
   } catch {
     // Whatever fails on the way, the dialog says so rather than wait.
     c = { ok: false, error: '' };
@@ -84,7 +85,9 @@ export async function showCode() {
       '<button class="btn pri" id="hoCopy">Chép mã</button></div>' +
       (qr ? '<div class="ho-qr">' + qr + '</div>' : '<p class="muted small">Mã quá dài cho một mã QR.</p>') +
       '<p class="muted small">Mã không mang danh sách câu của từng bài thi cũ' +
-      (left ? ' và không mang ' + left + ' lần thi cũ nhất trong lịch sử (để vừa một mã QR)' : '') +
+      (left ? ', không mang ' + left + ' lần thi cũ nhất trong lịch sử' : '') +
+      (leftResults ? ' và ' + leftResults + ' kết quả đề cố định cũ nhất' : '') +
+      (left || leftResults ? ' (để vừa một mã QR)' : '') +
       '; thời điểm trả lời chỉ được giữ đến giờ. Tệp "Xuất tiến độ" mang đầy đủ.</p>' +
       '<div class="row"><span class="spacer"></span><button class="btn" id="mNo">Đóng</button></div>',
   );
