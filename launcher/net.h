@@ -24,11 +24,19 @@ constexpr size_t kMaxConnections = 1024;
 // Time limits of the asset server, checked once a second. A request's head must arrive within
 // kHeadTimeout of its first byte (as nginx's client_header_timeout) and its body within
 // kBodyTimeout after the head, else 408 and a close; a kept-alive connection waits at most
-// kIdleTimeout for its next request, and an answer must be taken within kSendTimeout.
+// kIdleTimeout for its next request; and a connection's answers must all be taken within
+// kSendTimeout of waiting for the peer, added up over the connection's life.
 constexpr std::chrono::seconds kHeadTimeout{10};
 constexpr std::chrono::seconds kBodyTimeout{10};
 constexpr std::chrono::seconds kIdleTimeout{60};
 constexpr std::chrono::seconds kSendTimeout{60};
+
+struct TimeLimits {
+    std::chrono::seconds head = kHeadTimeout;
+    std::chrono::seconds body = kBodyTimeout;
+    std::chrono::seconds idle = kIdleTimeout;
+    std::chrono::seconds send = kSendTimeout;
+};
 
 class LoopbackEndpoint : public Endpoint {
   public:
@@ -38,7 +46,7 @@ class LoopbackEndpoint : public Endpoint {
     std::string get(const std::string& path) override { return httpGet(port_, path); }
     // Serves the bound listener with `routes` on `threads` threads beside the caller, each
     // with its own event loop; returns at once. `routes` must outlive the process.
-    void serve(const Routes& routes, int threads);
+    void serve(const Routes& routes, int threads, TimeLimits limits = {});
 
   private:
     struct Impl;
