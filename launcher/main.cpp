@@ -40,7 +40,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     if (port.use == PortUse::Foreign) {
         // Never a window on another program's page, and no other port: progress lives with
         // the origin.
-        foreignStep(platform, desktop, foreignPortMessage(kPort, port.answer));
+        foreignStep(platform, desktop, foreignPortMessage(kPort, port.page));
         platform.exitNow(kExitForeignPort);
     }
     const bool serving = port.use == PortUse::Serving;
