@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { profileName } from '../../tests/lib/config.mjs';
 import { childPids, rssKiB, sleep } from '../../tests/lib/procs.mjs';
 import { exchange, getRequest } from '../../tests/lib/raw-http.mjs';
 
@@ -75,7 +76,7 @@ async function stopLauncher(proc, home, port) {
   // case the launcher started it outside its own process group.
   let browserPid = 0;
   try {
-    const link = fs.readlinkSync(path.join(home, 'data', 'Vexaro', 'SingletonLock'));
+    const link = fs.readlinkSync(path.join(home, 'data', profileName(port), 'SingletonLock'));
     browserPid = Number(link.slice(link.lastIndexOf('-') + 1));
   } catch {
     /* no browser started yet */
