@@ -42,7 +42,7 @@ export class ServerEnded extends Error {}
 /** Throws ServerEnded when `server` (with ended(): how, or null) is no longer running. */
 function mustRun(who, server, during) {
   const how = server.ended();
-  if (how) throw new ServerEnded(`the ${who} ended (${how}) during ${during}; no figures are reported from this run`);
+  if (how) throw new ServerEnded(`the ${who} had ended (${how}) by the end of ${during}; no figures are reported from this run`);
 }
 
 /** The median of the rounds' ratios of `k`: the i-th runs of the two servers were a pair. */
