@@ -15,7 +15,7 @@ import { table } from './lib/report.mjs';
 import { fmtBytes } from './lib/stats.mjs';
 import { engine } from './parts/engine.mjs';
 import { pages } from './parts/pages.mjs';
-import { serving } from './parts/serving.mjs';
+import { ServerEnded, serving } from './parts/serving.mjs';
 import { sizes, startAndMemory } from './parts/start-size.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -74,7 +74,16 @@ const only = opt('only', ''); // e.g. --only serving, for a part alone
 const want = (part) => !only || only.split(',').includes(part);
 const launcher = want('start') || want('serving') ? await startAndMemory(ctx) : null;
 if (want('start')) sizes(ctx);
-if (want('serving')) await serving(ctx, launcher);
+if (want('serving')) {
+  try {
+    await serving(ctx, launcher);
+  } catch (e) {
+    if (!(e instanceof ServerEnded)) throw e;
+    // Figures of a server that was not there for the whole run would mislead: no table.
+    console.error(`bench: FAILED: ${e.message}`);
+    process.exit(1);
+  }
+}
 else await launcher?.stop();
 if (want('pages')) await pages(ctx);
 if (want('engine')) await engine(ctx);

@@ -1,18 +1,23 @@
 #include "cli.h"
 
+#include "window.h"
+
 namespace vexaro {
 
 namespace {
 
 std::string helpText(int port) {
     const std::string p = std::to_string(port);
+    const std::string profile = profileName(port);
     return "Cách dùng: vexaro [--help | --version]\n"
            "Mở Vexaro, chương trình ôn thi lý thuyết lái xe, trong một cửa sổ trình duyệt "
            "(Edge, Chrome hoặc Chromium).\n"
            "Chương trình phục vụ ứng dụng tại http://127.0.0.1:" +
            p +
            "/ và kết thúc khi cửa sổ được đóng.\n"
-           "Tiến độ học lưu trong $XDG_DATA_HOME/Vexaro (mặc định ~/.local/share/Vexaro).\n"
+           "Tiến độ học lưu trong $XDG_DATA_HOME/" +
+           profile + " (mặc định ~/.local/share/" + profile +
+           ").\n"
            "  --help     in hướng dẫn này\n"
            "  --version  in phiên bản và mã bản dựng\n";
 }

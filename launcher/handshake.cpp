@@ -5,11 +5,23 @@
 
 namespace vexaro {
 
+namespace {
+
+// A foreign holder, with its page when it answers as no launcher does.
+Listened foreign(Endpoint& endpoint, const std::string& answer) {
+    if (answer.empty() || looksLikeToken(answer)) return {PortUse::Foreign, ""};
+    return {PortUse::Foreign, endpoint.get("/")};
+}
+
+}  // namespace
+
 Listened listen(Endpoint& endpoint, Platform& platform, const std::string& token) {
+    const std::chrono::milliseconds start = platform.now();
     bool quitSent = false;
     std::string answer;
     for (int attempt = 1; attempt <= kListenAttempts; ++attempt) {
         if (endpoint.bind()) return {PortUse::Serving, ""};
+        if (quitSent && platform.now() - start >= kHolderPatience) return foreign(endpoint, answer);
         answer = endpoint.get("/__ver");
         if (answer == token) return {PortUse::Guest, ""};
         if (!quitSent || looksLikeToken(answer)) {
@@ -17,11 +29,11 @@ Listened listen(Endpoint& endpoint, Platform& platform, const std::string& token
             quitSent = true;
         } else if (!answer.empty()) {
             // Told to quit, still holding the port, and answering as no launcher does.
-            return {PortUse::Foreign, answer};
+            return foreign(endpoint, answer);
         }
         platform.pause(kListenPause);
     }
-    return {PortUse::Foreign, answer};
+    return foreign(endpoint, answer);
 }
 
 bool looksLikeToken(const std::string& answer) {
@@ -103,9 +115,9 @@ std::string holderTitle(const std::string& answer) {
     return out;
 }
 
-std::string foreignPortMessage(int port, const std::string& answer) {
+std::string foreignPortMessage(int port, const std::string& page) {
     const std::string p = std::to_string(port);
-    const std::string title = holderTitle(answer);
+    const std::string title = holderTitle(page);
     return "Vexaro không mở được: cổng " + p + " của máy này (http://127.0.0.1:" + p +
            "/) đang do một chương trình khác giữ" +
            (title.empty() ? std::string() : ", trang của nó có tiêu đề “" + title + "”") +

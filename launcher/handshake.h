@@ -19,6 +19,10 @@ class Endpoint {
 
 constexpr int kListenAttempts = 20;
 constexpr std::chrono::milliseconds kListenPause{300};
+// How long a holder that was told to quit may keep the port before it counts as foreign: a
+// launcher lets go within the pause, and a holder that answers nothing has used this up on the
+// first "/__ver" and "/__quit".
+constexpr std::chrono::milliseconds kHolderPatience{4000};
 
 enum class PortUse {
     Serving,  // this process holds the listener
@@ -28,12 +32,14 @@ enum class PortUse {
 
 struct Listened {
     PortUse use;
-    std::string answer;  // the holder's last "/__ver" body, when foreign
+    // A foreign holder's page "/", which names it, when it answered as no launcher does.
+    std::string page;
 };
 
 // Binds the port, or asks its holder for its token: the same build makes this process a guest;
 // any other holder is told "/__quit" once (again only while it answers like a launcher) and is
-// foreign once it keeps the port and answers otherwise, or after the last attempt.
+// foreign once it keeps the port and answers otherwise, when it still keeps the port
+// kHolderPatience after the start, or after the last attempt.
 Listened listen(Endpoint& endpoint, Platform& platform, const std::string& token);
 
 // Exactly 14 decimal digits, the form of every build's token.
@@ -42,8 +48,8 @@ bool looksLikeToken(const std::string& answer);
 // The title of an HTML answer, cleaned for a terminal or a dialog; empty when there is none.
 std::string holderTitle(const std::string& answer);
 
-// What the user is told when a foreign program holds the port.
-std::string foreignPortMessage(int port, const std::string& answer);
+// What the user is told when a foreign program holds the port, naming its page's title.
+std::string foreignPortMessage(int port, const std::string& page);
 
 // Exit status of a launcher that found the port held by a foreign program.
 constexpr int kExitForeignPort = 3;

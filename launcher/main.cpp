@@ -20,11 +20,11 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     using namespace vexaro;
 #ifdef _WIN32
     static Win32Platform platform;
-    static WindowsDesktop desktop(platform);
+    static WindowsDesktop desktop(platform, kPort);
 #else
     PosixPlatform::ignoreBrokenPipes();
     static PosixPlatform platform;
-    static LinuxDesktop desktop(platform, platform);
+    static LinuxDesktop desktop(platform, platform, kPort);
     const CliResult cli =
         parseCli(std::vector<std::string>(argv + 1, argv + argc), platform.env("DISPLAY"),
                  platform.env("WAYLAND_DISPLAY"), kVersion, kVersionToken, kPort);
@@ -40,7 +40,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     if (port.use == PortUse::Foreign) {
         // Never a window on another program's page, and no other port: progress lives with
         // the origin.
-        foreignStep(platform, desktop, foreignPortMessage(kPort, port.answer));
+        foreignStep(platform, desktop, foreignPortMessage(kPort, port.page));
         platform.exitNow(kExitForeignPort);
     }
     const bool serving = port.use == PortUse::Serving;

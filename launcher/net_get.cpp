@@ -7,12 +7,14 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <functional>
 
 #include "net.h"
 
 namespace vexaro {
 
-std::string httpGet(int port, const std::string& path, std::chrono::milliseconds limit) {
+std::string httpGet(int port, const std::string& path, std::chrono::milliseconds limit,
+                    size_t maxBody) {
     namespace asio = boost::asio;
     namespace http = boost::beast::http;
     using tcp = asio::ip::tcp;
@@ -29,6 +31,13 @@ std::string httpGet(int port, const std::string& path, std::chrono::milliseconds
                                 "\r\nUser-Agent: Vexaro\r\n" + std::string(kControlHeader) +
                                 ": 1\r\nConnection: close\r\n\r\n";
 
+    // Reads until the answer ends, fails, or has given maxBody bytes of body.
+    std::function<void(error_code, size_t)> read = [&](error_code ec, size_t) {
+        if (ec || parser.is_done() || parser.get().body().size() >= maxBody) {
+            return static_cast<void>(deadline.cancel());
+        }
+        http::async_read_some(socket, buffer, parser, read);
+    };
     // When the deadline strikes, closing the socket ends whichever step is under way.
     deadline.async_wait([&](error_code ec) {
         if (!ec) socket.close(ec);
@@ -38,13 +47,14 @@ std::string httpGet(int port, const std::string& path, std::chrono::milliseconds
         if (ec) return static_cast<void>(deadline.cancel());
         asio::async_write(socket, asio::buffer(request), [&](error_code ec, size_t) {
             if (ec) return static_cast<void>(deadline.cancel());
-            http::async_read(socket, buffer, parser,
-                             [&](error_code, size_t) { deadline.cancel(); });
+            read(error_code(), 0);
         });
     });
     io.run();
     // The bytes read so far when the deadline struck mid-body.
-    return std::move(parser.get().body());
+    std::string body = std::move(parser.get().body());
+    if (body.size() > maxBody) body.resize(maxBody);
+    return body;
 }
 
 }  // namespace vexaro

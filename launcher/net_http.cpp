@@ -52,6 +52,8 @@ std::string_view reason(int status) {
             return "Content Too Large";
         case 414:
             return "URI Too Long";
+        case 417:
+            return "Expectation Failed";
         case 431:
             return "Request Header Fields Too Large";
         case 501:
@@ -63,17 +65,19 @@ std::string_view reason(int status) {
     }
 }
 
-// The last element of a comma-separated list, trimmed.
-std::string_view lastElement(std::string_view list) {
-    for (;;) {
-        const std::string_view t = trim(list);
-        if (!t.empty() && t.back() == ',') {
-            list = t.substr(0, t.size() - 1);
-            continue;
-        }
-        const size_t comma = t.rfind(',');
-        return comma == std::string_view::npos ? t : trim(t.substr(comma + 1));
+// Whether a Transfer-Encoding list (its lines joined by commas) is one "chunked" and nothing
+// else; empty elements do not count.
+bool onlyChunked(std::string_view list) {
+    int chunked = 0, other = 0;
+    for (size_t at = 0; at <= list.size();) {
+        size_t end = list.find(',', at);
+        if (end == std::string_view::npos) end = list.size();
+        const std::string_view item = trim(list.substr(at, end - at));
+        at = end + 1;
+        if (item.empty()) continue;
+        ++(iequals(item, "chunked") ? chunked : other);
     }
+    return chunked == 1 && other == 0;
 }
 
 }  // namespace
@@ -102,23 +106,40 @@ RequestReader::RequestReader() {
     eager(true);
 }
 
+bool RequestReader::scanHead(const char* data, size_t n) {
+    for (size_t i = scanned_; i < n && !headEnded_; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7f) return false;
+        // A line that begins with white space continues the one before (obsolete folding, or
+        // space before the first field): readers disagree on what it means.
+        if ((c == ' ' || c == '\t') && ending_ == 2) return false;
+        if (c == '\n') lineEnded_ = true;
+        if (c == '\r') {
+            ending_ = ending_ == 2 ? 3 : 1;
+        } else if (c == '\n' && (ending_ == 1 || ending_ == 3)) {
+            ++ending_;
+        } else {
+            ending_ = 0;
+        }
+        headEnded_ = ending_ == 4;
+    }
+    scanned_ = n;
+    return true;
+}
+
 size_t RequestReader::feed(const char* data, size_t n) {
     if (state_ != ReadState::NeedMore) return 0;
     if (!is_header_done()) {
         // A control byte can never belong to a head: refuse it now rather than wait for an
-        // end of the head that will not come.
-        for (size_t i = scanned_; i < n; ++i) {
-            const auto c = static_cast<unsigned char>(data[i]);
-            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7f) {
-                state_ = ReadState::BadRequest;
-                return 0;
-            }
-            if (c == '\n') lineEnded_ = true;
+        // end of the head that will not come. A body or the next request, after the blank
+        // line, is not looked at.
+        if (!scanHead(data, n)) {
+            state_ = ReadState::BadRequest;
+            return 0;
         }
-        scanned_ = n;
         // Beast knows 1.0 and 1.1 only: a later 1.x is read as 1.1, other majors get 505.
         const std::string_view d(data, n);
-        const size_t eol = d.find('\n');
+        const size_t eol = lineRead_ ? std::string_view::npos : d.find('\n');
         if (eol != std::string_view::npos) {
             std::string_view line = d.substr(0, eol);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -140,7 +161,11 @@ size_t RequestReader::feed(const char* data, size_t n) {
     }
     error_code ec;
     const size_t used = put(boost::asio::const_buffer(data, n), ec);
-    if (used > 0) scanned_ = 0;
+    if (used > 0) {
+        // The parser takes the request line first, then the rest of the head at once.
+        lineRead_ = true;
+        scanned_ = used < scanned_ ? scanned_ - used : 0;
+    }
     if (ec == http::error::need_more) {
         // The caller's buffer holds kHeadLimit bytes: a line that does not fit will never end.
         if (n >= kHeadLimit && !is_header_done()) {
@@ -159,7 +184,7 @@ size_t RequestReader::feed(const char* data, size_t n) {
     } else if (ec == http::error::body_limit) {
         state_ = ReadState::BodyTooLarge;
     } else {
-        state_ = ReadState::BadRequest;
+        state_ = failure_;
     }
     return used;
 }
@@ -222,11 +247,16 @@ void RequestReader::on_field_impl(field name, string_view name_string, string_vi
             if (!req_.acceptEncoding.empty()) req_.acceptEncoding += ',';
             req_.acceptEncoding.append(value.data(), value.size());
             break;
-        case field::expect:
-            expectContinue_ =
-                iequals(trim(std::string_view(value.data(), value.size())), "100-continue") &&
-                version_ == 11;
+        case field::expect: {
+            // HTTP/1.0 has no 100 Continue; an expectation other than that one cannot be met.
+            const std::string_view v = trim(std::string_view(value.data(), value.size()));
+            if (iequals(v, "100-continue")) {
+                expectContinue_ = version_ == 11;
+            } else if (!v.empty()) {
+                expectOther_ = true;
+            }
             break;
+        }
         case field::transfer_encoding:
             transferEncoding_ = true;
             if (!codings_.empty()) codings_ += ',';
@@ -244,17 +274,23 @@ void RequestReader::on_field_impl(field name, string_view name_string, string_vi
             break;
         default:
             if (iequals(std::string_view(name_string.data(), name_string.size()), kControlHeader)) {
-                req_.hasControl = true;
+                ++controls_;
+                controlIsOne_ = std::string_view(value.data(), value.size()) == "1";
             }
             break;
     }
 }
 
 void RequestReader::on_header_impl(error_code& ec) {
-    if (hosts_ > 1) ec = http::error::bad_field;
-    // A body whose framing is not chunked at the end has no length that both sides agree on.
-    if (transferEncoding_ && !iequals(lastElement(codings_), "chunked")) {
+    req_.hasControl = controls_ == 1 && controlIsOne_;
+    if (hosts_ > 1 || (hosts_ == 0 && version_ == 11)) {
+        ec = http::error::bad_field;
+    } else if (transferEncoding_ && !onlyChunked(codings_)) {
+        // Any other framing has no body length that every reader agrees on.
         ec = http::error::bad_transfer_encoding;
+    } else if (expectOther_) {
+        failure_ = ReadState::Expectation;
+        ec = http::error::bad_field;
     }
 }
 
@@ -329,6 +365,10 @@ Answer refusal(ReadState s) {
         case ReadState::BodyTooLarge:
             a.status = 413;
             a.body = "Content Too Large\n";
+            break;
+        case ReadState::Expectation:
+            a.status = 417;
+            a.body = "Expectation Failed\n";
             break;
         case ReadState::BadVersion:
             a.status = 505;

@@ -23,15 +23,18 @@ enum class ReadState {
     HeadTooLarge,  // 431, then close
     BodyTooLarge,  // 413, then close
     BadVersion,    // 505, then close
+    Expectation,   // 417, then close: an Expect other than 100-continue
     Timeout,       // 408, then close: the peer took too long (set by the network layer)
 };
 
 // Reads one request. Any method token reaches the route table; a request without
-// Content-Length or chunked framing has an empty body, and one whose Transfer-Encoding does not
-// end in chunked is refused. An absolute-form target is routed by its path and its authority
-// stands for the Host header; "*" is taken for OPTIONS only. HTTP/1.2 to 1.9 are read as 1.1.
-// A line of the body's framing (chunk line, trailer) that does not fit kHeadLimit is refused,
-// and so is a head with a control byte, as soon as it arrives.
+// Content-Length or chunked framing has an empty body, and one whose Transfer-Encoding is
+// anything but a single "chunked" is refused. An absolute-form target is routed by its path
+// and its authority stands for the Host header; "*" is taken for OPTIONS only. HTTP/1.2 to 1.9
+// are read as 1.1, and a 1.1 request needs one Host header. A line of the body's framing (chunk
+// line, trailer) that does not fit kHeadLimit is refused, and so is a head with a control byte
+// or a folded line, as soon as it arrives; the bytes after the head's blank line are not the
+// head's.
 class RequestReader : private boost::beast::http::basic_parser<true> {
   public:
     RequestReader();
@@ -74,17 +77,28 @@ class RequestReader : private boost::beast::http::basic_parser<true> {
         return lineEnded_ ? ReadState::HeadTooLarge : ReadState::UriTooLong;
     }
 
+    // Checks the head's bytes in data[scanned_, n) for control bytes and folded lines, up to
+    // its blank line; false when they refuse it.
+    bool scanHead(const char* data, size_t n);
+
     ReadState state_ = ReadState::NeedMore;
+    ReadState failure_ = ReadState::BadRequest;  // what a parse error means
     Request req_;
     bool head_ = false;
     bool absolute_ = false;
     std::string scratch_;     // the head with its version read as 1.1
-    size_t scanned_ = 0;      // bytes of the unfinished head already checked for control bytes
+    size_t scanned_ = 0;      // bytes of the unfinished head already checked
+    int ending_ = 0;          // how much of "\r\n\r\n" the checked bytes end with
+    bool headEnded_ = false;  // the blank line seen: what follows is not the head's
     bool lineEnded_ = false;  // a line end seen in the head: its request line has ended
+    bool lineRead_ = false;   // the parser has taken the request line
     bool expectContinue_ = false;
+    bool expectOther_ = false;
     bool transferEncoding_ = false;
     std::string codings_;  // Transfer-Encoding values, joined
     int hosts_ = 0;
+    int controls_ = 0;  // kControlHeader lines
+    bool controlIsOne_ = false;
     int version_ = 11;
 };
 

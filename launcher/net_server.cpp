@@ -103,13 +103,15 @@ class Loop {
 class Server {
   public:
     Server(const Routes& routes, Platform& platform, NetPlatform& net,
-           std::vector<std::unique_ptr<Loop>>& loops, bool everyAccepts)
+           std::vector<std::unique_ptr<Loop>>& loops, bool everyAccepts, TimeLimits limits)
         : routes_(routes),
+          limits_(limits),
           platform_(platform),
           net_(net),
           loops_(loops),
           everyAccepts_(everyAccepts) {}
     const Routes& routes() const { return routes_; }
+    const TimeLimits& limits() const { return limits_; }
     Platform& platform() { return platform_; }
     NetPlatform& net() { return net_; }
     // Accepts on `from`'s listener, for itself (every loop accepts) or for each loop in turn.
@@ -121,6 +123,7 @@ class Server {
 
   private:
     const Routes& routes_;
+    const TimeLimits limits_;
     Platform& platform_;
     NetPlatform& net_;
     std::vector<std::unique_ptr<Loop>>& loops_;
@@ -136,7 +139,7 @@ class Session : public std::enable_shared_from_this<Session> {
     Session& operator=(const Session&) = delete;
 
     void start() {
-        wait(Phase::Idle, kIdleTimeout);
+        wait(Phase::Idle, limits().idle);
         read();
     }
     void close() {
@@ -165,10 +168,22 @@ class Session : public std::enable_shared_from_this<Session> {
   private:
     enum class Phase { Idle, Head, Body, Sending, Lingering };
 
+    const TimeLimits& limits() const { return loop_.server->limits(); }
+
     void wait(Phase p, std::chrono::seconds limit) {
         phase_ = p;
         // The sweep runs once a second: one more tick so that a limit is never cut short.
         deadline_ = loop_.tick + limit.count() + 1;
+    }
+
+    // An answer starts to go out: the connection may wait for its peer what is left of the
+    // send limit.
+    void sending() {
+        sendingSince_ = Clock::now();
+        const Clock::duration left = limits().send - waitedToSend_;
+        wait(Phase::Sending, left > Clock::duration::zero()
+                                 ? std::chrono::ceil<std::chrono::seconds>(left)
+                                 : std::chrono::seconds::zero());
     }
 
     void read() {
@@ -186,7 +201,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void onRead(error_code ec, size_t n) {
         if (ec) return close();
-        if (phase_ == Phase::Idle) wait(Phase::Head, kHeadTimeout);
+        if (phase_ == Phase::Idle) wait(Phase::Head, limits().head);
         end_ += n;
         process();
     }
@@ -196,10 +211,10 @@ class Session : public std::enable_shared_from_this<Session> {
         if (!reader_) {
             reader_.emplace();
             continued_ = false;
-            if (phase_ != Phase::Head) wait(Phase::Head, kHeadTimeout);
+            if (phase_ != Phase::Head) wait(Phase::Head, limits().head);
         }
         begin_ += reader_->feed(buf_.data() + begin_, end_ - begin_);
-        if (phase_ == Phase::Head && reader_->headDone()) wait(Phase::Body, kBodyTimeout);
+        if (phase_ == Phase::Head && reader_->headDone()) wait(Phase::Body, limits().body);
         switch (reader_->state()) {
             case ReadState::NeedMore:
                 if (reader_->wantsContinue() && !continued_) return sendContinue();
@@ -252,7 +267,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // One gathered write of the head and the body, which stays in the embedded tree; a large
     // body that is also in a file goes from there (the head first, held back for it).
     void send(bool headOnly) {
-        wait(Phase::Sending, kSendTimeout);
+        sending();
         head_.clear();
         writeHead(head_, answer_, keepAlive_, reader_ ? reader_->version() : 11, currentDate());
         const std::string_view body = headOnly ? std::string_view() : answer_.body;
@@ -318,6 +333,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void onSent(error_code ec) {
         if (ec) return close();
+        waitedToSend_ += Clock::now() - sendingSince_;
         reader_.reset();
         if (!keepAlive_) {
             if (refused_) {
@@ -332,7 +348,7 @@ class Session : public std::enable_shared_from_this<Session> {
         // Pipelined requests are answered in order from what is already buffered.
         if (begin_ < end_) return process();
         begin_ = end_ = 0;
-        wait(Phase::Idle, kIdleTimeout);
+        wait(Phase::Idle, limits().idle);
         read();
     }
 
@@ -347,6 +363,9 @@ class Session : public std::enable_shared_from_this<Session> {
     bool continued_ = false;
     Phase phase_ = Phase::Idle;
     long long deadline_ = 0;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration waitedToSend_{};  // all answers so far, from their start until taken
+    Clock::time_point sendingSince_;
     // Unread bytes are buf_[begin_, end_); only touched pages count towards resident memory.
     size_t begin_ = 0, end_ = 0;
     std::array<char, kHeadLimit> buf_;
@@ -511,7 +530,7 @@ bool LoopbackEndpoint::bind() {
     return false;
 }
 
-void LoopbackEndpoint::serve(const Routes& routes, int threads) {
+void LoopbackEndpoint::serve(const Routes& routes, int threads, TimeLimits limits) {
     Impl& impl = *impl_;
     if (impl.loops.empty()) return;
     const size_t n = static_cast<size_t>(std::max(1, threads));
@@ -528,7 +547,7 @@ void LoopbackEndpoint::serve(const Routes& routes, int threads) {
     if (!shared) {
         for (size_t i = 1; i < n; ++i) impl.loops[i]->acceptor.reset();
     }
-    impl.server.emplace(routes, impl.platform, impl.net, impl.loops, shared);
+    impl.server.emplace(routes, impl.platform, impl.net, impl.loops, shared, limits);
     for (auto& loop : impl.loops) {
         loop->server = &*impl.server;
         loop->cap = std::max<size_t>(16, cap / n);

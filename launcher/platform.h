@@ -39,6 +39,8 @@ class Platform {
     // elsewhere.
     virtual void tell(const std::string& message) = 0;
     virtual void pause(std::chrono::milliseconds d) = 0;
+    // A clock that only moves forward, from an arbitrary start.
+    virtual std::chrono::milliseconds now() = 0;
     [[noreturn]] virtual void exitNow(int status) = 0;
 };
 

@@ -142,6 +142,11 @@ void PosixPlatform::pause(std::chrono::milliseconds d) {
     std::this_thread::sleep_for(d);
 }
 
+std::chrono::milliseconds PosixPlatform::now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
 void PosixPlatform::exitNow(int status) {
     ::_exit(status);
 }

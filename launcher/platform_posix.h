@@ -22,6 +22,7 @@ class PosixPlatform : public Platform, public ProcessProbe, public NetPlatform {
                                  bool hidden, const std::vector<std::string>& env) override;
     void tell(const std::string& message) override;
     void pause(std::chrono::milliseconds d) override;
+    std::chrono::milliseconds now() override;
     [[noreturn]] void exitNow(int status) override;
 
     std::string readLink(const std::string& path) override;

@@ -159,6 +159,11 @@ void Win32Platform::pause(std::chrono::milliseconds d) {
     std::this_thread::sleep_for(d);
 }
 
+std::chrono::milliseconds Win32Platform::now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
 void Win32Platform::exitNow(int status) {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
     ExitProcess(static_cast<UINT>(status));

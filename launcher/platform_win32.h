@@ -14,6 +14,7 @@ class Win32Platform : public Platform, public NetPlatform {
                                  bool hidden, const std::vector<std::string>& env) override;
     void tell(const std::string& message) override;
     void pause(std::chrono::milliseconds d) override;
+    std::chrono::milliseconds now() override;
     [[noreturn]] void exitNow(int status) override;
 
     size_t descriptorLimit(size_t want) override { return want; }

@@ -35,7 +35,7 @@ struct Request {
     bool hasOrigin = false;
     bool hasSecFetchSite = false;
     bool hasSecFetchMode = false;
-    bool hasControl = false;     // kControlHeader
+    bool hasControl = false;     // kControlHeader, once, with the value "1"
     std::string acceptEncoding;  // every Accept-Encoding value, joined by commas
     // Headers the route table reads only to ignore: a file answer is always the whole file.
     std::string range;         // Range

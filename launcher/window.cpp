@@ -6,6 +6,10 @@
 
 namespace vexaro {
 
+std::string profileName(int port) {
+    return port == kDefaultPort ? "Vexaro" : "Vexaro-" + std::to_string(port);
+}
+
 std::vector<std::string> appSwitches(const std::string& url, const std::string& profile) {
     return {"--app=" + url,   "--user-data-dir=" + profile, "--window-size=1280,880",
             "--no-first-run", "--no-default-browser-check", "--lang=vi"};
@@ -98,7 +102,7 @@ std::string messageDataUrl(const std::string& message) {
 
 std::string WindowsDesktop::profileFolder() {
     const std::string base = p_.env("LOCALAPPDATA");
-    return base.empty() ? "Vexaro" : winJoin({base, "Vexaro"});
+    return base.empty() ? profile_ : winJoin({base, profile_});
 }
 
 std::vector<std::string> WindowsDesktop::candidates() {
@@ -138,10 +142,10 @@ std::string posixJoin(const std::string& a, const std::string& b) {
 
 std::string LinuxDesktop::profileFolder() {
     const std::string xdg = p_.env("XDG_DATA_HOME");
-    if (!xdg.empty()) return posixJoin(xdg, "Vexaro");
+    if (!xdg.empty()) return posixJoin(xdg, profile_);
     const std::string home = p_.env("HOME");
-    if (!home.empty()) return posixJoin(home, ".local/share/Vexaro");
-    return "Vexaro";
+    if (!home.empty()) return posixJoin(home, ".local/share/" + profile_);
+    return profile_;
 }
 
 std::vector<std::string> LinuxDesktop::candidates() {

@@ -12,6 +12,13 @@ constexpr std::chrono::milliseconds kFirstPause{3000};
 constexpr std::chrono::milliseconds kPollInterval{5000};
 constexpr std::chrono::milliseconds kFallbackHold{8LL * 3600 * 1000};
 
+// The port of the released builds. Their profile folder is named "Vexaro", where every
+// learner's progress lives; a build for another port has a folder of its own, "Vexaro-<port>",
+// so that its window never opens inside the other build's browser, whose lifetime it would
+// then share.
+constexpr int kDefaultPort = 48610;
+std::string profileName(int port);
+
 struct Command {
     std::string program;
     std::vector<std::string> args;
@@ -39,10 +46,11 @@ class Desktop {
 // The switches every app window gets: the five of the app window and the UI language.
 std::vector<std::string> appSwitches(const std::string& url, const std::string& profile);
 
-// Windows: %LOCALAPPDATA%\Vexaro, Edge then Chrome under three program roots, "lockfile".
+// Windows: %LOCALAPPDATA%\<profileName>, Edge then Chrome under three program roots, "lockfile".
 class WindowsDesktop : public Desktop {
   public:
-    explicit WindowsDesktop(Platform& p) : p_(p) {}
+    explicit WindowsDesktop(Platform& p, int port = kDefaultPort)
+        : p_(p), profile_(profileName(port)) {}
     std::string profileFolder() override;
     std::vector<std::string> candidates() override;
     std::vector<std::string> browserArgs(const std::string& url,
@@ -54,14 +62,16 @@ class WindowsDesktop : public Desktop {
 
   private:
     Platform& p_;
+    std::string profile_;  // the profile folder's name
 };
 
-// Linux: $XDG_DATA_HOME/Vexaro (or ~/.local/share/Vexaro), microsoft-edge, google-chrome,
+// Linux: $XDG_DATA_HOME/<profileName> (or ~/.local/share/...), microsoft-edge, google-chrome,
 // chromium, chromium-browser on PATH, Chromium's SingletonLock link, xdg-open; Chromium on
 // Linux takes its UI language from LANGUAGE alone, and messages go to a data: page.
 class LinuxDesktop : public Desktop {
   public:
-    LinuxDesktop(Platform& p, ProcessProbe& probe) : p_(p), probe_(probe) {}
+    LinuxDesktop(Platform& p, ProcessProbe& probe, int port = kDefaultPort)
+        : p_(p), probe_(probe), profile_(profileName(port)) {}
     std::string profileFolder() override;
     std::vector<std::string> candidates() override;
     std::vector<std::string> browserArgs(const std::string& url,
@@ -74,6 +84,7 @@ class LinuxDesktop : public Desktop {
   private:
     Platform& p_;
     ProcessProbe& probe_;
+    std::string profile_;
 };
 
 // The first candidate whose status can be read and that is not a folder; empty when none.

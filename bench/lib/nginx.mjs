@@ -7,7 +7,11 @@ import path from 'node:path';
 import { nginxTypeLines } from '../../tests/lib/content-types.mjs';
 import { childPids, rssKiB, waitAnswer, waitClosed } from './procs.mjs';
 
-/** The configuration text: static files only, no access log, the launcher's no-store header. */
+/**
+ * The configuration text: static files only, no access log, the launcher's no-store header, and
+ * the settings its users tune it with: sendfile, tcp_nopush, descriptors of open files kept
+ * (open_file_cache) and precompressed forms sent as they are (gzip_static, from <file>.gz).
+ */
 export function nginxConf({ dir, root, port, workers }) {
   const user = process.getuid?.() === 0 ? 'user root;\n' : '';
   return `${user}daemon off;
@@ -21,6 +25,12 @@ ${nginxTypeLines('  ')}
   access_log off;
   sendfile on;
   tcp_nopush on;
+  open_file_cache max=1000 inactive=60s;
+  open_file_cache_valid 60s;
+  open_file_cache_min_uses 1;
+  open_file_cache_errors on;
+  gzip_static on;
+  gzip_vary on;
   keepalive_requests 1000000;
   client_body_temp_path ${dir}/body;
   proxy_temp_path ${dir}/proxy;
@@ -52,7 +62,14 @@ export async function startNginx({ root, port, workers = 2, cpus = '' }) {
   let stderr = '';
   proc.stderr.on('data', (c) => (stderr += c));
   let exited = false;
-  const ended = new Promise((r) => proc.on('exit', () => ((exited = true), r())));
+  let how = '';
+  const ended = new Promise((r) =>
+    proc.on('exit', (code, signal) => {
+      exited = true;
+      how = signal ? `signal ${signal}` : `status ${code}`;
+      r();
+    }),
+  );
   try {
     await waitAnswer(port, '/', { gone: () => exited, limitMs: 10000 });
   } catch (e) {
@@ -72,6 +89,8 @@ export async function startNginx({ root, port, workers = 2, cpus = '' }) {
   return {
     ms,
     pids,
+    // How the master ended ("status 1", "signal SIGSEGV"), or null while it runs.
+    ended: () => (exited ? how : null),
     rssKiB: () => pids().reduce((s, p) => s + rssKiB(p), 0),
     async stop() {
       if (!exited) proc.kill('SIGTERM');

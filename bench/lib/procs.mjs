@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { profileName } from '../../tests/lib/config.mjs';
 import { childPids, rssKiB, sleep } from '../../tests/lib/procs.mjs';
 import { exchange, getRequest } from '../../tests/lib/raw-http.mjs';
 
@@ -37,7 +38,7 @@ export async function waitClosed(port, limitMs = 5000) {
 /**
  * Spawns the launcher `bin` (built for `port`) with the stand-in browser on PATH and times the
  * span from just before the spawn to the first complete 200 answer of "/__ver"; `cpus`
- * (e.g. "2,3") pins it with taskset. Resolves { ms, pid, stop }.
+ * (e.g. "2,3") pins it with taskset. Resolves { ms, pid, ended, stop }.
  */
 export async function startLauncherTimed(bin, port, { cpus = '' } = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-bench-'));
@@ -58,7 +59,11 @@ export async function startLauncherTimed(bin, port, { cpus = '' } = {}) {
   const [cmd, argv] = cpus ? ['taskset', ['-c', cpus, bin]] : [bin, []];
   const proc = spawn(cmd, argv, { cwd: home, detached: true, stdio: 'ignore', env });
   let exited = false;
-  proc.on('exit', () => (exited = true));
+  let how = '';
+  proc.on('exit', (code, signal) => {
+    exited = true;
+    how = signal ? `signal ${signal}` : `status ${code}`;
+  });
   let ms;
   try {
     await waitAnswer(port, '/__ver', { gone: () => exited });
@@ -67,7 +72,8 @@ export async function startLauncherTimed(bin, port, { cpus = '' } = {}) {
     await stopLauncher(proc, home, port).catch(() => {});
     throw e;
   }
-  return { ms, pid: proc.pid, stop: () => stopLauncher(proc, home, port) };
+  // ended(): how the launcher ended ("signal SIGPIPE", "status 3"), or null while it runs.
+  return { ms, pid: proc.pid, ended: () => (exited ? how : null), stop: () => stopLauncher(proc, home, port) };
 }
 
 async function stopLauncher(proc, home, port) {
@@ -75,7 +81,7 @@ async function stopLauncher(proc, home, port) {
   // case the launcher started it outside its own process group.
   let browserPid = 0;
   try {
-    const link = fs.readlinkSync(path.join(home, 'data', 'Vexaro', 'SingletonLock'));
+    const link = fs.readlinkSync(path.join(home, 'data', profileName(port), 'SingletonLock'));
     browserPid = Number(link.slice(link.lastIndexOf('-') + 1));
   } catch {
     /* no browser started yet */

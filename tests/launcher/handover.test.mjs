@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
+import net from 'node:net';
 import { after, before, test } from 'node:test';
 import { rawGet, startLauncher, freePort } from '../lib/launcher.mjs';
 import { PORTS, TOKENS } from '../lib/config.mjs';
@@ -67,27 +68,69 @@ test('a second start of the same build is a guest that ends with its browser', a
   assert.equal(await ver(), A);
 });
 
-// A plain server that answers 200 to everything, as another program on the port would.
+// Other programs on the port: plain servers that answer every path (`page(path)` gives the
+// status and body), and one that takes connections and never answers.
+const page = (title) => `<html><head><title>${title}</title></head></html>`;
 const FOREIGN = [
-  { name: 'a web page', body: '<html><head><title>Welcome to nginx!</title></head></html>',
-    title: 'Welcome to nginx!' },
-  { name: 'an empty answer', body: '', title: null },
+  { name: 'a web page', page: () => [200, page('Welcome to nginx!')], title: 'Welcome to nginx!' },
+  { name: 'an empty answer', page: () => [200, ''], title: null },
+  // Named by its own page, not by its error page for "/__ver".
+  { name: 'a site with error pages', page: (p) => (p === '/' ? [200, page('Trang của tôi')] : [404, page('404 Not Found')]),
+    title: 'Trang của tôi' },
+  { name: 'a holder that never answers', silent: true, title: null },
 ];
 
+/** Listens on PORT as `holderCase` says; `seen` gets the launcher's requests ({ path, headers, at }). */
+async function foreignHolder(holderCase, seen) {
+  let server;
+  if (holderCase.silent) {
+    const held = [];
+    server = net.createServer((s) => {
+      held.push(s);
+      let head = '';
+      s.on('data', (c) => {
+        head += c.toString('latin1');
+        const end = head.indexOf('\r\n\r\n');
+        if (end < 0) return;
+        const [line, ...fields] = head.slice(0, end).split('\r\n');
+        const headers = Object.fromEntries(fields.map((f) => [f.slice(0, f.indexOf(':')).toLowerCase(), f.slice(f.indexOf(':') + 1).trim()]));
+        if (headers['user-agent']) seen.push({ path: line.split(' ')[1], headers, at: Date.now() });
+        head = head.slice(end + 4);
+      });
+      s.on('error', () => {});
+    });
+    const close = server.close.bind(server);
+    server.close = (cb) => {
+      held.forEach((s) => s.destroy());
+      close(cb);
+    };
+  } else {
+    server = http.createServer((req, res) => {
+      // The test's own readiness poll sends no User-Agent; the launcher's requests do.
+      if (req.headers['user-agent']) seen.push({ path: req.url, headers: req.headers, at: Date.now() });
+      const [status, body] = holderCase.page(req.url);
+      res.writeHead(status, { 'Content-Type': 'text/html; charset=utf-8' });
+      res.end(body);
+    });
+  }
+  await new Promise((resolve) => server.listen(PORT, '127.0.0.1', resolve));
+  return server;
+}
+
 for (const holderCase of FOREIGN) {
-  test(`a foreign holder (${holderCase.name}) is told once, never opened, and the user is told`,
-    async () => {
+  test(`a foreign holder (${holderCase.name}) is told once, never opened, and the user is told within 5 s`,
+    async (t) => {
       await freePort(PORT);
       const seen = [];
-      const holder = http.createServer((req, res) => {
-        // The test's own readiness poll sends no User-Agent; the launcher's requests do.
-        if (req.headers['user-agent']) seen.push({ path: req.url, headers: req.headers });
-        res.end(holderCase.body);
-      });
-      await new Promise((resolve) => holder.listen(PORT, '127.0.0.1', resolve));
+      const holder = await foreignHolder(holderCase, seen);
       try {
         const l = await start(binA);
         assert.equal(await exited(l.proc, 15000), 3, 'exit status 3');
+        const told = Date.now();
+        // From the launcher's first request, not from its start, which a busy machine slows.
+        const waited = told - seen[0].at;
+        t.diagnostic(`told ${waited} ms after the first request`);
+        assert.ok(waited < 5000, `the user was told ${waited} ms after the first request`);
         const paths = seen.map((r) => r.path);
         assert.ok(paths.filter((p) => p === '/__quit').length <= 1, paths.join(' '));
         assert.ok(paths.includes('/__ver'));
@@ -101,6 +144,10 @@ for (const holderCase of FOREIGN) {
         assert.match(err, new RegExp(`cổng ${PORT}`));
         assert.match(err, /chương trình khác/);
         if (holderCase.title) assert.ok(err.includes(`“${holderCase.title}”`), err);
+        else assert.ok(!err.includes('tiêu đề'), err);
+        assert.ok(!err.includes('404 Not Found'), err);
+        // Its page is asked for when it answers at all.
+        assert.equal(paths.includes('/'), holderCase.title !== null, paths.join(' '));
         // The app window shows a local page with the same message, never the holder's page.
         assert.ok(await until(() => fs.existsSync(l.browserLog)), 'a window with the message');
         const args = fs.readFileSync(l.browserLog, 'utf8').split('\n');

@@ -5,7 +5,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { freePort, rawGet, startLauncher } from '../lib/launcher.mjs';
-import { PORTS, TOKEN } from '../lib/config.mjs';
+import { PORTS, TOKEN, profileName } from '../lib/config.mjs';
 import { childPids, exited, until } from '../lib/procs.mjs';
 import { buildVariant } from './variants.mjs';
 
@@ -34,7 +34,7 @@ test('the browser gets the app switches and the profile folder', async () => {
   const args = fs.readFileSync(l.browserLog, 'utf8').trimEnd().split('\n');
   const want = [
     `--app=http://127.0.0.1:${PORT}/?v=${TOKEN}`,
-    `--user-data-dir=${path.join(l.home, 'data', 'Vexaro')}`,
+    `--user-data-dir=${path.join(l.home, 'data', profileName(PORT))}`,
     '--window-size=1280,880',
     '--no-first-run',
     '--no-default-browser-check',
@@ -55,7 +55,7 @@ test('the browser gets the app switches and the profile folder', async () => {
 
 test('a serving launcher ends about 3 s after its browser, and clears the lock', async () => {
   const l = await start();
-  const lock = path.join(l.home, 'data', 'Vexaro', 'SingletonLock');
+  const lock = path.join(l.home, 'data', profileName(PORT), 'SingletonLock');
   assert.ok(await until(() => isLink(lock)));
   const [browser] = childPids(l.proc.pid);
   assert.ok(browser);
@@ -71,7 +71,7 @@ test('a serving launcher ends about 3 s after its browser, and clears the lock',
 
 test('while another browser process holds the profile the launcher keeps serving', async () => {
   const l = await start();
-  const profile = path.join(l.home, 'data', 'Vexaro');
+  const profile = path.join(l.home, 'data', profileName(PORT));
   assert.ok(await until(() => isLink(path.join(profile, 'SingletonLock'))));
   const [browser] = childPids(l.proc.pid);
   // The running browser of the profile is now this process (the test runner itself).

@@ -12,7 +12,7 @@ import { after, before, test } from 'node:test';
 import { chromium } from 'playwright-core';
 import { chromiumPath } from '../lib/browser.mjs';
 import { freePort, startLauncher } from '../lib/launcher.mjs';
-import { PORTS, TOKEN } from '../lib/config.mjs';
+import { PORTS, TOKEN, profileName } from '../lib/config.mjs';
 import { exited, until } from '../lib/procs.mjs';
 import { buildVariant } from './variants.mjs';
 
@@ -57,7 +57,7 @@ async function startWithChromium({ pageUrl = `http://127.0.0.1:${PORT}/?v=${TOKE
     bin, port: PORT, free, env: { PATH: `${dir}:/usr/bin:/bin`, DISPLAY: display },
   });
   running.push(l);
-  const profile = path.join(l.home, 'data', 'Vexaro');
+  const profile = path.join(l.home, 'data', profileName(PORT));
   const portFile = path.join(profile, 'DevToolsActivePort');
   assert.ok(await until(() => fs.existsSync(portFile), 30000), 'Chromium opened its window');
   const devtools = fs.readFileSync(portFile, 'utf8').split('\n')[0];

@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { freePort, rawGet } from '../lib/launcher.mjs';
-import { PORTS, TOKENS } from '../lib/config.mjs';
+import { PORTS, TOKENS, profileName } from '../lib/config.mjs';
 import { exited, until } from '../lib/procs.mjs';
 import { FAKE_EXE, make, winePrefix } from '../lib/wine.mjs';
 import { ROOT } from './variants.mjs';
@@ -30,7 +30,7 @@ before(async () => {
   make('windows-only', 'WINDOWS_DIR=build/lt/wine-b', `VEXARO_PORT=${PORT}`, `VEXARO_TOKEN=${B}`);
   exeA = path.join(ROOT, 'build/lt/wine-a/Vexaro.exe');
   exeB = path.join(ROOT, 'build/lt/wine-b/Vexaro.exe');
-  wine = winePrefix();
+  wine = winePrefix(PORT);
   ({ prefix, env, edge, profile } = wine);
   await freePort(PORT);
 });
@@ -61,7 +61,7 @@ test('serves, opens the app window and ends about 3 s after the browser', async 
   assert.ok(await until(() => fs.existsSync(path.join(profile, 'args.txt')), 10000));
   assert.deepEqual(args(), [
     `--app=http://127.0.0.1:${PORT}/?v=${A}`,
-    `--user-data-dir=C:\\users\\${os.userInfo().username}\\AppData\\Local\\Vexaro`,
+    `--user-data-dir=C:\\users\\${os.userInfo().username}\\AppData\\Local\\${profileName(PORT)}`,
     '--window-size=1280,880',
     '--no-first-run',
     '--no-default-browser-check',

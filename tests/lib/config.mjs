@@ -15,6 +15,12 @@ export const TOKEN = '20261218025943';
 /** Two other tokens, for the handover between builds. */
 export const TOKENS = Object.freeze({ a: '20261218025943', b: '20270101000000' });
 
+/**
+ * The profile folder's name of a test build: a build for another port than the launcher's has a
+ * folder of its own, and every test port is another port.
+ */
+export const profileName = (port) => `Vexaro-${port}`;
+
 /** A port of its own for every suite that starts a launcher build. */
 export const PORTS = Object.freeze({
   bench: BASE + 1,

@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { profileName } from './config.mjs';
 import { pidsWithEnv } from './procs.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -20,9 +21,10 @@ export function make(...args) {
 
 /**
  * Boots a fresh prefix. Resolves { prefix, env, edge, profile, run(exe, extraEnv), close() };
- * `edge` is the folder of the stand-in browser, `profile` the app's profile folder.
+ * `edge` is the folder of the stand-in browser, `profile` the profile folder of a build for
+ * `port`.
  */
-export function winePrefix() {
+export function winePrefix(port) {
   const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'vexaro-wine-'));
   const env = { ...process.env, WINEPREFIX: prefix, WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
   make('launcher-fake-exe');
@@ -31,7 +33,7 @@ export function winePrefix() {
   const edge = path.join(prefix, 'drive_c/Program Files/Microsoft/Edge/Application');
   fs.mkdirSync(edge, { recursive: true });
   fs.copyFileSync(FAKE_EXE, path.join(edge, 'msedge.exe'));
-  const profile = path.join(prefix, 'drive_c/users', os.userInfo().username, 'AppData/Local/Vexaro');
+  const profile = path.join(prefix, 'drive_c/users', os.userInfo().username, 'AppData/Local', profileName(port));
   const procs = [];
   return {
     prefix,

@@ -23,7 +23,7 @@ defineLimitTests({
       make('windows-only', `WINDOWS_DIR=${dir}`, `VEXARO_PORT=${port}`, `VEXARO_TOKEN=${TOKENS[which]}`);
       exes[which] = path.join(ROOT, dir, 'Vexaro.exe');
     }
-    wine = winePrefix();
+    wine = winePrefix(port);
   },
   async start(which) {
     const proc = wine.run(exes[which]);

@@ -18,7 +18,10 @@ const BODIES = [
 ];
 const MiB = 1 << 20;
 
-/** Sends `data` on one connection and collects `count` answers in order ({ status, body }). */
+/**
+ * Sends `data` on one connection (an array: its pieces 100 ms apart) and collects one answer
+ * for each of `heads` in order ({ status, headers, body }), until the peer closes.
+ */
 function pipeline(port, data, heads, timeoutMs = 5000) {
   return new Promise((resolve) => {
     const s = net.connect(port, '127.0.0.1');
@@ -30,7 +33,12 @@ function pipeline(port, data, heads, timeoutMs = 5000) {
       resolve(answers);
     };
     const timer = setTimeout(done, timeoutMs);
-    s.on('connect', () => s.write(data));
+    s.on('connect', async () => {
+      for (const [i, piece] of [data].flat().entries()) {
+        if (i > 0) await sleep(100);
+        if (!s.destroyed) s.write(piece, 'latin1');
+      }
+    });
     s.on('data', (c) => {
       buf = Buffer.concat([buf, c]);
       for (let a; answers.length < heads.length && (a = parseAnswer(buf, false, { head: heads[answers.length] })); ) {
@@ -174,13 +182,42 @@ export function defineLimitTests(target) {
     await serving('the long body lines');
   });
 
-  test(`${target.name}: Transfer-Encoding that does not end in chunked gets 400, and what follows is never answered`, async () => {
-    for (const te of ['xchunked', 'chunked, identity', 'identity', 'gzip']) {
+  test(`${target.name}: Transfer-Encoding other than a single chunked gets 400, and what follows is never answered`, async () => {
+    for (const te of ['xchunked', 'chunked, identity', 'identity', 'gzip', 'chunked, chunked', 'chunked, gzip, chunked', 'gzip, chunked']) {
       const hidden = `GET /nothing-here HTTP/1.1\r\n${HOST}\r\n`;
       const data = `POST / HTTP/1.1\r\n${HOST}Transfer-Encoding: ${te}\r\n\r\n${hidden}`;
       const answers = await pipeline(port, data, [false, false], 2000);
       assert.deepEqual(answers.map((a) => a.status), [400], te);
       assert.equal(answers[0].headers.connection, 'close', te);
+    }
+  });
+
+  test(`${target.name}: only a request's head decides its fate, however TCP splits the bytes`, async () => {
+    const next = `GET /sw.js HTTP/1.1\r\n${HOST}\r\n`;
+    const post = `POST / HTTP/1.1\r\n${HOST}`;
+    // [what, the first request, the answers to it and `next`]: a refusal closes the connection.
+    const cases = [
+      ['a body of control bytes', `${post}Content-Length: 3\r\n\r\n\x00\x01\x02`, [405, 200]],
+      ['a chunked body of control bytes', `${post}Transfer-Encoding: chunked\r\n\r\n2\r\n\x00\x7f\r\n0\r\n\r\n`, [405, 200]],
+      ['Transfer-Encoding: chunked, chunked', `${post}Transfer-Encoding: chunked, chunked\r\n\r\n${next}`, [400]],
+      ['a folded header line', `GET / HTTP/1.1\r\n${HOST}X-A: a\r\n b\r\n\r\n`, [400]],
+      ['a folded Transfer-Encoding', `${post}Transfer-Encoding:\r\n chunked\r\n\r\n0\r\n\r\n`, [400]],
+      ['Expect: foo', `GET / HTTP/1.1\r\n${HOST}Expect: foo\r\n\r\n`, [417]],
+      ['HTTP/1.1 without Host', 'GET / HTTP/1.1\r\n\r\n', [400]],
+      ['HTTP/1.0 without Host', 'GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n', [403, 200]],
+    ];
+    for (const [what, first, want] of cases) {
+      const cut = first.indexOf('\r\n\r\n') + 4;
+      const ways = [
+        ['in one write', first + next],
+        ['the head first', [first.slice(0, cut), first.slice(cut) + next]],
+        ['a byte short of the head first', [first.slice(0, cut - 1), first.slice(cut - 1) + next]],
+      ];
+      for (const [how, data] of ways) {
+        const answers = await pipeline(port, data, [false, false], 3000);
+        assert.deepEqual(answers.map((a) => a.status), want, `${what}, ${how}`);
+        if (want[0] >= 400 && want.length === 1) assert.equal(answers[0].headers.connection, 'close', `${what}, ${how}`);
+      }
     }
   });
 
@@ -244,6 +281,7 @@ export function defineLimitTests(target) {
       [`DELETE / HTTP/1.1\r\n${HOST}\r\n`, 405],
       [`FOO / HTTP/1.1\r\n${HOST}\r\n`, 501],
       [`GET / HTTP/1.1\r\n${HOST}${HOST}\r\n`, 400],
+      [`GET / HTTP/1.1\r\n${HOST}Expect: nothing-else\r\n\r\n`, 417],
       [`POST / HTTP/1.1\r\n${HOST}Content-Length: 100000\r\n\r\n`, 413],
       [`GET /${'u'.repeat(20000)} HTTP/1.1\r\n${HOST}\r\n`, 414],
       [`GET / HTTP/1.1\r\n${HOST}X-Big: ${'h'.repeat(20000)}\r\n\r\n`, 431],
@@ -260,10 +298,12 @@ export function defineLimitTests(target) {
     }
   });
 
-  test(`${target.name}: the control routes want the launcher's header`, async () => {
+  test(`${target.name}: the control routes want the launcher's header, with the value 1`, async () => {
     for (const p of ['/__ver', '/__quit']) {
-      const r = await rawGet(port, p, { 'Vexaro-Control': null });
-      assert.equal(r?.status, 403, p);
+      for (const value of [null, '', '0', '11', 'true', '1, 1']) {
+        const r = await rawGet(port, p, { 'Vexaro-Control': value });
+        assert.equal(r?.status, 403, `${p} with ${value}`);
+      }
     }
     await sleep(500);
     await serving('"/__quit" without the header');

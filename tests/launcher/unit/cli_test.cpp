@@ -44,6 +44,17 @@ TEST(Cli, VersionAndHelpNeedNoDisplay) {
     }
 }
 
+TEST(Cli, TheHelpNamesTheProfileFolderOfTheBuildsPort) {
+    const std::pair<int, std::string> cases[] = {{48610, "Vexaro"}, {48611, "Vexaro-48611"}};
+    for (const auto& [port, folder] : cases) {
+        const CliResult r = parseCli({"--help"}, "", "", "1.0.1", "20261218025943", port);
+        EXPECT_NE(
+            r.out.find("$XDG_DATA_HOME/" + folder + " (mặc định ~/.local/share/" + folder + ")"),
+            std::string::npos)
+            << r.out;
+    }
+}
+
 TEST(Cli, AnUnknownOptionFailsWithoutStarting) {
     const CliResult r = run({"--bogus"});
     EXPECT_EQ(r.action, CliAction::BadOption);

@@ -66,6 +66,7 @@ class FakePlatform : public Platform, public ProcessProbe {
         pauses.push_back(d.count());
         nowMs += d.count();
     }
+    std::chrono::milliseconds now() override { return std::chrono::milliseconds(nowMs); }
     [[noreturn]] void exitNow(int) override { throw std::runtime_error("exitNow"); }
 
     std::string readLink(const std::string& path) override {

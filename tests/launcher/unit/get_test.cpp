@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "net.h"
@@ -115,6 +116,34 @@ TEST(Get, OneLimitOverTheWholeRequestNotPerRead) {
     EXPECT_GT(got.size(), 0u);
     EXPECT_LT(got.size(), body.size());
     EXPECT_EQ(got, body.substr(0, got.size()));
+}
+
+TEST(Get, TheEndpointKeepsTheFirstBytesOfALargeBody) {
+    // However the body is framed, and whether or not the peer goes on sending.
+    std::string body(kGetBodyLimit * 4, '\0');
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 23);
+    const std::string chunked = [&] {
+        std::string out;
+        for (size_t at = 0; at < body.size(); at += 5000) {
+            const std::string piece = body.substr(at, 5000);
+            char size[16];
+            std::snprintf(size, sizeof(size), "%zx\r\n", piece.size());
+            out += size + piece + "\r\n";
+        }
+        return out + "0\r\n\r\n";
+    }();
+    const std::pair<std::string, bool> replies[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+         false},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked, true},
+        {"HTTP/1.0 200 OK\r\n\r\n" + body, true},
+    };
+    for (const auto& [reply, close] : replies) {
+        Peer peer(reply, close);
+        PosixPlatform platform;
+        LoopbackEndpoint endpoint(peer.port(), platform, platform);
+        EXPECT_EQ(endpoint.get("/"), body.substr(0, kGetBodyLimit)) << reply.substr(0, 40);
+    }
 }
 
 TEST(Get, NothingListeningGivesEmptyText) {

@@ -9,24 +9,30 @@ namespace {
 
 using testing::FakePlatform;
 
-// A holder of the port: binds fail `failingBinds` times, "/__ver" answers `ver`.
+// A holder of the port: binds fail `failingBinds` times, "/__ver" answers `ver`, "/" its
+// page, and each request takes `ms` (a holder that never answers uses up get's limit).
 class FakeEndpoint : public Endpoint {
   public:
-    FakeEndpoint(FakePlatform& p, int failingBinds, std::string ver)
-        : p_(p), failing_(failingBinds), ver_(std::move(ver)) {}
+    FakeEndpoint(FakePlatform& p, int failingBinds, std::string ver, long long ms = 0)
+        : p_(p), failing_(failingBinds), ver_(std::move(ver)), ms_(ms) {}
     bool bind() override {
         p_.log.push_back("bind");
         return failing_-- <= 0;
     }
     std::string get(const std::string& path) override {
         p_.log.push_back("get " + path);
-        return path == "/__ver" ? ver_ : "bye";
+        p_.nowMs += ms_;
+        if (ms_ >= kGetLimitMs) return "";
+        return path == "/__ver" ? ver_ : path == "/" ? kPage : "bye";
     }
+    static constexpr long long kGetLimitMs = 2000;
+    static inline const std::string kPage = "<html><title>Its own page</title></html>";
 
   private:
     FakePlatform& p_;
     int failing_;
     std::string ver_;
+    long long ms_;
 };
 
 const std::string kToken = "20261218025943";
@@ -38,9 +44,9 @@ struct Attempts {
     long long ms;
 };
 
-Attempts run(int failingBinds, const std::string& ver) {
+Attempts run(int failingBinds, const std::string& ver, long long ms = 0) {
     FakePlatform p;
-    FakeEndpoint ep(p, failingBinds, ver);
+    FakeEndpoint ep(p, failingBinds, ver, ms);
     const Listened got = listen(ep, p, kToken);
     return {got, p.log, p.nowMs};
 }
@@ -74,31 +80,38 @@ TEST(Listen, AnswersThatAreNotExactlyTheTokenAreToldToQuitOnce) {
 }
 
 TEST(Listen, ForeignHolders) {
-    const std::string page = "<html><title>Welcome to nginx!</title></html>";
+    const std::string error = "<html><title>404 Not Found</title></html>";
     const struct {
         const char* name;
         std::string ver;
-        int binds, vers, quits;
-        long long ms;
+        long long ms;  // each request
+        int binds, vers, quits, pages;
+        long long total;
     } cases[] = {
-        // Told once, still there and still no launcher: foreign at the next attempt.
-        {"a web page", page, 2, 2, 1, 300},
-        {"a token and a line break", kToken + "\n", 2, 2, 1, 300},
-        // Nothing to read but the port stays taken: every attempt, one "/__quit".
-        {"no answer", "", 20, 20, 1, 6000},
-        // A launcher that never lets go is asked each time, then given up on.
-        {"another build that keeps the port", "20270101000000", 20, 20, 20, 6000},
+        // Told once, still there and still no launcher: foreign at the next attempt, named by
+        // its own page rather than by what it answered to "/__ver".
+        {"a web page", error, 0, 2, 2, 1, 1, 300},
+        {"a token and a line break", kToken + "\n", 0, 2, 2, 1, 1, 300},
+        {"a slow web page", error, 1500, 2, 2, 1, 1, 4 * 1500 + 300},
+        // Empty answers but the port stays taken: asked until its time is up, told once.
+        {"empty answers", "", 0, 15, 14, 1, 0, 14 * 300},
+        // A holder that never answers uses that time up on its first two requests, and is not
+        // asked for its page.
+        {"no answer", "", 2000, 2, 1, 1, 0, 2000 + 2000 + 300},
+        // A launcher that never lets go is asked each time, until its time is up.
+        {"another build that keeps the port", "20270101000000", 0, 15, 14, 14, 0, 14 * 300},
     };
     for (const auto& c : cases) {
-        const Attempts r = run(1000, c.ver);
+        const Attempts r = run(1000, c.ver, c.ms);
         EXPECT_EQ(r.got.use, PortUse::Foreign) << c.name;
-        EXPECT_EQ(r.got.answer, c.ver) << c.name;
+        EXPECT_EQ(r.got.page, c.pages ? FakeEndpoint::kPage : "") << c.name;
         std::map<std::string, int> counts;
         for (const auto& e : r.log) counts[e]++;
         EXPECT_EQ(counts["bind"], c.binds) << c.name;
         EXPECT_EQ(counts["get /__ver"], c.vers) << c.name;
         EXPECT_EQ(counts["get /__quit"], c.quits) << c.name;
-        EXPECT_EQ(r.ms, c.ms) << c.name;
+        EXPECT_EQ(counts["get /"], c.pages) << c.name;
+        EXPECT_EQ(r.ms, c.total) << c.name;
     }
 }
 

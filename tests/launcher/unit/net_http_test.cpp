@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace vexaro {
 namespace {
+
+using namespace std::string_literals;
 
 struct Read {
     ReadState state;
@@ -57,9 +62,10 @@ TEST(RequestReader, AnyMethodTokenAndFraming) {
         {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: identity\r\n\r\n",
          ReadState::BadRequest},
         {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: gzip\r\n\r\n", ReadState::BadRequest},
+        // Codings before chunked are ones the server does not decode.
         {"POST /a HTTP/1.1\r\n" + kHost +
              "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
-         ReadState::Done},
+         ReadState::BadRequest},
         {"POST /a HTTP/1.1\r\n" + kHost + "Transfer-Encoding: CHUNKED\r\n\r\n0\r\n\r\n",
          ReadState::Done},
         // A body-phase line that cannot fit the buffer: a chunk extension, a chunk size of
@@ -138,7 +144,7 @@ TEST(RequestReader, PathHostAndTheHeadersTheRoutesRead) {
     EXPECT_EQ(r.req.range, "bytes=0-1");
     EXPECT_TRUE(r.req.conditional);
 
-    const Read bare = readOne("GET /%zz%4 HTTP/1.1\r\n\r\n");
+    const Read bare = readOne("GET /%zz%4 HTTP/1.0\r\n\r\n");
     ASSERT_EQ(bare.state, ReadState::Done);
     EXPECT_EQ(bare.req.path, "/%zz%4");
     EXPECT_FALSE(bare.req.hasHost);
@@ -263,6 +269,156 @@ TEST(RequestReader, MethodsAsTheRoutesTellThemApart) {
     EXPECT_FALSE(readOne("GET / HTTP/1.1\r\n" + kHost + "\r\n").req.hasControl);
 }
 
+// Reads the requests of one connection in turn, fed in pieces of `step` bytes (and the first
+// piece cut at `first`), until one is refused or the bytes run out.
+std::vector<Read> readAll(const std::string& bytes, size_t step, size_t first = 0) {
+    std::vector<Read> out;
+    std::string pending;
+    size_t at = 0;
+    std::optional<RequestReader> r;
+    for (;;) {
+        if (!r) r.emplace();
+        const size_t used = r->feed(pending.data(), pending.size());
+        pending.erase(0, used);
+        if (r->state() != ReadState::NeedMore) {
+            out.push_back({r->state(), r->request(),
+                           r->state() == ReadState::Done && r->keepAlive(), r->isHead(), used});
+            if (r->state() != ReadState::Done) return out;
+            r.reset();
+            continue;
+        }
+        if (at == bytes.size()) return out;
+        size_t n = std::min({step, bytes.size() - at, kHeadLimit - pending.size()});
+        if (at == 0 && first > 0) n = std::min(first, n);
+        pending.append(bytes, at, n);
+        at += n;
+    }
+}
+
+std::vector<std::string> outcomes(const std::vector<Read>& reads) {
+    std::vector<std::string> out;
+    for (const Read& r : reads) {
+        out.push_back(r.state == ReadState::Done ? r.req.path
+                                                 : std::to_string(refusal(r.state).status));
+    }
+    return out;
+}
+
+TEST(RequestReader, OnlyTheHeadDecidesItsFateHoweverTheBytesArrive) {
+    // A body and a pipelined request after the head are not the head's bytes, control bytes
+    // or not; a later request's fate is its own.
+    const std::string get = "GET /b HTTP/1.1\r\n" + kHost + "\r\n";
+    const struct {
+        std::string bytes;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"POST /a HTTP/1.1\r\n" + kHost + "Content-Length: 3\r\n\r\n\x00\x01\x02"s + get,
+         {"/a", "/b"}},
+        {"PUT /a HTTP/1.1\r\n" + kHost + "Content-Length: 4\r\n\r\n \x7f\r\n" + get, {"/a", "/b"}},
+        {"POST /a HTTP/1.1\r\n" + kHost +
+             "Transfer-Encoding: chunked\r\n\r\n2\r\n\x00 \r\n0\r\n\r\n"s + get,
+         {"/a", "/b"}},
+        {"GET /a HTTP/1.1\r\n" + kHost + "\r\n" + get, {"/a", "/b"}},
+        // The head of the second request is its own to refuse.
+        {"GET /a HTTP/1.1\r\n" + kHost + "\r\nGET /b HTTP/1.1\r\n" + kHost + "X: \x01\r\n\r\n",
+         {"/a", "400"}},
+        {"GET /a HTTP/1.1\r\n" + kHost + "\r\nGET /b HTTP/1.1\r\n" + kHost + "X: a\r\n b\r\n\r\n",
+         {"/a", "400"}},
+        // A version-like ending of a header line after the request line is a header's value.
+        {"GET /a HTTP/1.1\r\n" + kHost + "User-Agent: x HTTP/2.0\r\n\r\n", {"/a"}},
+        {"GET /a HTTP/1.1\r\n" + kHost + "User-Agent: x HTTP/1.5\r\n\r\n", {"/a"}},
+    };
+    for (const auto& c : cases) {
+        for (size_t first = 1; first <= c.bytes.size(); ++first) {
+            EXPECT_EQ(outcomes(readAll(c.bytes, std::string::npos, first)), c.want)
+                << c.bytes.substr(0, 40) << " cut at " << first;
+        }
+        EXPECT_EQ(outcomes(readAll(c.bytes, 1)), c.want) << c.bytes.substr(0, 40) << " bytewise";
+    }
+}
+
+TEST(RequestReader, FramingEveryReaderAgreesOn) {
+    const std::string post = "POST /a HTTP/1.1\r\n" + kHost;
+    const std::string body = "\r\n3\r\nabc\r\n0\r\n\r\n";
+    const std::string next = "GET /b HTTP/1.1\r\n" + kHost + "\r\n";
+    const struct {
+        std::string head;
+        std::vector<std::string> want;
+    } cases[] = {
+        // Transfer-Encoding: a single chunked, or 400 and the rest is never read.
+        {"Transfer-Encoding: chunked\r\n", {"/a", "/b"}},
+        {"Transfer-Encoding: Chunked \r\n", {"/a", "/b"}},
+        {"Transfer-Encoding: chunked,\r\n", {"/a", "/b"}},
+        {"Transfer-Encoding: , chunked\r\n", {"/a", "/b"}},
+        {"Transfer-Encoding: chunked, chunked\r\n", {"400"}},
+        {"Transfer-Encoding: chunked, gzip, chunked\r\n", {"400"}},
+        {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", {"400"}},
+        {"Transfer-Encoding: gzip, chunked\r\n", {"400"}},
+        {"Transfer-Encoding: chunked;x=1\r\n", {"400"}},
+        {"Transfer-Encoding:\r\n", {"400"}},
+        {"Transfer-Encoding: chunked\r\nContent-Length: 15\r\n", {"400"}},
+        {"Content-Length: 15\r\nTransfer-Encoding: chunked\r\n", {"400"}},
+        // Obsolete line folding, wherever it stands.
+        {"X-A: a\r\n b\r\nTransfer-Encoding: chunked\r\n", {"400"}},
+        {"X-A: a\r\n\tb\r\nTransfer-Encoding: chunked\r\n", {"400"}},
+        {"Transfer-Encoding:\r\n chunked\r\n", {"400"}},
+        {"Transfer-Encoding: chunked\r\n \r\n", {"400"}},
+        // Expectations: 100-continue, or 417.
+        {"Transfer-Encoding: chunked\r\nExpect: 100-continue\r\n", {"/a", "/b"}},
+        {"Transfer-Encoding: chunked\r\nExpect: foo\r\n", {"417"}},
+        {"Transfer-Encoding: chunked\r\nExpect: 100-continue, foo\r\n", {"417"}},
+        {"Transfer-Encoding: chunked\r\nExpect: 100-continue\r\nExpect: x\r\n", {"417"}},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = post + c.head + body + next;
+        for (const size_t step : {std::string::npos, size_t{1}, size_t{7}}) {
+            EXPECT_EQ(outcomes(readAll(bytes, step)), c.want) << c.head << step;
+        }
+    }
+    // A space between the request line and the first field folds onto nothing.
+    EXPECT_EQ(outcomes(readAll("GET /a HTTP/1.1\r\n " + kHost + "\r\n", 3)),
+              std::vector<std::string>{"400"});
+}
+
+TEST(RequestReader, Http11WantsExactlyOneHost) {
+    const struct {
+        std::string bytes;
+        std::string want;
+    } cases[] = {
+        {"GET /a HTTP/1.1\r\n\r\n", "400"},
+        {"GET /a HTTP/1.2\r\n\r\n", "400"},
+        {"GET http://127.0.0.1:48610/a HTTP/1.1\r\n\r\n", "400"},
+        {"GET /a HTTP/1.1\r\n" + kHost + kHost + "\r\n", "400"},
+        {"GET /a HTTP/1.0\r\n\r\n", "/a"},
+        {"GET /a HTTP/1.0\r\n" + kHost + "\r\n", "/a"},
+        {"GET /a HTTP/1.1\r\nHost:\r\n\r\n", "/a"},  // empty, and refused by the routes
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(outcomes(readAll(c.bytes, std::string::npos)), std::vector<std::string>{c.want})
+            << c.bytes;
+    }
+}
+
+TEST(RequestReader, TheControlHeaderCountsOnlyAsExactlyOne) {
+    const std::pair<std::string, bool> cases[] = {
+        {"Vexaro-Control: 1\r\n", true},
+        {"vexaro-control:1 \r\n", true},
+        {"Vexaro-Control: 0\r\n", false},
+        {"Vexaro-Control:\r\n", false},
+        {"Vexaro-Control: 11\r\n", false},
+        {"Vexaro-Control: yes\r\n", false},
+        {"Vexaro-Control: 1, 1\r\n", false},
+        {"Vexaro-Control: 1\r\nVexaro-Control: 1\r\n", false},
+        {"Vexaro-Control: 1\r\nVexaro-Control: 0\r\n", false},
+        {"", false},
+    };
+    for (const auto& [header, want] : cases) {
+        const Read r = readOne("GET /__ver HTTP/1.1\r\n" + kHost + header + "\r\n");
+        ASSERT_EQ(r.state, ReadState::Done) << header;
+        EXPECT_EQ(r.req.hasControl, want) << header;
+    }
+}
+
 TEST(Refusal, StatusByCause) {
     EXPECT_EQ(refusal(ReadState::UriTooLong).status, 414);
     EXPECT_EQ(refusal(ReadState::Timeout).status, 408);
@@ -270,6 +426,7 @@ TEST(Refusal, StatusByCause) {
     EXPECT_EQ(refusal(ReadState::HeadTooLarge).status, 431);
     EXPECT_EQ(refusal(ReadState::BodyTooLarge).status, 413);
     EXPECT_EQ(refusal(ReadState::BadVersion).status, 505);
+    EXPECT_EQ(refusal(ReadState::Expectation).status, 417);
 }
 
 }  // namespace

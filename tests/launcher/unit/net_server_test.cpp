@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "net.h"
 #include "platform_posix.h"
@@ -200,6 +202,83 @@ TEST(LoopbackEndpoint, AClosingAnswerLargerThanOneSendArrivesWhole) {
     endpoint.serve(routes, 1);
     EXPECT_LT(p.fileOf(blob.data(), blob.size()).file, 0);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(httpGet(port, "/") == blob) << i;
+}
+
+TEST(LoopbackEndpoint, TheSendLimitCoversAllOfAConnectionsAnswers) {
+    // 400 pipelined requests for a page of 8,000 bytes, answered to a reader that takes 4 KiB
+    // at a time: each answer waits a moment for it, well under the limit, but together they
+    // wait longer. A reader that keeps up gets every answer under the same limit.
+    static const int port = freePort();
+    static PosixPlatform p;
+    static LoopbackEndpoint& endpoint = *std::make_unique<LoopbackEndpoint>(port, p, p).release();
+    static const std::string& page = *std::make_unique<std::string>(8000, 'p').release();
+    static const AssetEntry entries[] = {{"index.html", "text/html", 0, page.size(), 0, 0, 0, 0}};
+    static const AssetTree tree(entries, 1, reinterpret_cast<const unsigned char*>(page.data()));
+    static const Routes routes(tree, "20261218025943", port);
+    TimeLimits limits;
+    limits.send = std::chrono::seconds(2);
+    ASSERT_TRUE(endpoint.bind());
+    endpoint.serve(routes, 1, limits);
+
+    constexpr int kRequests = 400;
+    const std::string request =
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+    const struct {
+        int receiveBuffer;                // 0: the system's
+        std::chrono::milliseconds pause;  // after each read
+        bool allAnswered;
+    } cases[] = {{0, std::chrono::milliseconds(0), true},
+                 {4096, std::chrono::milliseconds(50), false}};
+    for (const auto& c : cases) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (c.receiveBuffer > 0) {
+            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &c.receiveBuffer, sizeof(c.receiveBuffer));
+        }
+        const timeval wake{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wake, sizeof(wake));
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+        std::thread writer([fd, &request] {
+            std::string all;
+            for (int i = 0; i < kRequests; ++i) all += request;
+            for (size_t at = 0; at < all.size();) {
+                const ssize_t n = ::send(fd, all.data() + at, all.size() - at, MSG_NOSIGNAL);
+                if (n <= 0) return;
+                at += static_cast<size_t>(n);
+            }
+        });
+        const auto t0 = std::chrono::steady_clock::now();
+        std::string got;
+        size_t answer = 0;  // the size of one answer, head and page
+        bool ended = false;
+        char buf[4096];
+        while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(30)) {
+            const ssize_t n = ::read(fd, buf, sizeof(buf));
+            if (n == 0) {
+                ended = true;
+                break;
+            }
+            if (n > 0) got.append(buf, static_cast<size_t>(n));
+            const size_t head = got.find("\r\n\r\n");
+            if (answer == 0 && head != std::string::npos) answer = head + 4 + page.size();
+            if (answer > 0 && got.size() >= kRequests * answer) break;
+            std::this_thread::sleep_for(c.pause);
+        }
+        ::shutdown(fd, SHUT_RDWR);
+        writer.join();
+        ::close(fd);
+        ASSERT_GT(answer, 0u) << c.pause.count();
+        if (c.allAnswered) {
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(got.size(), kRequests * answer);
+        } else {
+            EXPECT_TRUE(ended) << "held for 30 s";
+            EXPECT_LT(got.size(), kRequests * answer);
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fakes.h"
+#include "winpath.h"
 
 namespace vexaro {
 namespace {
@@ -222,6 +225,49 @@ TEST(LinuxDesktop, ProfileFolder) {
         p.vars = c.vars;
         LinuxDesktop d(p, p);
         EXPECT_EQ(d.profileFolder(), c.want);
+    }
+}
+
+TEST(ProfileFolder, TheDefaultPortKeepsItsFolderAnotherPortHasItsOwn) {
+    const struct {
+        int port;
+        std::map<std::string, std::string> vars;
+        std::string windows, linux;
+    } cases[] = {
+        {48610,
+         {{"LOCALAPPDATA", kLocal}, {"HOME", "/h"}},
+         kLocal + "\\Vexaro",
+         "/h/.local/share/Vexaro"},
+        {48611,
+         {{"LOCALAPPDATA", kLocal}, {"HOME", "/h"}},
+         kLocal + "\\Vexaro-48611",
+         "/h/.local/share/Vexaro-48611"},
+        {21630, {{"XDG_DATA_HOME", "/d"}}, "Vexaro-21630", "/d/Vexaro-21630"},
+        {48610, {}, "Vexaro", "Vexaro"},
+        {80, {}, "Vexaro-80", "Vexaro-80"},
+    };
+    for (const auto& c : cases) {
+        FakePlatform p;
+        p.vars = c.vars;
+        p.vars["PATH"] = "/usr/bin";
+        p.files["/usr/bin/chromium"] = FileKind::File;
+        p.files[kEdgePf] = FileKind::File;
+        p.vars["ProgramFiles"] = kPf;
+        WindowsDesktop w(p, c.port);
+        LinuxDesktop l(p, p, c.port);
+        EXPECT_EQ(w.profileFolder(), c.windows) << c.port;
+        EXPECT_EQ(l.profileFolder(), c.linux) << c.port;
+        // The browser gets that folder, and the lifetime watch reads its lock.
+        windowStep(p, w, kUrl, true);
+        windowStep(p, l, kUrl, true);
+        ASSERT_EQ(p.starts.size(), 2u);
+        EXPECT_EQ(p.starts[0].args[1], "--user-data-dir=" + c.windows);
+        EXPECT_EQ(p.starts[1].args[1], "--user-data-dir=" + c.linux);
+        EXPECT_NE(
+            std::find(p.log.begin(), p.log.end(), "remove " + winJoin({c.windows, "lockfile"})),
+            p.log.end());
+        EXPECT_NE(std::find(p.log.begin(), p.log.end(), "remove " + c.linux + "/SingletonLock"),
+                  p.log.end());
     }
 }
 
