@@ -209,6 +209,8 @@ test('two pages answer the same question differently, each imports the other\'s 
   const a = await withPage(open('#/review?set=all&q=1', { dev: 'AAAAAAAA' }), answer('twice'));
   const fileA = fs.readFileSync(a.file, 'utf8');
   assert.equal(JSON.parse(fileA).progress.ans['1'].n, 2);
+  // Answers are kept to the second: C answers in a later one.
+  await new Promise((r) => setTimeout(r, 1100));
   const afterC = await withPage(open('#/review?set=all&q=1', { dev: 'CCCCCCCC' }), async (t) => {
     const c = await answer('right')(t);
     await chooseFile(t.page, a.file);
@@ -225,8 +227,9 @@ test('two pages answer the same question differently, each imports the other\'s 
   });
   const progress = ({ s, plan }) => canon({ ans: s.ans, saved: s.saved, exams: s.exams, history: s.history, plan });
   assert.equal(progress(afterA), progress(afterC.after));
-  const { m, first, ...r } = afterA.s.ans['1'];
+  const { m, first, c, ...r } = afterA.s.ans['1'];
   const c1 = afterC.before.s.ans['1'];
+  assert.equal(c, c1.c, 'the place of the newest answer among the attempts');
   assert.deepEqual(r, { n: 3, w: 2, last: a.q.correct, ok: true, t: c1.t, d: 'CCCCCCCC', by: { AAAAAAAA: [2, 2], CCCCCCCC: [1, 0] } });
   assert.deepEqual(m, c1.m, 'the memory of the newest answer');
   assert.equal(first, false, 'the first answer, on A, was wrong');
@@ -355,6 +358,7 @@ test('the hand-over code of a full store: within 2,900 characters, copied, drawn
     page.evaluate(() => Object.fromEntries(globalThis.QUESTIONS.map((q) => [q.id, q.correct]))),
   );
   const { store, plan } = fullStore({ seed: 5, keys });
+  const left = { history: 0, results: 0 };
   const perms = { setup: (ctx) => ctx.grantPermissions(['clipboard-read', 'clipboard-write']) };
   const code = await withPage(open('#/stats', store, plan, perms), async ({ page }) => {
     await page.click('#trCode');
@@ -366,6 +370,11 @@ test('the hand-over code of a full store: within 2,900 characters, copied, drawn
     assert.equal(await page.locator('#hoCode + .row .muted').first().innerText(), code.length + ' ký tự');
     // The QR code holds the code (this build names no hosted copy).
     assert.deepEqual(await drawnMatrix(page), matrixOf(code));
+    // What the code leaves out to fit, as the dialog says it.
+    const note = await page.locator('#hoCode ~ p.muted.small, .modal p.muted.small').allInnerTexts();
+    const said = note.join(' ');
+    left.history = Number((/không mang (\d+) lần thi cũ nhất/.exec(said) || [0, 0])[1]);
+    left.results = Number((/(\d+) kết quả đề cố định cũ nhất/.exec(said) || [0, 0])[1]);
     await page.click('#hoCopy');
     await page.waitForFunction(() => document.getElementById('hoDone').textContent !== '');
     assert.equal(await page.locator('#hoDone').innerText(), 'Đã chép mã.');
@@ -381,9 +390,15 @@ test('the hand-over code of a full store: within 2,900 characters, copied, drawn
       assert.equal(new Date(s.ans[id].t).toDateString(), new Date(store.ans[id].t).toDateString());
     }
     const sec = (h) => ({ ...h, t: Math.floor(h.t / 1000) * 1000 });
-    assert.deepEqual(s.history, store.history.map(({ ids, sel, ...h }) => sec(h)));
-    assert.deepEqual(s.exams, Object.fromEntries(Object.entries(store.exams).map(([k, r]) => [k, sec(r)])));
+    assert.deepEqual(s.history, keptHistory().map(({ ids, sel, ...h }) => sec(h)));
+    assert.deepEqual(s.exams, Object.fromEntries(keptResults().map(([k, r]) => [k, sec(r)])));
     assert.deepEqual(p, plan);
+  };
+  // The newest exams and results the code kept.
+  const keptHistory = () => store.history.slice(0, store.history.length - left.history);
+  const keptResults = () => {
+    const all = Object.entries(store.exams).sort((a, b) => b[1].t - a[1].t);
+    return all.slice(0, all.length - left.results);
   };
 
   // Pasted into "Nhập mã" of an empty page, spread over lines as a chat may wrap it.
@@ -395,8 +410,8 @@ test('the hand-over code of a full store: within 2,900 characters, copied, drawn
     assert.deepEqual((await previewRows(page)).slice(0, 5), [
       ['Câu đã trả lời', '600'],
       ['Câu đã lưu', '40'],
-      ['Kết quả đề cố định', String(Object.keys(store.exams).length)],
-      ['Lịch sử thi', '100 lần'],
+      ['Kết quả đề cố định', String(keptResults().length)],
+      ['Lịch sử thi', keptHistory().length + ' lần'],
       ['Kế hoạch ôn tập', '600 câu'],
     ]);
     await page.click('#impMerge');
