@@ -105,7 +105,7 @@ test('a broken record counts as no answer', () => {
   }
 });
 
-test('right answers as the store records them: the same records as answering through the store', () => {
+test('right answers as the store records them: the same records and calibration counts as answering through the store', () => {
   fc.assert(
     fc.property(
       fc.array(fc.record({ id: fc.integer({ min: 1, max: 6 }), ok: fc.boolean(), gap: fc.integer({ min: 0, max: 5 * DAY }) }), { maxLength: 12 }),
@@ -125,9 +125,10 @@ test('right answers as the store records them: the same records as answering thr
           S.ans[2] = old;
         }
         now.t += wait;
-        const want = withRight(S.ans, P.q, ids, { now: now.t, correct: () => 1 });
-        for (const id of ids) record(ALL[id - 1], 1);
-        for (const id of ids) assert.deepEqual({ ...want[id], d: S.ans[id].d, by: S.ans[id].by }, { ...S.ans[id] });
+        const want = withRight(S.ans, P.q, ids, { now: now.t, question: (id) => ALL[id - 1], cal: S.cal, dev: S.dev });
+        for (const id of ids) record(ALL[id - 1], ALL[id - 1].correct);
+        for (const id of ids) assert.deepEqual({ ...want.ans[id], d: S.ans[id].d, by: S.ans[id].by }, { ...S.ans[id] });
+        assert.deepEqual(want.cal, S.cal);
       },
     ),
     { numRuns: 150, seed: 37 },

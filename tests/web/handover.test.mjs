@@ -11,6 +11,7 @@ import {
 } from '../../web/core/handover.js';
 import { inflate } from '../../web/core/base64url.js';
 import { checkObject, exportObject } from '../../web/core/transfer.js';
+import { counted } from '../../web/core/calibration.js';
 import { mergeInto } from '../../web/core/merge.js';
 import { todayPlan } from '../../web/core/plan-rules.js';
 import { DEVICES, fullStore } from './full-store.mjs';
@@ -24,14 +25,16 @@ const hourOf = (t) => Math.floor(t / HOUR) * HOUR;
 
 /**
  * What the code keeps of a file: answer times to the hour, exam times to the second, the newest
- * `left` history entries fewer, no question lists of past exams; all else whole.
+ * `left` history entries fewer, no calibration counts when `calLeft`, no question lists of past
+ * exams; all else whole.
  */
-function assertSameContent(got, want, left = 0) {
+function assertSameContent(got, want, left = 0, calLeft = false) {
   const g = checkObject(got);
   assert.equal(g.ok, true, g.error);
   const w = checkObject(want);
   const p = g.progress;
   for (const k of ['cls', 'mode', 'theme', 'dev', 'saved']) assert.deepEqual(p[k], w.progress[k], k);
+  assert.deepEqual(p.cal, calLeft ? {} : w.progress.cal, 'cal');
   assert.deepEqual(Object.keys(p.ans).sort(), Object.keys(w.progress.ans).sort());
   for (const [id, r] of Object.entries(w.progress.ans)) {
     assert.deepEqual(p.ans[id], { ...r, t: hourOf(r.t) }, 'answer ' + id);
@@ -54,21 +57,26 @@ test('a full store (whole bank on three devices, 100 exams, a plan box per quest
     assert.equal(new Set(Object.values(store.ans).flatMap((r) => Object.keys(r.by))).size, 3);
     assert.ok(Object.values(plan.q).some((e) => e.f));
     const f = exportObject(store, plan, T);
-    const { code, left } = await fittedCode(f, correct);
+    const { code, left, calLeft } = await fittedCode(f, correct);
     assert.equal(await encodeCode(f, correct), code);
+    // The calibration counts go before any exam does.
+    assert.ok(calLeft || left === 0, `seed ${seed}: ${left} exams left out with the counts kept`);
     assert.ok(code.length <= CODE_MAX, `seed ${seed}: ${code.length} characters`);
     // Only the oldest exams are left out, and only as many as it takes.
     assert.ok(left < f.progress.history.length, `seed ${seed}: ${left} exams left out`);
     assert.match(code, /^[A-Za-z0-9_-]+$/);
     const back = await decodeCode(code, correct);
     assert.equal(back.error, undefined);
-    assertSameContent(back.file, f, left);
+    assertSameContent(back.file, f, left, calLeft);
   }
   // A store that fits is never cut.
   const { store, plan, correct } = fullStore({ seed: 1 });
   const small = exportObject({ ...store, history: store.history.slice(0, 5) }, plan, T);
   const few = await fittedCode({ ...small, progress: { ...small.progress, ans: {} } }, correct);
   assert.equal(few.left, 0);
+  assert.equal(few.calLeft, false);
+  assert.ok(Object.keys(small.progress.cal).length === 3);
+  assertSameContent((await decodeCode(few.code, correct)).file, { ...small, progress: { ...small.progress, ans: {} } });
 });
 
 test('small and odd contents come back too', async () => {
@@ -89,6 +97,15 @@ test('small and odd contents come back too', async () => {
         5: { n: 1, w: 1, last: 2, ok: false, t: T, d: 'DDDDDDDD', by: { DDDDDDDD: [1, 1] } },
       },
     }, { v: 1, exam: '', q: { 3: { b: 1, l: '2026-12-20', u: '2026-12-20', f: '2026-11-02' }, 4: { b: 2, l: '2026-12-20', u: '2026-12-20', f: '2026-12-20' }, 9: { b: 0, l: '2026-12-01', u: '', f: '2026-12-01' } } }],
+    ['calibration counts of a device with answers and of one without', {
+      ...empty,
+      dev: 'AAAAAAAA',
+      ans: { 4: { n: 2, w: 1, last: key(4), ok: true, t: T, d: 'AAAAAAAA', by: { AAAAAAAA: [2, 1] } } },
+      cal: [[0.3, false], [0.97, true], [0.999, true], [0.26, true]].reduce(
+        (c, [p, ok], i) => counted(c, i % 2 ? 'AAAAAAAA' : 'ZZZZZZZZ', p, ok),
+        { ZZZZZZZZ: Array.from({ length: 19 }, (_, b) => [b === 18 ? 40000 : 0, b === 18 ? 39999 : 0]) },
+      ),
+    }, null],
     ['saved order, repeats and texts', { ...empty, cls: 'D1E', mode: 'y27', theme: 'light', saved: [600, 1, 300, 1] }, null],
     ['a result no history entry repeats', { ...empty, exams: { 'C|y27|20': { score: 0, total: 45, pass: false, t: 1 } } }, null],
     ['odd history texts', { ...empty, history: [{ cls: 'Hạng “X”', mode: 'now', n: '07', score: 0, total: 0, pass: false, lietWrong: true, t: T }] }, null],
@@ -228,9 +245,11 @@ test('answered on two devices the same evening: through codes the newer answer w
 });
 
 // A code of the current version, and the file it was made from: answers of two devices and of the
-// earlier version, memory states, a prediction, a plan.
+// earlier version, memory states, a prediction, calibration counts, a plan.
 const CODE_3 =
-  'eJwBYgCd_8f_-__qKgVQ0rOgd_n95gOyQ2IGFByPwrP2359o3pxnD2EGbHa5j1jcSgp7sVUgJ9rLf1b555gDlAJwJ4Y_qWAAAF3DEKyGQXpknsP2wdwh4xfMkzjf__WBHZmxdhcwk7AAAS4xtQ';
+  'eJwBaACX_8f_-__qKgVQ0rOgd_n95gOyQ2IGFByPwrP2359o3pxnD2EGbHa5j1jcSgp7sVUgJ9rLf1b555gDlAJwJ4Y_qWAAAF3DEKyGQXpknsP2wdwh4xfMkzjf__WBHZmxdhdM08EyhidpWgAAN1IzxA';
+/** Calibration bins, empty but for the pairs of `some` (bin → [attempts, right]). */
+const bins = (some) => Array.from({ length: 19 }, (_, b) => some[b] || [0, 0]);
 const FILE_3 = {
   app: 'vexaro', format: 2, exported: '2027-01-04T14:30:00.000Z',
   progress: {
@@ -243,6 +262,7 @@ const FILE_3 = {
     saved: [600, 2],
     exams: { 'B|now|3': { score: 28, total: 30, pass: true, t: Date.UTC(2027, 0, 4, 13, 40, 7) } },
     history: [{ cls: 'B', mode: 'now', n: '3', score: 28, total: 30, pass: true, lietWrong: false, lietBlank: false, t: Date.UTC(2027, 0, 4, 13, 40, 7), pred: 0.412 }],
+    cal: { PcDevice: bins({ 7: [1, 0], 14: [1, 1] }), PhoneDev: bins({ 18: [1, 1] }) },
   },
   plan: { v: 1, exam: '2027-02-01', q: { 1: { b: 3, l: '2027-01-03', u: '2027-01-03', f: '2026-12-28' }, 2: { b: 1, l: '2027-01-04', u: '2027-01-04', f: '2027-01-04' } } },
 };

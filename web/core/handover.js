@@ -39,15 +39,21 @@ export const QR_CODE_MAX = 2900;
 
 /**
  * The code of a checked file's content within QR_CODE_MAX characters where it can be: { code,
- * left }, where `left` is how many of the oldest history entries the code leaves out to fit (a
- * file brings them; merges keep every entry either side holds). Answers, plan, results and the
- * other fields are always whole.
+ * left, calLeft }. To fit, the code leaves out first the calibration counts (`calLeft`: a file
+ * brings them; a merge keeps the counts the page has), then as many of the oldest history entries
+ * as it takes (`left`; a file brings them; merges keep every entry either side holds). Answers,
+ * plan, results and the other fields are always whole.
  */
 export async function fittedCode(file, correct) {
-  const history = file.progress.history || [];
-  const withNewest = (k) => wholeCode({ ...file, progress: { ...file.progress, history: history.slice(0, k) } }, correct);
   const whole = await wholeCode(file, correct);
-  if (whole.length <= QR_CODE_MAX || history.length === 0) return { code: whole, left: 0 };
+  const cal = file.progress.cal;
+  if (whole.length <= QR_CODE_MAX) return { code: whole, left: 0, calLeft: false };
+  const calLeft = !!cal && Object.keys(cal).length > 0;
+  const bare = calLeft ? { ...file, progress: { ...file.progress, cal: {} } } : file;
+  const history = bare.progress.history || [];
+  const withNewest = (k) => wholeCode({ ...bare, progress: { ...bare.progress, history: history.slice(0, k) } }, correct);
+  const first = calLeft ? await wholeCode(bare, correct) : whole;
+  if (first.length <= QR_CODE_MAX || history.length === 0) return { code: first, left: 0, calLeft };
   // The most entries that fit (fewer entries never make the code longer but by a few bits).
   let lo = 0;
   let hi = history.length - 1;
@@ -57,7 +63,7 @@ export async function fittedCode(file, correct) {
     else hi = mid - 1;
   }
   const best = await withNewest(lo);
-  return { code: best, left: history.length - lo };
+  return { code: best, left: history.length - lo, calLeft };
 }
 
 /**

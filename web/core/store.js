@@ -9,16 +9,20 @@ import {
   cleanExams,
   cleanHistory,
   cleanSaved,
+  cleanCal,
   OLD_DEVICE,
   firstOf,
   isDev,
   newDevice,
 } from './records.js';
-import { memoryAfter } from './memory.js';
+import { counted } from './calibration.js';
+import { rightChance } from './estimate.js';
+import { isMemory, memoryAfter, seedMemory } from './memory.js';
 import { P } from './plan.js';
 import { openStored, writeStored } from './storage.js';
 
 export const KEY = 'vexaro_v1';
+const DAY_MS = 86400000;
 
 /** Fields a stored text may carry beside the defaults; kept only when they are texts. */
 const TEXT_EXTRAS = ['sbd', 'name', 'lastDe'];
@@ -37,10 +41,11 @@ const FIELD_OK = {
   saved: Array.isArray,
   exams: isObj,
   history: Array.isArray,
+  cal: isObj,
 };
 
 export const defaults = (function defaults() {
-  return { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] };
+  return { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [], cal: {} };
 });
 
 /** Parses stored text into an object; anything but a JSON object gives an empty object. */
@@ -60,6 +65,7 @@ const CLEAN = {
   saved: cleanSaved,
   exams: cleanExams,
   history: cleanHistory,
+  cal: cleanCal,
 };
 
 /**
@@ -143,6 +149,8 @@ export function answerTime(now, before) {
  * attempt is counted under this device; `n` and `w` are the sums over the devices. The memory
  * state `m` moves by the answer (from the plan's entry for a record older than memory states);
  * `first` tells whether the first answer to the question was right (kept where it is known).
+ * An answer after the first is also counted into the learner's calibration `cal`, in the bin of
+ * the chance the memory state before it gave.
  */
 export function tally(q, choice) {
   const ok = choice === q.correct;
@@ -160,7 +168,12 @@ export function tally(q, choice) {
   const n = (old ? old.n : 0) + 1;
   const w = (old ? old.w : 0) + (ok ? 0 : 1);
   const t = answerTime(clock(), old ? old.t : undefined);
-  const m = memoryAfter(old, Object.prototype.hasOwnProperty.call(P.q, q.id) ? P.q[q.id] : undefined, t, ok);
+  const entry = Object.prototype.hasOwnProperty.call(P.q, q.id) ? P.q[q.id] : undefined;
+  if (old) {
+    const before = isMemory(old.m) ? old.m : seedMemory(old, entry);
+    S.cal = counted(S.cal, S.dev, rightChance(q, before, (t - old.t) / DAY_MS), ok);
+  }
+  const m = memoryAfter(old, entry, t, ok);
   // `c`: the attempts this answer came after and itself, which orders it after every answer this
   // device knew of.
   const rec = { n, w, last: choice, ok, t, d: S.dev, by: Object.freeze(by), c: n, m: Object.freeze(m) };
@@ -261,25 +274,29 @@ export function fileExam({ entry, answers, key }) {
   save();
 }
 
-/** Clears answers, saved questions, exam results and history; keeps the learner's choices. */
+/**
+ * Clears answers, saved questions, exam results, history and the calibration counted from the
+ * answers; keeps the learner's choices.
+ */
 export function resetProgress() {
   S.ans = {};
   S.saved = [];
   S.exams = {};
   S.history = [];
+  S.cal = {};
   save();
 }
 
 /**
  * Takes over the progress another page of this origin has just stored (its answers, saved
- * questions, exam results and history), keeping this page's own class, structure, theme and login
+ * questions, exam results, history and calibration), keeping this page's own class, structure, theme and login
  * details. Does not save.
  */
 export function adoptStored(text) {
   const parsed = safeParse(text);
   // One profile, one device: the id the other page saved is taken too.
   if (isDev(parsed.dev)) S.dev = parsed.dev;
-  for (const k of ['ans', 'saved', 'exams', 'history']) {
+  for (const k of ['ans', 'saved', 'exams', 'history', 'cal']) {
     if (!Object.prototype.hasOwnProperty.call(parsed, k)) continue;
     const v = clean(k, parsed[k]);
     if (v !== undefined) S[k] = v;

@@ -2,7 +2,9 @@
 // anything changes. No DOM, no storage: the store and the plan are passed in.
 import { cleanPlan } from './plan.js';
 import {
+  calFault,
   cleanAns,
+  cleanCal,
   cleanExams,
   cleanHistory,
   cleanSaved,
@@ -26,7 +28,7 @@ export const MAX_BYTES = 2 * 1024 * 1024;
  * The progress fields a file carries. The candidate's name goes along so that a teacher's class
  * names the learner; an import never takes it over.
  */
-export const PROGRESS_FIELDS = ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history'];
+export const PROGRESS_FIELDS = ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history', 'cal'];
 
 const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 const isText = (v) => typeof v === 'string';
@@ -57,6 +59,7 @@ export function exportObject(s, plan, t) {
   progress.saved = cleanSaved(progress.saved);
   progress.exams = cleanExams(progress.exams);
   progress.history = cleanHistory(progress.history);
+  progress.cal = cleanCal(progress.cal);
   const out = { app: APP, format: FORMAT, exported, progress };
   if (plan) out.plan = copy(plan);
   return out;
@@ -108,6 +111,7 @@ const FIELD_CHECKS = {
     }
     return '';
   },
+  cal: calFault,
 };
 
 /** How a checked field is taken: its sound part; `dev` names the device of counts without one. */
@@ -116,6 +120,7 @@ const TAKE = {
   saved: cleanSaved,
   exams: cleanExams,
   history: cleanHistory,
+  cal: cleanCal,
 };
 
 /** What is wrong with a plan, through the plan's own load rules; '' when it is sound. */
@@ -152,7 +157,7 @@ export function checkObject(f) {
   if (!isText(f.exported) || Number.isNaN(Date.parse(f.exported)))
     return bad('nội dung thiếu thời điểm xuất hoặc thời điểm ấy không đọc được, có thể đã bị sửa');
   if (!isObj(f.progress)) return bad('nội dung không có phần tiến độ ôn tập');
-  const progress = { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] };
+  const progress = { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [], cal: {} };
   for (const k of Object.keys(f.progress)) {
     if (k === '__proto__') continue;
     const check = FIELD_CHECKS[k];

@@ -56,7 +56,9 @@ export async function showCode() {
   }
   const obj = current();
   const c = checkObject(obj);
-  const { code, left } = c.ok ? await fittedCode({ ...obj, progress: c.progress, plan: c.plan }, correctOf) : { code: '', left: 0 };
+  const { code, left, calLeft } = c.ok
+    ? await fittedCode({ ...obj, progress: c.progress, plan: c.plan }, correctOf)
+    : { code: '', left: 0, calLeft: false };
   // The learner may have closed the dialog meanwhile.
   if (!m.contains($('#hoWait', m))) return;
   if (!c.ok) {
@@ -75,7 +77,9 @@ export async function showCode() {
       '<button class="btn pri" id="hoCopy">Chép mã</button></div>' +
       (qr ? '<div class="ho-qr">' + qr + '</div>' : '<p class="muted small">Mã quá dài cho một mã QR.</p>') +
       '<p class="muted small">Mã không mang danh sách câu của từng bài thi cũ' +
-      (left ? ' và không mang ' + left + ' lần thi cũ nhất trong lịch sử (để vừa một mã QR)' : '') +
+      (calLeft ? ', số liệu hiệu chỉnh khả năng đỗ' : '') +
+      (left ? ' và không mang ' + left + ' lần thi cũ nhất trong lịch sử' : '') +
+      (calLeft || left ? ' (để vừa một mã QR)' : '') +
       '; thời điểm trả lời chỉ được giữ đến giờ. Tệp "Xuất tiến độ" mang đầy đủ.</p>' +
       '<div class="row"><span class="spacer"></span><button class="btn" id="mNo">Đóng</button></div>',
   );

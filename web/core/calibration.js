@@ -1,0 +1,154 @@
+// The learner's own calibration of the memory model. Every answer after a question's first is
+// counted, with whether it was right, into a bin of the model's raw prediction for it (FSRS's
+// recall at that moment with a guess among the options when not recalled); the counts are kept
+// per device, as `cal`: { [device id]: [[attempts, right], …] }, one pair per bin. The map
+// learnt from them turns a raw prediction into the share of right answers the learner's own
+// answers bear out at that level. Pure: no storage, no clock.
+
+/**
+ * Upper edges of the bins of raw predictions (the last bin holds 1). A guess among at most four
+ * options puts every prediction at 0.25 or above; the bins are finer towards 1, where the plan
+ * keeps most answers, so that a bin's middle stands for its answers within a point or two.
+ */
+export const CAL_EDGES = Object.freeze([
+  0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9, 0.925, 0.95, 0.97, 0.98, 0.99, 1,
+]);
+export const CAL_BINS = CAL_EDGES.length;
+/** The least chance of a guess: one of four options. */
+const LEAST_GUESS = 0.25;
+/** The middle of each bin (the first one's from a four-option guess, 0.25). */
+export const CAL_MIDDLES = Object.freeze(CAL_EDGES.map((e, b) => (e + (b ? CAL_EDGES[b - 1] : 0.25)) / 2));
+/** Largest count a bin may hold: far beyond any learner's answers, so only damage exceeds it. */
+export const CAL_MAX = 10_000_000;
+
+/**
+ * Answers a share of the learner's own weighs against the figure it is shrunk toward. A share of
+ * n answers has a standard error of √(p(1 − p)/n): at 30 answers about 5 points around p = 0.9,
+ * the size of gap worth correcting, so below a few dozen answers a share mostly keeps the figure
+ * above it and beyond that mostly the learner's own. Two levels, as for first-sight accuracy:
+ * the learner's gap over all bins is shrunk toward none (the model's own figures), and each
+ * bin's share toward the model's figure moved by that gap.
+ */
+export const CAL_WEIGHT = 30;
+
+const isInt = (v, min, max) => Number.isInteger(v) && v >= min && v <= max;
+
+/** The bin of raw prediction `p`. */
+export function binOf(p) {
+  let b = 0;
+  while (b < CAL_BINS - 1 && !(p < CAL_EDGES[b])) b++;
+  return b;
+}
+
+/** Whether `v` is one device's bins: CAL_BINS pairs [attempts, right], right ≤ attempts. */
+export function isBins(v) {
+  if (!Array.isArray(v) || v.length !== CAL_BINS) return false;
+  for (const c of v) if (!(Array.isArray(c) && c.length === 2 && isInt(c[0], 0, CAL_MAX) && isInt(c[1], 0, c[0]))) return false;
+  return true;
+}
+
+/** Empty bins. */
+const noBins = () => Array.from({ length: CAL_BINS }, () => [0, 0]);
+
+/**
+ * `cal` with one answer more (`ok`: right) counted under device `dev` in the bin of raw
+ * prediction `p`. A new object; `cal` is not changed.
+ */
+export function counted(cal, dev, p, ok) {
+  const own = cal && Object.prototype.hasOwnProperty.call(cal, dev) && isBins(cal[dev]);
+  const bins = own ? cal[dev].map((c) => [c[0], c[1]]) : noBins();
+  const c = bins[binOf(p)];
+  c[0]++;
+  if (ok) c[1]++;
+  const out = { ...(cal || {}), [dev]: bins };
+  if (own) return out;
+  return Object.fromEntries(Object.keys(out).sort().map((k) => [k, out[k]]));
+}
+
+/**
+ * Two devices' counts merged: per device and bin the larger counts. Each device's counts only
+ * grow, so the larger is the later, and no answer counts twice.
+ */
+export function mergeCal(a, b) {
+  const out = {};
+  for (const k of [...new Set([...Object.keys(a), ...Object.keys(b)])].sort()) {
+    if (k === '__proto__') continue;
+    const x = Object.prototype.hasOwnProperty.call(a, k) ? a[k] : null;
+    const y = Object.prototype.hasOwnProperty.call(b, k) ? b[k] : null;
+    out[k] = Array.from({ length: CAL_BINS }, (_, i) => {
+      const u = x ? x[i] : [0, 0];
+      const v = y ? y[i] : [0, 0];
+      return [Math.max(u[0], v[0]), Math.max(u[1], v[1])];
+    });
+  }
+  return out;
+}
+
+/**
+ * The learner's map from a raw prediction to a chance, from counts `cal` (sound, as cleaned on
+ * load), in two levels. Over all bins, the learner's right answers against the model's figures
+ * (the bins' middles): a learner right more often misses a share of the model's misses, one right
+ * less often knows a share of what the model counts beyond a guess; that share shrunk toward 1
+ * by CAL_WEIGHT answers gives the learner's curve. Per bin, the right share shrunk toward the
+ * curve at its middle by CAL_WEIGHT answers; then made to rise with the raw prediction (pooling
+ * adjacent bins that fall, weighted by their answers and prior weight); between bin middles
+ * interpolated, beyond the outer ones drawn toward the curve at a guess and at 1. Without answers
+ * it is the raw prediction itself.
+ */
+export function calibrator(cal) {
+  const att = new Array(CAL_BINS).fill(0);
+  const right = new Array(CAL_BINS).fill(0);
+  let total = 0;
+  for (const k of cal ? Object.keys(cal) : []) {
+    const bins = cal[k];
+    if (!isBins(bins)) continue;
+    for (let b = 0; b < CAL_BINS; b++) {
+      att[b] += bins[b][0];
+      right[b] += bins[b][1];
+      total += bins[b][0];
+    }
+  }
+  if (!total) return (p) => p;
+  const x = CAL_MIDDLES;
+  let hits = 0;
+  let expected = 0;
+  for (let b = 0; b < CAL_BINS; b++) {
+    hits += right[b];
+    expected += att[b] * x[b];
+  }
+  const shrunk = (ratio) => (total * ratio + CAL_WEIGHT) / (total + CAL_WEIGHT);
+  const clamp = (v) => Math.min(1, Math.max(0, v));
+  let curve;
+  if (hits >= expected) {
+    const misses = shrunk((total - hits) / (total - expected));
+    curve = (p) => clamp(1 - misses * (1 - p));
+  } else {
+    const g = LEAST_GUESS;
+    const known = shrunk(Math.max(0, (hits - g * total) / (expected - g * total)));
+    curve = (p) => clamp(g + known * (p - g));
+  }
+  // Pool adjacent violators: blocks of bins with their weighted level.
+  const blocks = [];
+  for (let b = 0; b < CAL_BINS; b++) {
+    const w = att[b] + CAL_WEIGHT;
+    let blk = { from: b, to: b, w, level: (right[b] + CAL_WEIGHT * curve(x[b])) / w };
+    while (blocks.length && blocks[blocks.length - 1].level > blk.level) {
+      const prev = blocks.pop();
+      const sum = prev.w + blk.w;
+      blk = { from: prev.from, to: blk.to, w: sum, level: (prev.level * prev.w + blk.level * blk.w) / sum };
+    }
+    blocks.push(blk);
+  }
+  const y = new Array(CAL_BINS);
+  for (const blk of blocks) for (let b = blk.from; b <= blk.to; b++) y[b] = blk.level;
+  const last = CAL_BINS - 1;
+  const low = Math.min(y[0], curve(LEAST_GUESS));
+  const high = Math.max(y[last], curve(1));
+  return (p) => {
+    if (p <= x[0]) return clamp(low + ((p - LEAST_GUESS) * (y[0] - low)) / (x[0] - LEAST_GUESS));
+    if (p >= x[last]) return clamp(y[last] + ((p - x[last]) * (high - y[last])) / (1 - x[last]));
+    let b = 0;
+    while (p > x[b + 1]) b++;
+    return y[b] + ((p - x[b]) * (y[b + 1] - y[b])) / (x[b + 1] - x[b]);
+  };
+}
