@@ -11,7 +11,7 @@ import {
 } from '../../web/core/handover.js';
 import { inflate } from '../../web/core/base64url.js';
 import { checkObject, exportObject } from '../../web/core/transfer.js';
-import { counted } from '../../web/core/calibration.js';
+import { CAL_BINS, counted } from '../../web/core/calibration.js';
 import { mergeInto } from '../../web/core/merge.js';
 import { todayPlan } from '../../web/core/plan-rules.js';
 import { DEVICES, fullStore } from './full-store.mjs';
@@ -103,7 +103,7 @@ test('small and odd contents come back too', async () => {
       ans: { 4: { n: 2, w: 1, last: key(4), ok: true, t: T, d: 'AAAAAAAA', by: { AAAAAAAA: [2, 1] } } },
       cal: [[0.3, false], [0.97, true], [0.999, true], [0.26, true]].reduce(
         (c, [p, ok], i) => counted(c, i % 2 ? 'AAAAAAAA' : 'ZZZZZZZZ', p, ok),
-        { ZZZZZZZZ: Array.from({ length: 19 }, (_, b) => [b === 18 ? 40000 : 0, b === 18 ? 39999 : 0]) },
+        { ZZZZZZZZ: Array.from({ length: CAL_BINS }, (_, b) => [b === 1 ? 40000 : 0, b === 1 ? 39999 : 0]) },
       ),
     }, null],
     ['saved order, repeats and texts', { ...empty, cls: 'D1E', mode: 'y27', theme: 'light', saved: [600, 1, 300, 1] }, null],
@@ -249,7 +249,7 @@ test('answered on two devices the same evening: through codes the newer answer w
 const CODE_3 =
   'eJwBaACX_8f_-__qKgVQ0rOgd_n95gOyQ2IGFByPwrP2359o3pxnD2EGbHa5j1jcSgp7sVUgJ9rLf1b555gDlAJwJ4Y_qWAAAF3DEKyGQXpknsP2wdwh4xfMkzjf__WBHZmxdhdM08EyhidpWgAAN1IzxA';
 /** Calibration bins, empty but for the pairs of `some` (bin → [attempts, right]). */
-const bins = (some) => Array.from({ length: 19 }, (_, b) => some[b] || [0, 0]);
+const bins = (some) => Array.from({ length: CAL_BINS }, (_, b) => some[b] || [0, 0]);
 const FILE_3 = {
   app: 'vexaro', format: 2, exported: '2027-01-04T14:30:00.000Z',
   progress: {

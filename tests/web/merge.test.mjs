@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
 import { HISTORY_MAX, entryKey, mergeInto, replaceWith } from '../../web/core/merge.js';
+import { CAL_BINS } from '../../web/core/calibration.js';
 import { planDefaults } from '../../web/core/plan.js';
 import { historyOrder } from '../../web/core/records.js';
 import { fullStore } from './full-store.mjs';
@@ -24,7 +25,7 @@ const entry = (t, extra = {}) => ({
 const empty = () => ({ cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [], cal: {} });
 const day = (k) => '2026-12-' + String(k).padStart(2, '0');
 /** Calibration bins, empty but for the pairs of `some` (bin → [attempts, right]). */
-const bins = (some = {}) => Array.from({ length: 19 }, (_, b) => some[b] || [0, 0]);
+const bins = (some = {}) => Array.from({ length: CAL_BINS }, (_, b) => some[b] || [0, 0]);
 const box = (b, l, u = '', f) => ({ b, l, u, ...(f ? { f } : {}) });
 
 test('merge rules, one field at a time: the kept value for each pair of sides', () => {
@@ -210,7 +211,7 @@ const arbSide = fc
 function growth(d, k) {
   const out = bins();
   for (let i = 0; i < k; i++) {
-    const b = (i * 7 + d.charCodeAt(0)) % 19;
+    const b = (i * 7 + d.charCodeAt(0)) % CAL_BINS;
     out[b] = [out[b][0] + 1, out[b][1] + (i % 3 ? 1 : 0)];
   }
   return out;

@@ -1,5 +1,6 @@
 import { isMemory, nextMemory } from '../../web/core/memory.js';
 import { OLD_DEVICE } from '../../web/core/records.js';
+import { CAL_BINS } from '../../web/core/calibration.js';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -220,11 +221,11 @@ test('reset clears progress and keeps the learner choices', () => {
       saved: [1],
       exams: { x: {} },
       history: [{}],
-      cal: { AAAAAAAA: Array.from({ length: 19 }, () => [2, 1]) },
+      cal: { AAAAAAAA: Array.from({ length: CAL_BINS }, () => [2, 1]) },
     }),
   });
   initStore({ storage: st });
-  assert.equal(S.cal.AAAAAAAA.length, 19);
+  assert.equal(S.cal.AAAAAAAA.length, CAL_BINS);
   resetProgress();
   const choices = { cls: 'D', mode: 'y27', theme: 'light', sbd: '1', name: 'N', lastDe: '4', dev: S.dev };
   const want = { ...DEFAULTS, ...choices };

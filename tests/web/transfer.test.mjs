@@ -11,6 +11,7 @@ import {
   summary,
 } from '../../web/core/transfer.js';
 import { mergeInto } from '../../web/core/merge.js';
+import { CAL_BINS } from '../../web/core/calibration.js';
 import { fullStore } from './full-store.mjs';
 
 const T = Date.UTC(2026, 11, 20, 3, 4, 5, 678);
@@ -96,7 +97,7 @@ test('absent progress fields read as empty, unknown fields are ignored, a file w
 });
 
 /** Calibration bins, empty but for the pairs of `some` (bin → [attempts, right]). */
-const BINS = (some = {}) => Array.from({ length: 19 }, (_, b) => some[b] || [0, 0]);
+const BINS = (some = {}) => Array.from({ length: CAL_BINS }, (_, b) => some[b] || [0, 0]);
 
 // Each case breaks one thing of a good file; the reason must name it.
 const progress = (k, v) => ({ progress: { ...store(), [k]: v } });
