@@ -69,6 +69,7 @@ test('the promised chance is the chance shown after answering the set through th
     ]) {
       reset();
       study({ ...kind, seed: name });
+      assert.ok(Object.keys(S.cal).length, 'the calibration is in the loop');
       const set = boostSet(Q, S.ans, P.q, { c: CLS[k], mode, now: now.t, cal: S.cal, dev: S.dev });
       if (!set.ids.length) continue;
       lines++;

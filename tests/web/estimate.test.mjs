@@ -1,7 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
-import { BANK_WEIGHT, CHAPTER_WEIGHT, estimate, firstRight, withRight } from '../../web/core/estimate.js';
+import { BANK_WEIGHT, CHAPTER_WEIGHT, estimate, firstRight, rightChance, withRight } from '../../web/core/estimate.js';
+import { calibrator, counted } from '../../web/core/calibration.js';
 import { nextMemory, recall, seedMemory } from '../../web/core/memory.js';
 import { P, initPlan, recordPlan } from '../../web/core/plan.js';
 import { S, initStore, record } from '../../web/core/store.js';
@@ -133,4 +134,18 @@ test('right answers as the store records them: the same records and calibration 
     ),
     { numRuns: 150, seed: 37 },
   );
+});
+
+test('answered questions go through the learner\'s calibration; unseen ones keep first-sight accuracy', () => {
+  const m = nextMemory(nextMemory(null, 0, true), 3, true);
+  const ans = { 6: rec(2, 0, true, 4, { m, first: true }), 7: rec(1, 0, true, 1, { first: true }) };
+  let weak = {};
+  for (let i = 0; i < 300; i++) weak = counted(weak, 'AAAAAAAA', 0.9, i % 2 === 0);
+  const plain = estimate(ALL, ans, {}, NOW);
+  const own = estimate(ALL, ans, {}, NOW, weak);
+  const raw = rightChance(ALL[5], m, 4);
+  near(plain.p.get(6), raw, 'no counts: the raw chance');
+  near(own.p.get(6), calibrator(weak)(raw), 'with counts: the map of it');
+  assert.ok(own.p.get(6) < plain.p.get(6) - 0.2, `${own.p.get(6)} vs ${plain.p.get(6)}`);
+  for (const id of [1, 12, 20]) near(own.p.get(id), plain.p.get(id), 'unseen ' + id);
 });
