@@ -122,7 +122,7 @@ export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys =
         if (first) first = false;
         else {
           const p = r3() < 0.7 ? 0.85 + 0.15 * r3() : 0.3 + 0.55 * r3();
-          cal = counted(cal, dv, p, r3() < p);
+          cal = counted(cal, dv, p, 2 + Math.floor(r3() * 5), r3() < p);
         }
       }
     }

@@ -102,7 +102,7 @@ test('small and odd contents come back too', async () => {
       dev: 'AAAAAAAA',
       ans: { 4: { n: 2, w: 1, last: key(4), ok: true, t: T, d: 'AAAAAAAA', by: { AAAAAAAA: [2, 1] } } },
       cal: [[0.3, false], [0.97, true], [0.999, true], [0.26, true]].reduce(
-        (c, [p, ok], i) => counted(c, i % 2 ? 'AAAAAAAA' : 'ZZZZZZZZ', p, ok),
+        (c, [p, ok], i) => counted(c, i % 2 ? 'AAAAAAAA' : 'ZZZZZZZZ', p, i * 2 + 1, ok),
         { ZZZZZZZZ: Array.from({ length: CAL_BINS }, (_, b) => [b === 1 ? 40000 : 0, b === 1 ? 39999 : 0]) },
       ),
     }, null],
@@ -247,7 +247,7 @@ test('answered on two devices the same evening: through codes the newer answer w
 // A code of the current version, and the file it was made from: answers of two devices and of the
 // earlier version, memory states, a prediction, calibration counts, a plan.
 const CODE_3 =
-  'eJwBaACX_8f_-__qKgVQ0rOgd_n95gOyQ2IGFByPwrP2359o3pxnD2EGbHa5j1jcSgp7sVUgJ9rLf1b555gDlAJwJ4Y_qWAAAF3DEKyGQXpknsP2wdwh4xfMkzjf__WBHZmxdhdM08EyhidpWgAAN1IzxA';
+  'eJwBbQCS_8f_-__qKgVQ0rOgd_n95gOyQ2IGFByPwrP2359o3pxnD2EGbHa5j1jcSgp7sVUgJ9rLf1b555gDlAJwJ4Y_qWAAAF3DEKyGQXpknsP2wdwh4xfMkzjf__WBHZmxdhdM9_ngiWAAAXEyAJD3gABNdzby';
 /** Calibration bins, empty but for the pairs of `some` (bin → [attempts, right]). */
 const bins = (some) => Array.from({ length: CAL_BINS }, (_, b) => some[b] || [0, 0]);
 const FILE_3 = {
@@ -262,7 +262,7 @@ const FILE_3 = {
     saved: [600, 2],
     exams: { 'B|now|3': { score: 28, total: 30, pass: true, t: Date.UTC(2027, 0, 4, 13, 40, 7) } },
     history: [{ cls: 'B', mode: 'now', n: '3', score: 28, total: 30, pass: true, lietWrong: false, lietBlank: false, t: Date.UTC(2027, 0, 4, 13, 40, 7), pred: 0.412 }],
-    cal: { PcDevice: bins({ 7: [1, 0], 14: [1, 1] }), PhoneDev: bins({ 18: [1, 1] }) },
+    cal: { PcDevice: bins({ 3: [1, 0], 20: [1, 1] }), PhoneDev: bins({ 47: [1, 1] }) },
   },
   plan: { v: 1, exam: '2027-02-01', q: { 1: { b: 3, l: '2027-01-03', u: '2027-01-03', f: '2026-12-28' }, 2: { b: 1, l: '2027-01-04', u: '2027-01-04', f: '2027-01-04' } } },
 };

@@ -2,7 +2,8 @@
 // its random exam most, and the chance that leads to. No DOM, no store access.
 import { QBY } from './bank.js';
 import { binOf, calibrator, counted } from './calibration.js';
-import { estimate, withRight } from './estimate.js';
+import { chapterOf } from './chapters.js';
+import { estimate, guessOf, withRight } from './estimate.js';
 import { atLeast, convolve, randomChance, randomExam } from './pass-chance.js';
 
 export const BOOST_SIZE = 10;
@@ -44,27 +45,48 @@ function slopes(ex) {
 
 /**
  * The gain in chance of each question of the exam's pools answered right now, to first order:
- * its own probability becomes `sure` (the learner's map of a sure recall), and, for a question
+ * its own probability becomes `sure(id)` (the learner's map of a sure recall), and, for a question
  * answered before, the right answer counted into the learner's calibration (in the bin of its
- * chance now, under device `dev`) moves the probability of every answered question of the pools.
+ * chance now and its attempts, under device `dev`) moves the probability of every answered question of
+ * the pools, and for one never answered, the first-sight levels it moves those of the questions
+ * never answered.
  */
 function gains(ex, est, { sure, cal, dev }) {
   const slope = slopes(ex);
   // The calibration's part, once per bin.
   const byBin = new Map();
-  const calGain = (x) => {
-    const b = binOf(x);
+  const calGain = (x, n) => {
+    const b = binOf(x, n);
     if (!byBin.has(b)) {
-      const fit = calibrator(counted(cal, dev, x, true));
+      const fit = calibrator(counted(cal, dev, x, n, true));
       let sum = 0;
-      for (const [id, s] of slope) if (est.raw.has(id)) sum += s * (fit(est.raw.get(id)) - est.p.get(id));
+      for (const [id, s] of slope) if (est.raw.has(id)) sum += s * (fit(est.raw.get(id), est.answers.get(id)) - est.p.get(id));
       byBin.set(b, sum);
     }
     return byBin.get(b);
   };
+  // A first answer's part: the first-sight levels it moves, once per chapter and guess.
+  const bySight = new Map();
+  const sightGain = (q) => {
+    const ch = chapterOf(q);
+    const g = guessOf(q);
+    const key = ch + '|' + g;
+    if (!bySight.has(key)) {
+      const level = est.sight(ch, g);
+      let sum = 0;
+      for (const [id, s] of slope) {
+        if (est.raw.has(id) || !QBY[id]) continue;
+        const c = chapterOf(QBY[id]);
+        sum += s * (level(c) - est.chapter.get(c)) * (1 - guessOf(QBY[id]));
+      }
+      bySight.set(key, sum);
+    }
+    return bySight.get(key);
+  };
   const out = [];
   for (const [id, s] of slope) {
-    const gain = s * (sure - est.p.get(id)) + (est.raw.has(id) ? calGain(est.raw.get(id)) : 0);
+    const spill = est.raw.has(id) ? calGain(est.raw.get(id), est.answers.get(id)) : QBY[id] ? sightGain(QBY[id]) : 0;
+    const gain = s * (sure(id) - est.p.get(id)) + spill;
     if (gain > 0) out.push({ id, gain });
   }
   return out.sort((a, b) => b.gain - a.gain || a.id - b.id);
@@ -82,7 +104,11 @@ function gains(ex, est, { sure, cal, dev }) {
 export function boostSet(all, ans, planQ, { c, mode, now, cal = {}, dev, size = BOOST_SIZE, minGain = MIN_GAIN }) {
   const est = estimate(all, ans, planQ, now, cal);
   const ex = randomExam(c, mode, est.p);
-  const sure = est.fit(1);
+  // A question just answered right: its recall sure, resting on one answer more.
+  const sure = (id) => {
+    const old = est.raw.has(id) ? ans[id] : null;
+    return est.fit(1, old ? old.n + 1 : 1);
+  };
   const ids = gains(ex, est, { sure, cal, dev })
     .slice(0, size)
     .map((g) => g.id)

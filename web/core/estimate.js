@@ -62,12 +62,14 @@ export function rightChance(q, m, days) {
  * first-sight levels: `known` over the bank and `chapter` (chapter → level), each the share of
  * questions known beyond a guess (0 a guess, 1 all known). `ans`: answer records by id; `planQ`:
  * plan entries by id (the memory of a record kept by an older version comes from its box); `cal`:
- * the learner's calibration counts. `fit` is the learner's map of a raw chance, `raw` (id → raw
- * chance) the model's figure of each answered question before it.
+ * the learner's calibration counts. `fit(x, n)` is the learner's map of raw chance `x` resting on
+ * `n` answers; `raw` and `answers` (id → raw chance, attempts) hold each answered question's;
+ * `sight(ch, g)` gives the first-sight level of each chapter after one more right first answer.
  */
 export function estimate(all, ans, planQ, now, cal = {}) {
   const p = new Map();
   const raw = new Map();
+  const answers = new Map();
   const fit = calibrator(cal);
   // First sight per chapter: the right answers beyond a guess, and the most there could be.
   const beyond = new Map();
@@ -80,7 +82,8 @@ export function estimate(all, ans, planQ, now, cal = {}) {
     const m = isMemory(r.m) ? r.m : seedMemory(r, own(planQ, q.id) ? planQ[q.id] : undefined);
     const x = rightChance(q, m, (now - r.t) / DAY_MS);
     raw.set(q.id, x);
-    p.set(q.id, fit(x));
+    answers.set(q.id, r.n);
+    p.set(q.id, fit(x, r.n));
     const first = firstRight(r);
     if (first === undefined) continue;
     const ch = chapterOf(q);
@@ -107,7 +110,17 @@ export function estimate(all, ans, planQ, now, cal = {}) {
     const g = guessOf(q);
     p.set(q.id, k + (1 - k) * g);
   }
-  return { p, answered, known, chapter, fit, raw };
+  // `sight(ch, g)`: the first-sight levels after one more right first answer in chapter `ch`
+  // to a question whose guess is `g` ({ known, chapter: ch → level }).
+  const sight = (ch0, g0) => {
+    const k1 = clamp((sumBeyond + 1 - g0) / (sumRoom + 1 - g0 + BANK_WEIGHT));
+    const level = (ch) => {
+      const add = ch === ch0 ? 1 - g0 : 0;
+      return clamp(((beyond.get(ch) || 0) + add + CHAPTER_WEIGHT * k1) / ((room.get(ch) || 0) + add + CHAPTER_WEIGHT));
+    };
+    return level;
+  };
+  return { p, answered, known, chapter, fit, raw, answers, sight };
 }
 
 /**
@@ -115,7 +128,7 @@ export function estimate(all, ans, planQ, now, cal = {}) {
  * `tally` records them: { ans, cal }. Each answer one more, at the clock's second and at least a
  * second after the one before, the memory state moved by it, the first answer's mark kept where
  * it is known; an answer after the first counted into calibration `cal` under device `dev` in the
- * bin of its chance before. New objects; the inputs are not changed. `question(id)`: the
+ * bin of its chance before and the attempts it rests on. New objects; the inputs are not changed. `question(id)`: the
  * question's record (its right answer `correct`, its options).
  */
 export function withRight(ans, planQ, ids, { now, question, cal = {}, dev }) {
@@ -131,7 +144,7 @@ export function withRight(ans, planQ, ids, { now, question, cal = {}, dev }) {
     const entry = own(planQ, id) ? planQ[id] : undefined;
     if (old) {
       const before = isMemory(old.m) ? old.m : seedMemory(old, entry);
-      c = counted(c, dev, rightChance(q, before, (t - old.t) / DAY_MS), true);
+      c = counted(c, dev, rightChance(q, before, (t - old.t) / DAY_MS), old.n, true);
     }
     const m = memoryAfter(old, entry, t, true);
     const rec = { ...(old || {}), n, w, last: q.correct, ok: true, t, c: n, m };

@@ -150,7 +150,7 @@ export function answerTime(now, before) {
  * state `m` moves by the answer (from the plan's entry for a record older than memory states);
  * `first` tells whether the first answer to the question was right (kept where it is known).
  * An answer after the first is also counted into the learner's calibration `cal`, in the bin of
- * the chance the memory state before it gave.
+ * the chance the memory state before it gave and of the attempts before it.
  */
 export function tally(q, choice) {
   const ok = choice === q.correct;
@@ -171,7 +171,7 @@ export function tally(q, choice) {
   const entry = Object.prototype.hasOwnProperty.call(P.q, q.id) ? P.q[q.id] : undefined;
   if (old) {
     const before = isMemory(old.m) ? old.m : seedMemory(old, entry);
-    S.cal = counted(S.cal, S.dev, rightChance(q, before, (t - old.t) / DAY_MS), ok);
+    S.cal = counted(S.cal, S.dev, rightChance(q, before, (t - old.t) / DAY_MS), old.n, ok);
   }
   const m = memoryAfter(old, entry, t, ok);
   // `c`: the attempts this answer came after and itself, which orders it after every answer this
