@@ -82,16 +82,19 @@ measure('today set, class B, 600 answered questions', (_, i) =>
   todayPlan(bank, P.q, { today: day(21 + (i % 5)), exam: day(60), liet, ans: S.ans }),
 );
 
-// The pass chance over the store and plan above (every question answered, right or wrong).
+// The pass chance over the store and plan above (every question answered, right or wrong), with
+// the calibration counts those answers left.
 const planNow = Date.now();
-const est = estimate(Q, S.ans, P.q, planNow);
+const est = estimate(Q, S.ans, P.q, planNow, S.cal);
 measure('pass chance DE/y27 random, 600 estimates', () => randomChance(DE, 'y27', est.p));
 measure('estimate and pass chance DE/y27 random, 600 questions', () =>
-  randomChance(DE, 'y27', estimate(Q, S.ans, P.q, planNow).p),
+  randomChance(DE, 'y27', estimate(Q, S.ans, P.q, planNow, S.cal).p),
 );
 const older = Object.fromEntries(Object.entries(S.ans).map(([id, { m, first, ...r }]) => [id, r]));
 measure('estimate and pass chance DE/y27 random, 600 answers of an older version', () =>
-  randomChance(DE, 'y27', estimate(Q, older, plan, planNow).p),
+  randomChance(DE, 'y27', estimate(Q, older, plan, planNow, S.cal).p),
 );
 measure('pass chance DE/y27 fixed exam', (_, i) => fixedChance(DE, 'y27', (i % 20) + 1, est.p));
-measure('boost set DE/y27, 600 questions', () => boostSet(Q, S.ans, P.q, { c: DE, mode: 'y27', now: planNow }));
+measure('boost set DE/y27, 600 questions', () =>
+  boostSet(Q, S.ans, P.q, { c: DE, mode: 'y27', now: planNow, cal: S.cal, dev: S.dev }),
+);

@@ -73,7 +73,7 @@ export const answeredCount = (c) => bankQs(c).filter((q) => S.ans[q.id]).length;
  */
 export function sitExam(n, { c, mode, clock, random, choose, pace }) {
   const now = () => clock.t;
-  const predict = predictor(S.ans, P.q, now());
+  const predict = predictor(S.ans, P.q, now(), S.cal);
   const e = startExam(n, { c, mode, now, random, predict });
   for (const id of e.ids) {
     const a = choose(id);

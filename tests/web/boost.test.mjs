@@ -69,7 +69,8 @@ test('the promised chance is the chance shown after answering the set through th
     ]) {
       reset();
       study({ ...kind, seed: name });
-      const set = boostSet(Q, S.ans, P.q, { c: CLS[k], mode, now: now.t });
+      assert.ok(Object.keys(S.cal).length, 'the calibration is in the loop');
+      const set = boostSet(Q, S.ans, P.q, { c: CLS[k], mode, now: now.t, cal: S.cal, dev: S.dev });
       if (!set.ids.length) continue;
       lines++;
       assert.equal(set.ids.length, 10, name + k);
@@ -81,7 +82,7 @@ test('the promised chance is the chance shown after answering the set through th
         recordPlan(id, record(QBY[id], QBY[id].correct));
       }
       now.t += 5 * MIN;
-      const shown = randomChance(CLS[k], mode, estimate(Q, S.ans, P.q, now.t).p);
+      const shown = randomChance(CLS[k], mode, estimate(Q, S.ans, P.q, now.t, S.cal).p);
       assert.ok(Math.abs(shown - set.after) <= 0.01, `${name} ${k}: shown ${shown}, promised ${set.after}`);
     }
   }
@@ -93,12 +94,12 @@ test('the set holds the questions that raise the chance most; weak critical ques
     reset();
     study({ ...kind, seed: name });
     const c = CLS.B;
-    const set = boostSet(Q, S.ans, P.q, { c, mode: 'now', now: now.t, minGain: 0 });
+    const set = boostSet(Q, S.ans, P.q, { c, mode: 'now', now: now.t, cal: S.cal, dev: S.dev, minGain: 0 });
     // Every question's own gain, the whole estimate computed again for each.
-    const correct = (id) => QBY[id].correct;
+    const question = (id) => QBY[id];
     const single = Q.map((q) => {
-      const next = withRight(S.ans, P.q, [q.id], { now: now.t, correct });
-      return { id: q.id, gain: randomChance(c, 'now', estimate(Q, next, P.q, now.t).p) - set.before };
+      const next = withRight(S.ans, P.q, [q.id], { now: now.t, question, cal: S.cal, dev: S.dev });
+      return { id: q.id, gain: randomChance(c, 'now', estimate(Q, next.ans, P.q, now.t, next.cal).p) - set.before };
     }).sort((a, b) => b.gain - a.gain);
     const best = single.slice(0, 10).reduce((s, g) => s + g.gain, 0);
     const chosen = single.filter((g) => set.ids.includes(g.id)).reduce((s, g) => s + g.gain, 0);
@@ -126,9 +127,9 @@ test('no set when it would raise the chance by less than a point', () => {
   for (const [name, run] of cases) {
     reset();
     run();
-    const any = boostSet(Q, S.ans, P.q, { c: CLS.B, mode: 'now', now: now.t, minGain: 0 });
+    const any = boostSet(Q, S.ans, P.q, { c: CLS.B, mode: 'now', now: now.t, cal: S.cal, dev: S.dev, minGain: 0 });
     assert.ok(any.ids.length === 10 && any.after - any.before < MIN_GAIN, `${name}: ${any.before} → ${any.after}`);
-    const set = boostSet(Q, S.ans, P.q, { c: CLS.B, mode: 'now', now: now.t });
+    const set = boostSet(Q, S.ans, P.q, { c: CLS.B, mode: 'now', now: now.t, cal: S.cal, dev: S.dev });
     assert.deepEqual(set.ids, [], name);
     assert.equal(set.after, set.before);
   }

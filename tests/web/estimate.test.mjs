@@ -1,7 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
-import { BANK_WEIGHT, CHAPTER_WEIGHT, estimate, firstRight, withRight } from '../../web/core/estimate.js';
+import { BANK_WEIGHT, CHAPTER_WEIGHT, estimate, firstRight, rightChance, withRight } from '../../web/core/estimate.js';
+import { calibrator, counted } from '../../web/core/calibration.js';
 import { nextMemory, recall, seedMemory } from '../../web/core/memory.js';
 import { P, initPlan, recordPlan } from '../../web/core/plan.js';
 import { S, initStore, record } from '../../web/core/store.js';
@@ -105,7 +106,7 @@ test('a broken record counts as no answer', () => {
   }
 });
 
-test('right answers as the store records them: the same records as answering through the store', () => {
+test('right answers as the store records them: the same records and calibration counts as answering through the store', () => {
   fc.assert(
     fc.property(
       fc.array(fc.record({ id: fc.integer({ min: 1, max: 6 }), ok: fc.boolean(), gap: fc.integer({ min: 0, max: 5 * DAY }) }), { maxLength: 12 }),
@@ -125,11 +126,26 @@ test('right answers as the store records them: the same records as answering thr
           S.ans[2] = old;
         }
         now.t += wait;
-        const want = withRight(S.ans, P.q, ids, { now: now.t, correct: () => 1 });
-        for (const id of ids) record(ALL[id - 1], 1);
-        for (const id of ids) assert.deepEqual({ ...want[id], d: S.ans[id].d, by: S.ans[id].by }, { ...S.ans[id] });
+        const want = withRight(S.ans, P.q, ids, { now: now.t, question: (id) => ALL[id - 1], cal: S.cal, dev: S.dev });
+        for (const id of ids) record(ALL[id - 1], ALL[id - 1].correct);
+        for (const id of ids) assert.deepEqual({ ...want.ans[id], d: S.ans[id].d, by: S.ans[id].by }, { ...S.ans[id] });
+        assert.deepEqual(want.cal, S.cal);
       },
     ),
     { numRuns: 150, seed: 37 },
   );
+});
+
+test('answered questions go through the learner\'s calibration; unseen ones keep first-sight accuracy', () => {
+  const m = nextMemory(nextMemory(null, 0, true), 3, true);
+  const ans = { 6: rec(2, 0, true, 4, { m, first: true }), 7: rec(1, 0, true, 1, { first: true }) };
+  let weak = {};
+  for (let i = 0; i < 300; i++) weak = counted(weak, 'AAAAAAAA', 0.9, i % 2 === 0);
+  const plain = estimate(ALL, ans, {}, NOW);
+  const own = estimate(ALL, ans, {}, NOW, weak);
+  const raw = rightChance(ALL[5], m, 4);
+  near(plain.p.get(6), raw, 'no counts: the raw chance');
+  near(own.p.get(6), calibrator(weak)(raw), 'with counts: the map of it');
+  assert.ok(own.p.get(6) < plain.p.get(6) - 0.2, `${own.p.get(6)} vs ${plain.p.get(6)}`);
+  for (const id of [1, 12, 20]) near(own.p.get(id), plain.p.get(id), 'unseen ' + id);
 });

@@ -133,11 +133,18 @@ async function run({ count, steps, finalVia, resetAt = -1, old = null }) {
 
   const views = devs.map((d) => {
     open(d, now);
-    return { ans: JSON.parse(JSON.stringify(S.ans)), plan: JSON.parse(JSON.stringify(P.q)) };
+    return { ans: JSON.parse(JSON.stringify(S.ans)), plan: JSON.parse(JSON.stringify(P.q)), cal: JSON.parse(JSON.stringify(S.cal)) };
   });
   for (let k = 1; k < count; k++) {
     assert.deepEqual(views[k].ans, views[0].ans, 'answers of device ' + k);
     assert.deepEqual(views[k].plan, views[0].plan, 'plan of device ' + k);
+    assert.deepEqual(views[k].cal, views[0].cal, 'calibration counts of device ' + k);
+  }
+  // Every device's answers after a question's first on it are counted once, under that device.
+  const counted = (d) => (views[0].cal[d] || []).reduce((s, c) => s + c[0], 0);
+  for (const d of new Set(events.map((e) => e.dev))) {
+    const mine = events.filter((e) => e.dev === d && knows[0].has(e.id));
+    if (resetAt < 0 && !old) assert.ok(counted(d) <= mine.length && counted(d) >= mine.length - QUESTIONS, 'counts of ' + d);
   }
   // What survives is what some device held at the end.
   const kept = events.filter((e) => knows[0].has(e.id));

@@ -37,12 +37,12 @@ function answerFirst(count) {
 
 test('a chance needs 30 answered questions of the class’s bank', () => {
   answerFirst(29);
-  const f = forecast(S.ans, P.q, now.t);
+  const f = forecast(S.ans, P.q, now.t, S.cal);
   assert.equal(f.random(CLS.B, 'now'), null);
   assert.equal(f.fixed(CLS.B, 'now', 3), null);
   answerFirst(30);
-  const g = forecast(S.ans, P.q, now.t);
-  const p = estimate(Q, S.ans, P.q, now.t).p;
+  const g = forecast(S.ans, P.q, now.t, S.cal);
+  const p = estimate(Q, S.ans, P.q, now.t, S.cal).p;
   assert.equal(g.random(CLS.B, 'now'), randomChance(CLS.B, 'now', p));
   assert.equal(g.fixed(CLS.B, 'now', 3), fixedChance(CLS.B, 'now', 3, p));
   // Ids 1…30 hold fewer than 30 questions of the motorcycle bank.
@@ -53,11 +53,11 @@ test('the session keeps the chance predicted at its start and the history files 
   answerFirst(120);
   for (const n of ['r', '7']) {
     // Before the start: the first exam's answers count for the second.
-    const p = estimate(Q, S.ans, P.q, now.t).p;
+    const p = estimate(Q, S.ans, P.q, now.t, S.cal).p;
     const exact = n === 'r' ? randomChance(CLS.B, 'y27', p) : fixedChance(CLS.B, 'y27', 7, p);
     // Kept to a thousandth, as files and codes carry it.
     const want = Math.round(exact * 1000) / 1000;
-    const e = startExam(n, { c: CLS.B, mode: 'y27', now, predict: predictor(S.ans, P.q, now.t) });
+    const e = startExam(n, { c: CLS.B, mode: 'y27', now, predict: predictor(S.ans, P.q, now.t, S.cal) });
     assert.equal(e.pred, want, n);
     for (const id of e.ids) e.sel[id] = QBY[id].correct;
     const fin = finishExam(e, false, { now });
@@ -145,7 +145,7 @@ test('the extremes: one chapter studied, everything right on spaced days, too fe
       }
     });
     now.t += 2 * 3600000;
-    return forecast(S.ans, P.q, now.t);
+    return forecast(S.ans, P.q, now.t, S.cal);
   };
   // Only chapter I, half right at first sight, right on two later days: most of a class B exam
   // comes from chapters never met.

@@ -1,8 +1,10 @@
 // A learner's full store for the size checks of the hand-over code: the whole bank answered
 // over two months of study on three devices (a day's session on one of them), 40 saved
-// questions, 100 exams with their question lists and answers, the results of the fixed exams
-// and a plan box for every question, taken up in bank order at about 20 a day.
+// questions, 100 exams with their question lists and answers, the results of the fixed exams,
+// the calibration counts of the answers and a plan box for every question, taken up in bank
+// order at about 20 a day.
 import { rng } from '../../web/core/generator.js';
+import { counted } from '../../web/core/calibration.js';
 import { nextMemory } from '../../web/core/memory.js';
 
 const DAY = 86400000;
@@ -109,6 +111,22 @@ export function fullStore({ seed = 7, end = Date.UTC(2026, 11, 20, 9, 0), keys =
   }
   // One result older than the history keeps.
   exams['B|now|20'] = { score: 27, total: 30, pass: true, t: t - 40 * DAY };
-  const store = { cls: 'B', mode: 'now', theme: 'dark', dev: DEVICES[0], ans, saved, exams, history, sbd: '012345', name: 'Lê Văn An' };
+  // The calibration counts: every attempt after a question's first on its device, at a chance
+  // mostly near the plan's 0.9 and right about as often.
+  const r3 = rng(seed + 2000);
+  let cal = {};
+  for (const rec of Object.values(ans)) {
+    let first = true;
+    for (const [dv, c] of Object.entries(rec.by)) {
+      for (let k = 0; k < c[0]; k++) {
+        if (first) first = false;
+        else {
+          const p = r3() < 0.7 ? 0.85 + 0.15 * r3() : 0.3 + 0.55 * r3();
+          cal = counted(cal, dv, p, 2 + Math.floor(r3() * 5), r3() < p);
+        }
+      }
+    }
+  }
+  const store = { cls: 'B', mode: 'now', theme: 'dark', dev: DEVICES[0], ans, saved, exams, history, cal, sbd: '012345', name: 'Lê Văn An' };
   return { store, plan: { v: 1, exam: day(end + 30 * DAY), q }, correct };
 }

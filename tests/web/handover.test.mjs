@@ -11,6 +11,7 @@ import {
 } from '../../web/core/handover.js';
 import { deflate, inflate } from '../../web/core/base64url.js';
 import { checkObject, exportObject } from '../../web/core/transfer.js';
+import { CAL_BINS, counted } from '../../web/core/calibration.js';
 import { mergeInto } from '../../web/core/merge.js';
 import { todayPlan } from '../../web/core/plan-rules.js';
 import { DEVICES, fullStore } from './full-store.mjs';
@@ -24,15 +25,16 @@ const hourOf = (t) => Math.floor(t / HOUR) * HOUR;
 
 /**
  * What the code keeps of a file: answer times to the hour (of its two newest days to the second),
- * exam times to the second, the newest
- * `left` history entries fewer, no question lists of past exams; all else whole.
+ * exam times to the second, the newest `left` history entries and `leftResults` results fewer,
+ * no calibration counts when `calLeft`, no question lists of past exams; all else whole.
  */
-function assertSameContent(got, want, left = 0, leftResults = 0) {
+function assertSameContent(got, want, left = 0, leftResults = 0, calLeft = false) {
   const g = checkObject(got);
   assert.equal(g.ok, true, g.error);
   const w = checkObject(want);
   const p = g.progress;
   for (const k of ['cls', 'mode', 'theme', 'dev', 'saved']) assert.deepEqual(p[k], w.progress[k], k);
+  assert.deepEqual(p.cal, calLeft ? {} : w.progress.cal, 'cal');
   assert.deepEqual(Object.keys(p.ans).sort(), Object.keys(w.progress.ans).sort());
   // The two newest days (Vietnam's) to the second, the others to the hour.
   const vnDay = (t) => Math.floor((t + 7 * HOUR) / 86400000);
@@ -60,8 +62,10 @@ test('a full store (whole bank on three devices, 100 exams, a plan box per quest
     assert.equal(new Set(Object.values(store.ans).flatMap((r) => Object.keys(r.by))).size, 3);
     assert.ok(Object.values(plan.q).some((e) => e.f));
     const f = exportObject(store, plan, T);
-    const { code, left, leftResults } = await fittedCode(f, correct);
+    const { code, left, leftResults, calLeft } = await fittedCode(f, correct);
     assert.equal(await encodeCode(f, correct), code);
+    // Every exam goes before the calibration counts do.
+    assert.ok(!calLeft || left === f.progress.history.length, `seed ${seed}: counts left out with ${left} exams`);
     assert.ok(code.length <= CODE_MAX, `seed ${seed}: ${code.length} characters`);
     // Only the oldest exams are left out, and only as many as it takes; results only past them.
     assert.ok(left <= f.progress.history.length && (leftResults === 0 || left === f.progress.history.length), `seed ${seed}: ${left} exams left out`);
@@ -71,13 +75,16 @@ test('a full store (whole bank on three devices, 100 exams, a plan box per quest
     assert.match(code, /^[A-Za-z0-9_-]+$/);
     const back = await decodeCode(code, correct);
     assert.equal(back.error, undefined);
-    assertSameContent(back.file, f, left, leftResults);
+    assertSameContent(back.file, f, left, leftResults, calLeft);
   }
   // A store that fits is never cut.
   const { store, plan, correct } = fullStore({ seed: 1 });
   const small = exportObject({ ...store, history: store.history.slice(0, 5) }, plan, T);
   const few = await fittedCode({ ...small, progress: { ...small.progress, ans: {} } }, correct);
   assert.equal(few.left, 0);
+  assert.equal(few.calLeft, false);
+  assert.ok(Object.keys(small.progress.cal).length === 3);
+  assertSameContent((await decodeCode(few.code, correct)).file, { ...small, progress: { ...small.progress, ans: {} } });
 });
 
 test('small and odd contents come back too', async () => {
@@ -98,6 +105,15 @@ test('small and odd contents come back too', async () => {
         5: { n: 1, w: 1, last: 2, ok: false, t: T, d: 'DDDDDDDD', by: { DDDDDDDD: [1, 1] } },
       },
     }, { v: 1, exam: '', q: { 3: { b: 1, l: '2026-12-20', u: '2026-12-20', f: '2026-11-02' }, 4: { b: 2, l: '2026-12-20', u: '2026-12-20', f: '2026-12-20' }, 9: { b: 0, l: '2026-12-01', u: '', f: '2026-12-01' } } }],
+    ['calibration counts of a device with answers and of one without', {
+      ...empty,
+      dev: 'AAAAAAAA',
+      ans: { 4: { n: 2, w: 1, last: key(4), ok: true, t: T, d: 'AAAAAAAA', by: { AAAAAAAA: [2, 1] } } },
+      cal: [[0.3, false], [0.97, true], [0.999, true], [0.26, true]].reduce(
+        (c, [p, ok], i) => counted(c, i % 2 ? 'AAAAAAAA' : 'ZZZZZZZZ', p, i * 2 + 1, ok),
+        { ZZZZZZZZ: Array.from({ length: CAL_BINS }, (_, b) => [b === 1 ? 40000 : 0, b === 1 ? 39999 : 0]) },
+      ),
+    }, null],
     ['saved order, repeats and texts', { ...empty, cls: 'D1E', mode: 'y27', theme: 'light', saved: [600, 1, 300, 1] }, null],
     ['a result no history entry repeats', { ...empty, exams: { 'C|y27|20': { score: 0, total: 45, pass: false, t: 1 } } }, null],
     ['odd history texts', { ...empty, history: [{ cls: 'Hạng “X”', mode: 'now', n: '07', score: 0, total: 0, pass: false, lietWrong: true, t: T }] }, null],
@@ -240,9 +256,11 @@ test('answered on two devices the same evening, hours or seconds apart: through 
 });
 
 // A code of the current version, and the file it was made from: answers of two devices and of the
-// earlier version, memory states, a prediction, a plan.
+// earlier version, memory states, a prediction, calibration counts, a plan.
 const CODE_3 =
-  'eJwBZgCZ_8f_-__qKgVQ0rOgd_n95gOyQ2IGFByPwrP2359o3pxnD2EGbHa5j1jcSgp7sVUgUChT_Xlv6t888wBzDMpmYPxKPh5QAADIQJ0nd5i3RtEDx-FDqjpNYKhBf__plaqnwME1W-3AAKyXM4E';
+  'eJwBcQCO_8f_-__qKgVQ0rOgd_n95gOyQ2IGFByPwrP2359o3pxnD2EGbHa5j1jcSgp7sVUgUChT_Xlv6t888wBzDMpmYPxKPh5QAADIQJ0nd5i3RtEDx-FDqjpNYKhBf__plaqnwME1mJDi4SVoAAMUhgE1qAAA-kM2bA';
+/** Calibration bins, empty but for the pairs of `some` (bin → [attempts, right]). */
+const bins = (some) => Array.from({ length: CAL_BINS }, (_, b) => some[b] || [0, 0]);
 const FILE_3 = {
   app: 'vexaro', format: 2, exported: '2027-01-04T14:30:00.000Z',
   progress: {
@@ -255,6 +273,7 @@ const FILE_3 = {
     saved: [600, 2],
     exams: { 'B|now|3': { score: 28, total: 30, pass: true, t: Date.UTC(2027, 0, 4, 13, 40, 7) } },
     history: [{ cls: 'B', mode: 'now', n: '3', score: 28, total: 30, pass: true, lietWrong: false, lietBlank: false, t: Date.UTC(2027, 0, 4, 13, 40, 7), pred: 0.412 }],
+    cal: { PcDevice: bins({ 3: [1, 0], 20: [1, 1] }), PhoneDev: bins({ 47: [1, 1] }) },
   },
   plan: { v: 1, exam: '2027-02-01', q: { 1: { b: 3, l: '2027-01-03', u: '2027-01-03', f: '2026-12-28' }, 2: { b: 1, l: '2027-01-04', u: '2027-01-04', f: '2027-01-04' } } },
 };

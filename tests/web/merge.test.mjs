@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
 import { HISTORY_MAX, entryKey, mergeInto, mergeRecord, replaceWith } from '../../web/core/merge.js';
+import { CAL_BINS } from '../../web/core/calibration.js';
 import { planDefaults } from '../../web/core/plan.js';
 import { historyOrder } from '../../web/core/records.js';
 import { fullStore } from './full-store.mjs';
@@ -21,8 +22,10 @@ const res = (t, score = 28) => ({ score, total: 30, pass: score >= 27, t });
 const entry = (t, extra = {}) => ({
   cls: 'B', mode: 'now', n: '3', score: 28, total: 30, pass: true, lietWrong: false, t, ...extra,
 });
-const empty = () => ({ cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] });
+const empty = () => ({ cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [], cal: {} });
 const day = (k) => '2026-12-' + String(k).padStart(2, '0');
+/** Calibration bins, empty but for the pairs of `some` (bin → [attempts, right]). */
+const bins = (some = {}) => Array.from({ length: CAL_BINS }, (_, b) => some[b] || [0, 0]);
 const box = (b, l, u = '', f) => ({ b, l, u, ...(f ? { f } : {}) });
 
 test('merge rules, one field at a time: the kept value for each pair of sides', () => {
@@ -51,6 +54,9 @@ test('merge rules, one field at a time: the kept value for each pair of sides', 
       [entry(T), entry(T - 2000), entry(T - 5000), entry(T - 9000)], 'newest first'],
     ['history', [entry(T)], [entry(T, { ids: [4, 5], sel: [1, 0] })], [entry(T, { ids: [4, 5], sel: [1, 0] })],
       'the copy with its question list'],
+    ['cal', { [A]: bins({ 2: [5, 3], 18: [9, 9] }) }, { [A]: bins({ 2: [4, 3], 18: [12, 10] }), [B]: bins({ 7: [1, 0] }) },
+      { [A]: bins({ 2: [5, 3], 18: [12, 10] }), [B]: bins({ 7: [1, 0] }) }, 'per device and bin the larger counts; other devices are added'],
+    ['cal', {}, { [C]: bins({ 0: [1, 1] }) }, { [C]: bins({ 0: [1, 1] }) }, 'into nothing'],
   ];
   for (const [field, mine, theirs, want, why] of cases) {
     const s = { ...empty(), [field]: mine };
@@ -187,10 +193,13 @@ const arbSide = fc
     saved: fc.uniqueArray(fc.integer({ min: 1, max: 6 })),
     exams: fc.dictionary(fc.constantFrom('B|now|1', 'B|now|2', 'A|y27|1'), fc.integer({ min: 0, max: 4 }).map((k) => res(T + k * 700, 20 + k)), { noNullPrototype: true }),
     history: arbHistory,
+    // Each device's counts at some moment of its own growing series: larger counts are later.
+    cal: fc.dictionary(fc.constantFrom(A, B, C), fc.integer({ min: 0, max: 30 }), { noNullPrototype: true }),
   })
-  .map(({ q, saved, exams, history }) => {
+  .map(({ q, saved, exams, history, cal }) => {
     // The history newest first; two exams of one second (which the app cannot finish) by their keys.
     const store = { ...empty(), saved, exams, history: [...new Map(history.map((h) => [entryKey(h), h])).values()].sort(historyOrder) };
+    for (const d of Object.keys(cal).sort()) store.cal[d] = growth(d, cal[d]);
     const plan = { v: 1, exam: '', q: {} };
     q.forEach(([r, e, eAnswered], i) => {
       if (r) (store.ans[i + 1] = r), (plan.q[i + 1] = eAnswered);
@@ -198,6 +207,16 @@ const arbSide = fc
     });
     return { store, plan };
   });
+
+/** Device `d`'s calibration counts after `k` answers of its own fixed series. */
+function growth(d, k) {
+  const out = bins();
+  for (let i = 0; i < k; i++) {
+    const b = (i * 7 + d.charCodeAt(0)) % CAL_BINS;
+    out[b] = [out[b][0] + 1, out[b][1] + (i % 3 ? 1 : 0)];
+  }
+  return out;
+}
 
 const merge = (x, y) => {
   const m = mergeInto(x.store, x.plan, y.store, y.plan);
@@ -209,6 +228,7 @@ const view = ({ store, plan }, anyOrder = false) => ({
   saved: anyOrder ? [...store.saved].sort((x, y) => x - y) : store.saved,
   exams: store.exams,
   history: store.history,
+  cal: store.cal,
   q: plan.q,
 });
 
@@ -258,7 +278,7 @@ test('replace: the file progress and plan, the defaults for a file without a pla
   const f = { ...empty(), ans: { 9: rec({ [C]: [1, 0] }) }, saved: [9], exams: { 'B|now|2': res(T) }, history: [entry(T - 5), entry(T)] };
   const fplan = { v: 1, exam: '', q: { 9: box(1, day(20)) } };
   const got = replaceWith(a.store, a.plan, f, fplan, planDefaults());
-  assert.deepEqual(Object.keys(got.progress).sort(), ['ans', 'exams', 'history', 'saved']);
+  assert.deepEqual(Object.keys(got.progress).sort(), ['ans', 'cal', 'exams', 'history', 'saved']);
   assert.deepEqual(got.progress.ans, f.ans);
   assert.deepEqual(got.progress.saved, [9]);
   assert.deepEqual(got.progress.history, [entry(T), entry(T - 5)], 'newest first');

@@ -1,5 +1,6 @@
 import { isMemory, nextMemory } from '../../web/core/memory.js';
 import { OLD_DEVICE } from '../../web/core/records.js';
+import { CAL_BINS } from '../../web/core/calibration.js';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -27,7 +28,7 @@ import { clock, memStorage } from './helpers.mjs';
 /** Question records as the store sees them: an id and the right answer. */
 const QS = Object.fromEntries([1, 2, 3, 4].map((id) => [id, { id, correct: (id % 3) + 1 }]));
 
-const DEFAULTS = { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] };
+const DEFAULTS = { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [], cal: {} };
 const DEV = /^[A-Za-z0-9_-]{8}$/;
 const load = (text, now) =>
   initStore({ storage: memStorage(text === undefined ? {} : { [KEY]: text }), now });
@@ -66,7 +67,7 @@ test('mend: a field of the wrong type takes its default, the others are kept', (
   const cases = [
     ['ans', 'str'], ['ans', [1, 2]], ['ans', null], ['saved', {}], ['saved', null], ['saved', 'x'],
     ['history', {}], ['history', null], ['exams', []], ['exams', 3], ['cls', 5], ['cls', null],
-    ['mode', {}], ['theme', false],
+    ['mode', {}], ['theme', false], ['cal', []], ['cal', 'x'],
   ];
   for (const [field, bad] of cases) {
     const kept = { cls: 'C', mode: 'y27', theme: 'dark', saved: [3] };
@@ -256,9 +257,11 @@ test('reset clears progress and keeps the learner choices', () => {
       saved: [1],
       exams: { x: {} },
       history: [{}],
+      cal: { AAAAAAAA: Array.from({ length: CAL_BINS }, () => [2, 1]) },
     }),
   });
   initStore({ storage: st });
+  assert.equal(S.cal.AAAAAAAA.length, CAL_BINS);
   resetProgress();
   const choices = { cls: 'D', mode: 'y27', theme: 'light', sbd: '1', name: 'N', lastDe: '4', dev: S.dev };
   const want = { ...DEFAULTS, ...choices };

@@ -11,6 +11,7 @@ import {
   summary,
 } from '../../web/core/transfer.js';
 import { mergeInto } from '../../web/core/merge.js';
+import { CAL_BINS } from '../../web/core/calibration.js';
 import { fullStore } from './full-store.mjs';
 
 const T = Date.UTC(2026, 11, 20, 3, 4, 5, 678);
@@ -50,7 +51,7 @@ test('export: the app, format and time, the progress fields with the device, the
   assert.equal(f.app, 'vexaro');
   assert.equal(f.format, 2);
   assert.equal(f.exported, '2026-12-20T03:04:05.678Z');
-  assert.deepEqual(Object.keys(f.progress), ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history']);
+  assert.deepEqual(Object.keys(f.progress), ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history', 'cal']);
   assert.deepEqual(f.progress.ans, store().ans);
   assert.deepEqual(f.plan, plan());
   assert.equal('plan' in exportObject(store(), null, T), false);
@@ -73,7 +74,7 @@ test('a file this app exports passes its own checks unchanged, plan included', (
     const f = JSON.parse(exportText(exportObject(s, p, T)));
     const c = checkObject(f);
     assert.equal(c.ok, true, c.error);
-    for (const k of ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history']) {
+    for (const k of ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history', 'cal']) {
       assert.deepEqual(c.progress[k], s[k], k);
     }
     assert.deepEqual(c.plan, p);
@@ -86,7 +87,7 @@ test('a file this app exports passes its own checks unchanged, plan included', (
 test('absent progress fields read as empty, unknown fields are ignored, a file without a plan has none', () => {
   const c = checkObject({ app: 'vexaro', format: 2, exported: '2026-12-20T00:00:00Z', progress: { saved: [5], zzz: 1 } });
   assert.equal(c.ok, true);
-  assert.deepEqual(c.progress, { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [5], exams: {}, history: [] });
+  assert.deepEqual(c.progress, { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [5], exams: {}, history: [], cal: {} });
   assert.equal(c.plan, null);
   // A literal "__proto__" key (as JSON.parse makes it) is neither checked nor taken.
   const p = checkText('{"app":"vexaro","format":2,"exported":"2026-12-20T00:00:00Z","progress":{"__proto__":{"x":1},"ans":{}}}');
@@ -94,6 +95,9 @@ test('absent progress fields read as empty, unknown fields are ignored, a file w
   assert.equal(Object.getPrototypeOf(p.progress), Object.prototype);
   assert.equal(p.progress.x, undefined);
 });
+
+/** Calibration bins, empty but for the pairs of `some` (bin → [attempts, right]). */
+const BINS = (some = {}) => Array.from({ length: CAL_BINS }, (_, b) => some[b] || [0, 0]);
 
 // Each case breaks one thing of a good file; the reason must name it.
 const progress = (k, v) => ({ progress: { ...store(), [k]: v } });
@@ -152,6 +156,12 @@ const BROKEN = [
   ['history ids bad', progress('history', [entry({ ids: [1, 999], sel: [1, 1] })]), '"ids"'],
   ['history sel length', progress('history', [entry({ ids: [1, 2], sel: [1] })]), '"sel"'],
   ['history sel value', progress('history', [entry({ ids: [1], sel: [5] })]), '"sel"'],
+  ['cal a list', progress('cal', []), 'progress.cal không phải một bảng'],
+  ['cal device id', progress('cal', { pc: BINS() }), 'thiết bị "pc"'],
+  ['cal bins short', progress('cal', { [DEV]: BINS().slice(1) }), 'mức dự báo của thiết bị'],
+  ['cal right above attempts', progress('cal', { [DEV]: BINS({ 3: [1, 2] }) }), 'mức dự báo của thiết bị'],
+  ['cal negative', progress('cal', { [DEV]: BINS({ 3: [-1, 0] }) }), 'mức dự báo của thiết bị'],
+  ['cal absurd count', progress('cal', { [DEV]: BINS({ 0: [1e9, 0] }) }), 'mức dự báo của thiết bị'],
   ['plan not an object', withPlan([]), '"plan"'],
   ['plan null', withPlan(null), '"plan"'],
   ['plan version', withPlan({ ...plan(), v: 2 }), '"plan.v"'],

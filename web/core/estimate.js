@@ -1,7 +1,8 @@
 // The per-question estimate: the chance that the learner answers a question right at a moment.
-// An answered question: its FSRS recall then, plus a guess among its options when not recalled.
-// A question never answered: the learner's first-sight accuracy in its chapter, shrunk toward
+// An answered question: its FSRS recall then, plus a guess among its options when not recalled,
+// mapped through the learner's own calibration (calibration.js). A question never answered: the learner's first-sight accuracy in its chapter, shrunk toward
 // their first-sight accuracy over the bank and that toward a guess. No DOM, no store access.
+import { calibrator, counted } from './calibration.js';
 import { chapterOf } from './chapters.js';
 import { isMemory, memoryAfter, recall, seedMemory } from './memory.js';
 import { firstOf } from './records.js';
@@ -45,7 +46,10 @@ export function firstRight(r) {
   return undefined;
 }
 
-/** The chance of a right answer to `q` under memory state `m`, `days` after the latest answer. */
+/**
+ * The model's raw chance of a right answer to `q` under memory state `m`, `days` after the latest
+ * answer (before the learner's calibration).
+ */
 export function rightChance(q, m, days) {
   const r = recall(m, days);
   const g = guessOf(q);
@@ -57,10 +61,16 @@ export function rightChance(q, m, days) {
  * time `now` (ms): `p` (id → probability), `answered` (questions with an answer record) and the
  * first-sight levels: `known` over the bank and `chapter` (chapter → level), each the share of
  * questions known beyond a guess (0 a guess, 1 all known). `ans`: answer records by id; `planQ`:
- * plan entries by id (the memory of a record kept by an older version comes from its box).
+ * plan entries by id (the memory of a record kept by an older version comes from its box); `cal`:
+ * the learner's calibration counts. `fit(x, n)` is the learner's map of raw chance `x` resting on
+ * `n` answers; `raw` and `answers` (id → raw chance, attempts) hold each answered question's;
+ * `sight(ch, g)` gives the first-sight level of each chapter after one more right first answer.
  */
-export function estimate(all, ans, planQ, now) {
+export function estimate(all, ans, planQ, now, cal = {}) {
   const p = new Map();
+  const raw = new Map();
+  const answers = new Map();
+  const fit = calibrator(cal);
   // First sight per chapter: the right answers beyond a guess, and the most there could be.
   const beyond = new Map();
   const room = new Map();
@@ -70,7 +80,10 @@ export function estimate(all, ans, planQ, now) {
     if (!r) continue;
     answered++;
     const m = isMemory(r.m) ? r.m : seedMemory(r, own(planQ, q.id) ? planQ[q.id] : undefined);
-    p.set(q.id, rightChance(q, m, (now - r.t) / DAY_MS));
+    const x = rightChance(q, m, (now - r.t) / DAY_MS);
+    raw.set(q.id, x);
+    answers.set(q.id, r.n);
+    p.set(q.id, fit(x, r.n));
     const first = firstRight(r);
     if (first === undefined) continue;
     const ch = chapterOf(q);
@@ -97,29 +110,48 @@ export function estimate(all, ans, planQ, now) {
     const g = guessOf(q);
     p.set(q.id, k + (1 - k) * g);
   }
-  return { p, answered, known, chapter };
+  // `sight(ch, g)`: the first-sight levels after one more right first answer in chapter `ch`
+  // to a question whose guess is `g` ({ known, chapter: ch → level }).
+  const sight = (ch0, g0) => {
+    const k1 = clamp((sumBeyond + 1 - g0) / (sumRoom + 1 - g0 + BANK_WEIGHT));
+    const level = (ch) => {
+      const add = ch === ch0 ? 1 - g0 : 0;
+      return clamp(((beyond.get(ch) || 0) + add + CHAPTER_WEIGHT * k1) / ((room.get(ch) || 0) + add + CHAPTER_WEIGHT));
+    };
+    return level;
+  };
+  return { p, answered, known, chapter, fit, raw, answers, sight };
 }
 
 /**
- * Answer records with the questions `ids` answered right at time `now` (ms), as the store's
- * `tally` records them: one answer more, at the clock's second and at least a second after the
- * one before, the memory state moved by it, the first answer's mark kept where it is known. A
- * new object; the inputs are not changed. `correct(id)`: the question's right answer.
+ * The records after the questions `ids` are answered right at time `now` (ms), as the store's
+ * `tally` records them: { ans, cal }. Each answer one more, at the clock's second and at least a
+ * second after the one before, the memory state moved by it, the first answer's mark kept where
+ * it is known; an answer after the first counted into calibration `cal` under device `dev` in the
+ * bin of its chance before and the attempts it rests on. New objects; the inputs are not changed. `question(id)`: the
+ * question's record (its right answer `correct`, its options).
  */
-export function withRight(ans, planQ, ids, { now, correct }) {
+export function withRight(ans, planQ, ids, { now, question, cal = {}, dev }) {
   const a = { ...ans };
+  let c = cal;
   for (const id of ids) {
+    const q = question(id);
     const old = recordOf(a, id);
     const s = Math.floor(now / 1000);
     const t = (old ? Math.max(s, Math.floor(old.t / 1000)) : s) * 1000;
     const n = (old ? old.n : 0) + 1;
     const w = old && Number.isFinite(old.w) ? old.w : 0;
-    const m = memoryAfter(old, own(planQ, id) ? planQ[id] : undefined, t, true);
-    const rec = { ...(old || {}), n, w, last: correct(id), ok: true, t, c: n, m };
+    const entry = own(planQ, id) ? planQ[id] : undefined;
+    if (old) {
+      const before = isMemory(old.m) ? old.m : seedMemory(old, entry);
+      c = counted(c, dev, rightChance(q, before, (t - old.t) / DAY_MS), old.n, true);
+    }
+    const m = memoryAfter(old, entry, t, true);
+    const rec = { ...(old || {}), n, w, last: q.correct, ok: true, t, c: n, m };
     const first = old ? firstOf(old) : true;
     if (first === undefined) delete rec.first;
     else rec.first = first;
     a[id] = rec;
   }
-  return a;
+  return { ans: a, cal: c };
 }

@@ -15,13 +15,14 @@ export function answeredIn(c, ans) {
 }
 
 /**
- * The chances over one estimate of answer records `ans` and plan entries `planQ` at time `now`:
+ * The chances over one estimate of answer records `ans`, plan entries `planQ` and calibration
+ * counts `cal` at time `now`:
  * `random(c, mode)` and `fixed(c, mode, n)` give a probability, or null while class `c`'s bank
  * has fewer than MIN_ANSWERED answered questions.
  */
-export function forecast(ans, planQ, now) {
+export function forecast(ans, planQ, now, cal = {}) {
   let est = null;
-  const p = () => (est = est || estimate(Q, ans, planQ, now)).p;
+  const p = () => (est = est || estimate(Q, ans, planQ, now, cal)).p;
   const counted = new Map();
   const enough = (c) => {
     const row = rowOf(c);
@@ -39,14 +40,14 @@ export function forecast(ans, planQ, now) {
  * The chance predicted for exam `n` ('r' or the number as text) of class `c` in structure `mode`,
  * or null while there is too little data.
  */
-export function predictedChance(c, mode, n, { ans, planQ, now }) {
-  const f = forecast(ans, planQ, now);
+export function predictedChance(c, mode, n, { ans, planQ, now, cal }) {
+  const f = forecast(ans, planQ, now, cal);
   return n === 'r' ? f.random(c, mode) : f.fixed(c, mode, Number(n));
 }
 
 /** The `predict` of an exam start: the chance of exam `n` over these records at time `now`. */
-export function predictor(ans, planQ, now) {
-  return (c, mode, n) => predictedChance(c, mode, n, { ans, planQ, now });
+export function predictor(ans, planQ, now, cal) {
+  return (c, mode, n) => predictedChance(c, mode, n, { ans, planQ, now, cal });
 }
 
 /** A chance in whole percent: 0 and 100 only when it is 0 or 1. */

@@ -7,6 +7,7 @@
 // (`ids`, `sel`: a file brings them), and fields the app does not write. Versions 1 and 2 kept an
 // answer's time of day for the newest day only.
 import { fromBase64url, toBase64url } from './base64url.js';
+import { CAL_BINS } from './calibration.js';
 import { Model, family } from './range-coder.js';
 import { M_D_MAX, M_D_MIN, M_Q_MAX, M_Q_MIN } from './memory.js';
 import { ID_MAX, isDev, sec } from './records.js';
@@ -322,8 +323,8 @@ function planEntry(io, M, e, box, day, prevF, setF) {
 /**
  * The content of versions 2 and 3: per question the attempts and wrong attempts of each device of
  * a table, the device of the newest answer, and the plan entry with its take-up day `f`; version
- * 3 also every answer's second, its memory state and its first answer's mark, and the predicted
- * chance of each exam. Read after the version number with the model `head`.
+ * 3 also every answer's hour, its memory state and its first answer's mark, the predicted chance
+ * of each exam and the calibration counts. Read after the version number with the model `head`.
  */
 function walk2(io, src, correct, head, version) {
   const v3 = version >= 3;
@@ -368,6 +369,9 @@ function walk2(io, src, correct, head, version) {
     md: family(),
     first: family(),
     pred: new Model(),
+    cdev: new Model(),
+    ca: family(),
+    cw: family(),
   };
 
   const exported = io.upto(M.head, w ? sec(Date.parse(src.exported)) : 0, 2 ** 42);
@@ -380,6 +384,7 @@ function walk2(io, src, correct, head, version) {
     saved: [],
     exams: {},
     history: [],
+    ...(v3 ? { cal: {} } : {}),
   };
   const file = { app: APP, format: FORMAT, exported: new Date(exported * 1000).toISOString(), progress };
 
@@ -502,7 +507,31 @@ function walk2(io, src, correct, head, version) {
   }
   if (outPlan) file.plan = outPlan;
   walkRest(io, M, p, progress, version, (s) => word(io, M.words, s));
+  if (v3) calibration(io, M, w ? p.cal || {} : null, devs, progress);
   return file;
+}
+
+/**
+ * Version 3: the calibration counts `cal` (null when reading) into `progress.cal`: each device by
+ * its place in the table `devs` (0: the id itself), then per bin the attempts and the wrong ones.
+ */
+function calibration(io, M, cal, devs, progress) {
+  const keys = cal ? Object.keys(cal) : [];
+  const C = io.upto(M.head, keys.length, 4096);
+  const out = {};
+  for (let k = 0; k < C; k++) {
+    const at = io.upto(M.cdev, cal ? devs.indexOf(keys[k]) + 1 : 0, devs.length);
+    const id = at ? devs[at - 1] : device(io, M.dev, cal && keys[k]);
+    const bins = [];
+    for (let b = 0; b < CAL_BINS; b++) {
+      const c = cal ? cal[id][b] : null;
+      const n = io.int(M.ca(b), c ? c[0] : 0);
+      const wrong = n ? io.upto(M.cw(b), c ? c[0] - c[1] : 0, n) : 0;
+      bins.push([n, n - wrong]);
+    }
+    out[id] = bins;
+  }
+  for (const k of Object.keys(out).sort()) progress.cal[k] = out[k];
 }
 
 /**

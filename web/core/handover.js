@@ -37,7 +37,7 @@ export async function encodeCode(file, correct) {
 /** The longest code one QR code carries, in characters. */
 export const QR_CODE_MAX = 2900;
 
-/** The largest k in 0…n for which `fits(k)` (fits(0) or not); fewer never make a longer code but by a few bits. */
+/** The largest k in 0…n for which `fits(k)` (0 when none): fewer never make a longer code but by a few bits. */
 async function most(n, fits) {
   let lo = 0;
   let hi = n;
@@ -51,22 +51,31 @@ async function most(n, fits) {
 
 /**
  * The code of a checked file's content within QR_CODE_MAX characters where it can be: { code,
- * left, leftResults }: to fit, the code leaves out the oldest history entries (`left` of them)
- * and, when that is not enough, the oldest fixed-exam results (`leftResults`). A file brings
- * them; merges keep every entry and result either side holds. Answers, plan and the other fields
- * are always whole.
+ * left, calLeft, leftResults }. To fit, the code leaves out the oldest history entries (`left`),
+ * when that is not enough the calibration counts too (`calLeft`), and then the oldest fixed-exam
+ * results (`leftResults`). A file brings them all; merges keep every entry, result and count
+ * either side holds. Answers, plan and the other fields are always whole.
  */
 export async function fittedCode(file, correct) {
   const whole = await wholeCode(file, correct);
+  if (whole.length <= QR_CODE_MAX) return { code: whole, left: 0, calLeft: false, leftResults: 0 };
   const history = file.progress.history || [];
   const results = Object.entries(file.progress.exams || {}).sort((a, b) => b[1].t - a[1].t);
-  if (whole.length <= QR_CODE_MAX) return { code: whole, left: 0, leftResults: 0 };
-  const cut = (h, r) =>
-    wholeCode({ ...file, progress: { ...file.progress, history: history.slice(0, h), exams: Object.fromEntries(results.slice(0, r)) } }, correct);
-  const fits = async (h, r) => (await cut(h, r)).length <= QR_CODE_MAX;
-  const h = await most(history.length - 1, (k) => fits(k, results.length));
-  const r = h > 0 || (await fits(0, results.length)) ? results.length : await most(results.length - 1, (k) => fits(0, k));
-  return { code: await cut(h, r), left: history.length - h, leftResults: results.length - r };
+  const cal = file.progress.cal;
+  const hasCal = !!cal && Object.keys(cal).length > 0;
+  const cut = (h, withCal, r) => {
+    const progress = { ...file.progress, history: history.slice(0, h), exams: Object.fromEntries(results.slice(0, r)) };
+    if (!withCal && hasCal) progress.cal = {};
+    return wholeCode({ ...file, progress }, correct);
+  };
+  const fits = async (h, withCal, r) => (await cut(h, withCal, r)).length <= QR_CODE_MAX;
+  const all = results.length;
+  if (await fits(0, true, all)) {
+    const h = await most(history.length, (k) => fits(k, true, all));
+    return { code: await cut(h, true, all), left: history.length - h, calLeft: false, leftResults: 0 };
+  }
+  const r = (await fits(0, false, all)) ? all : await most(all, (k) => fits(0, false, k));
+  return { code: await cut(0, false, r), left: history.length, calLeft: hasCal, leftResults: all - r };
 }
 
 /**

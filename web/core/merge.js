@@ -4,6 +4,7 @@
 // from a file. Merge is commutative, associative and idempotent: every device counts its own
 // attempts, so taking the larger count per device can never count an answer twice, and the
 // newest answer wins whichever side it is on. Pure: the inputs are not changed; the result is new.
+import { mergeCal } from './calibration.js';
 import { HISTORY_MAX, entryKey, newestFirst, sec } from './records.js';
 
 export { HISTORY_MAX, entryKey };
@@ -113,6 +114,7 @@ export const MERGE_PROGRESS = {
   saved: union,
   exams: byKey(laterResult),
   history: historyUnion,
+  cal: (m, f) => mergeCal(m || {}, f || {}),
 };
 
 /** How each progress field is replaced. */
@@ -121,6 +123,7 @@ export const REPLACE_PROGRESS = {
   saved: (m, f) => f.slice(),
   exams: (m, f) => copy(f),
   history: (m, f) => newestFirst(copy(f)),
+  cal: (m, f) => copy(f || {}),
 };
 
 /** Plan entries of one question ordered on their own: last day, box, step-up day, the rest. */

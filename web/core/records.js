@@ -1,8 +1,9 @@
 // The stored records and their soundness: answer statistics records with their per-device
-// counts, fixed-exam results, history entries, device ids. Cleaning drops what is broken and
+// counts, fixed-exam results, history entries, device ids, calibration counts. Cleaning drops what is broken and
 // keeps the rest; the checks name what is wrong. Pure: no storage, no clock.
 import { CHAPTERS } from './chapters.js';
 import { toBase64url } from './base64url.js';
+import { isBins } from './calibration.js';
 import { isMemory } from './memory.js';
 
 /** The last question id of the bank. */
@@ -307,4 +308,25 @@ export const cleanHistory = (function cleanHistory(v, now, drops) {
   if (!Array.isArray(v)) return [];
   const sound = v.filter((h) => !entryFault(h) && possible(h, now, drops));
   return sound.length > HISTORY_MAX ? newestFirst(sound) : sound.map((h) => ({ ...h }));
+});
+
+/** What is wrong with the calibration counts `cal` (device id → bins), or ''. */
+export const calFault = (function calFault(v) {
+  if (!isObj(v)) return 'không phải một bảng';
+  for (const k of Object.keys(v)) {
+    if (!isDev(k)) return 'thiết bị "' + k + '" không hợp lệ';
+    if (!isBins(v[k]))
+      return 'số lần đúng theo mức dự báo của thiết bị "' + k + '" không hợp lệ';
+  }
+  return '';
+});
+
+/** The calibration counts of sound devices, as fresh arrays, device ids in order. */
+export const cleanCal = (function cleanCal(v) {
+  const out = {};
+  if (!isObj(v)) return out;
+  for (const k of Object.keys(v).sort()) {
+    if (isDev(k) && isBins(v[k])) out[k] = v[k].map((c) => [c[0], c[1]]);
+  }
+  return out;
 });

@@ -23,7 +23,7 @@ export function learnerDevice(c) {
  * percent, or null while too few questions are answered to say.
  */
 export function learnerChance(progress, plan, row, now) {
-  const p = forecast(progress.ans, plan && plan.q ? plan.q : {}, now).random(row, progress.mode);
+  const p = forecast(progress.ans, plan && plan.q ? plan.q : {}, now, progress.cal).random(row, progress.mode);
   return p === null ? null : wholePercent(p);
 }
 

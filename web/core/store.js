@@ -9,17 +9,21 @@ import {
   cleanExams,
   cleanHistory,
   cleanSaved,
+  cleanCal,
   OLD_DEVICE,
   firstOf,
   isDev,
   isIdKey,
   newDevice,
 } from './records.js';
-import { memoryAfter } from './memory.js';
+import { counted } from './calibration.js';
+import { rightChance } from './estimate.js';
+import { isMemory, memoryAfter, seedMemory } from './memory.js';
 import { P } from './plan.js';
 import { keepAside, openStored, writeStored } from './storage.js';
 
 export const KEY = 'vexaro_v1';
+const DAY_MS = 86400000;
 
 /** Fields a stored text may carry beside the defaults; kept only when they are texts. */
 const TEXT_EXTRAS = ['sbd', 'name', 'lastDe'];
@@ -38,10 +42,11 @@ const FIELD_OK = {
   saved: Array.isArray,
   exams: isObj,
   history: Array.isArray,
+  cal: isObj,
 };
 
 export const defaults = (function defaults() {
-  return { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] };
+  return { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [], cal: {} };
 });
 
 /** Parses stored text into an object; anything but a JSON object gives an empty object. */
@@ -61,6 +66,7 @@ const CLEAN = {
   saved: cleanSaved,
   exams: (v, dev, now, drops) => cleanExams(v, now, drops),
   history: (v, dev, now, drops) => cleanHistory(v, now, drops),
+  cal: (v) => cleanCal(v),
 };
 
 /**
@@ -174,6 +180,8 @@ export function answerTime(now, before) {
  * attempt is counted under this device; `n` and `w` are the sums over the devices. The memory
  * state `m` moves by the answer (from the plan's entry for a record older than memory states);
  * `first` tells whether the first answer to the question was right (kept where it is known).
+ * An answer after the first is also counted into the learner's calibration `cal`, in the bin of
+ * the chance the memory state before it gave and of the attempts before it.
  */
 export function tally(q, choice) {
   const ok = choice === q.correct;
@@ -191,7 +199,12 @@ export function tally(q, choice) {
   const n = (old ? old.n : 0) + 1;
   const w = (old ? old.w : 0) + (ok ? 0 : 1);
   const t = answerTime(clock(), old ? old.t : undefined);
-  const m = memoryAfter(old, Object.prototype.hasOwnProperty.call(P.q, q.id) ? P.q[q.id] : undefined, t, ok);
+  const entry = Object.prototype.hasOwnProperty.call(P.q, q.id) ? P.q[q.id] : undefined;
+  if (old) {
+    const before = isMemory(old.m) ? old.m : seedMemory(old, entry);
+    S.cal = counted(S.cal, S.dev, rightChance(q, before, (t - old.t) / DAY_MS), old.n, ok);
+  }
+  const m = memoryAfter(old, entry, t, ok);
   // `c`: the attempts this answer came after and itself, which orders it after every answer this
   // device knew of (also before a reset).
   const c = Math.max(n, S.after && S.after[q.id] ? S.after[q.id] + 1 : 0);
@@ -294,9 +307,10 @@ export function fileExam({ entry, answers, key }) {
 }
 
 /**
- * Clears answers, saved questions, exam results and history; keeps the learner's choices. The
- * device starts anew under a new id: the attempts it counts from now on are counted apart from
- * those under its old id, which other devices may still hold and a merge brings back.
+ * Clears answers, saved questions, exam results, history and the calibration counted from the
+ * answers; keeps the learner's choices. The device starts anew under a new id: the attempts it
+ * counts from now on are counted apart from those under its old id, which other devices may
+ * still hold and a merge brings back.
  */
 export function resetProgress() {
   // The places the answers had stay behind (this device's own, never exported), so that an answer
@@ -312,19 +326,20 @@ export function resetProgress() {
   S.saved = [];
   S.exams = {};
   S.history = [];
+  S.cal = {};
   save();
 }
 
 /**
  * Takes over the progress another page of this origin has just stored (its answers, saved
- * questions, exam results and history), keeping this page's own class, structure, theme and login
+ * questions, exam results, history and calibration), keeping this page's own class, structure, theme and login
  * details. Does not save.
  */
 export function adoptStored(text) {
   const parsed = safeParse(text);
   // One profile, one device: the id the other page saved is taken too.
   if (isDev(parsed.dev)) S.dev = parsed.dev;
-  for (const k of ['ans', 'saved', 'exams', 'history']) {
+  for (const k of ['ans', 'saved', 'exams', 'history', 'cal']) {
     if (!Object.prototype.hasOwnProperty.call(parsed, k)) continue;
     const v = clean(k, parsed[k], clock());
     if (v !== undefined) S[k] = v;

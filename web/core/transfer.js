@@ -3,7 +3,9 @@
 import { cleanPlan } from './plan.js';
 import { dayOf } from './plan-rules.js';
 import {
+  calFault,
   cleanAns,
+  cleanCal,
   cleanExams,
   cleanHistory,
   cleanSaved,
@@ -27,7 +29,7 @@ export const MAX_BYTES = 2 * 1024 * 1024;
  * The progress fields a file carries. The candidate's name goes along so that a teacher's class
  * names the learner; an import never takes it over.
  */
-export const PROGRESS_FIELDS = ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history'];
+export const PROGRESS_FIELDS = ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history', 'cal'];
 
 const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 const isText = (v) => typeof v === 'string';
@@ -58,6 +60,7 @@ export function exportObject(s, plan, t) {
   progress.saved = cleanSaved(progress.saved);
   progress.exams = cleanExams(progress.exams, t);
   progress.history = cleanHistory(progress.history, t);
+  progress.cal = cleanCal(progress.cal);
   const out = { app: APP, format: FORMAT, exported, progress };
   if (plan) out.plan = cleanPlan(copy(plan), dayOf(t));
   return out;
@@ -109,6 +112,7 @@ const FIELD_CHECKS = {
     }
     return '';
   },
+  cal: calFault,
 };
 
 /**
@@ -120,6 +124,7 @@ const TAKE = {
   saved: cleanSaved,
   exams: (v, dev, now, drops) => cleanExams(v, now, drops),
   history: (v, dev, now, drops) => cleanHistory(v, now, drops),
+  cal: (v) => cleanCal(v),
 };
 
 /** Why values were dropped on taking a file in, as the preview says it. */
@@ -175,7 +180,7 @@ export function checkObject(f, now = Date.now()) {
   if (!isText(f.exported) || Number.isNaN(Date.parse(f.exported)))
     return bad('nội dung thiếu thời điểm xuất hoặc thời điểm ấy không đọc được, có thể đã bị sửa');
   if (!isObj(f.progress)) return bad('nội dung không có phần tiến độ ôn tập');
-  const progress = { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [] };
+  const progress = { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [], cal: {} };
   for (const k of Object.keys(f.progress)) {
     if (k === '__proto__') continue;
     const check = FIELD_CHECKS[k];

@@ -37,7 +37,7 @@ export function studyCtx() {
     plan: P,
     today: planToday(),
     history: Array.isArray(S.history) ? S.history : [],
-    boost: () => boostSet(Q, S.ans, P.q, { c, mode: S.mode, now: Date.now() }).ids,
+    boost: () => boostSet(Q, S.ans, P.q, { c, mode: S.mode, now: Date.now(), cal: S.cal, dev: S.dev }).ids,
     classHard: () => hardQuestions(roster(localStore())).map((h) => h.id),
   };
 }

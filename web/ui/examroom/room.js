@@ -152,7 +152,7 @@ export function dropFinished() {
 function beginExam(n) {
   const no = examNo(n);
   if (no === null) return false;
-  const predict = predictor(S.ans, P.q, Date.now());
+  const predict = predictor(S.ans, P.q, Date.now(), S.cal);
   const e = startExam(no, { c: classRow(), mode: S.mode, predict });
   if (!e || !e.ids || !e.ids.length) return false;
   session = e;

@@ -23,7 +23,7 @@ import { S } from '../../core/store.js';
 import { esc } from '../dom.js';
 import { href } from '../routes.js';
 
-const fc = () => forecast(S.ans, P.q, Date.now());
+const fc = () => forecast(S.ans, P.q, Date.now(), S.cal);
 
 /** Keeps today's chance of class row `c` in the current structure among the plan's daily values. */
 function note(c, p) {
@@ -47,7 +47,7 @@ export function homeChanceCard(c) {
   let h = '<section class="card chance" id="chance">' + lineHtml(c.k, p);
   if (p === null) return h + notYet(c.k) + '</section>';
   h += '<div class="bar"><i style="width:' + (p * 100).toFixed(1) + '%"></i></div>';
-  const b = boostSet(Q, S.ans, P.q, { c, mode: S.mode, now: Date.now() });
+  const b = boostSet(Q, S.ans, P.q, { c, mode: S.mode, now: Date.now(), cal: S.cal, dev: S.dev });
   if (b.ids.length) {
     h +=
       '<div class="row chance-boost"><a class="btn sm pri" href="' +

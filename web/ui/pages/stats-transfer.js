@@ -58,10 +58,11 @@ export async function showCode() {
   let code = '';
   let left = 0;
   let leftResults = 0;
+  let calLeft = false;
   try {
     const obj = current();
     c = checkObject(obj);
-    if (c.ok) ({ code, left, leftResults } = await fittedCode({ ...obj, progress: c.progress, plan: c.plan }, correctOf));
+    if (c.ok) ({ code, left, leftResults, calLeft } = await fittedCode({ ...obj, progress: c.progress, plan: c.plan }, correctOf));
   } catch {
     // Whatever fails on the way, the dialog says so rather than wait.
     c = { ok: false, error: '' };
@@ -86,15 +87,16 @@ export async function showCode() {
       (qr ? '<div class="ho-qr">' + qr + '</div>' : '<p class="muted small">Mã quá dài cho một mã QR.</p>') +
       '<p class="muted small">Mã không mang danh sách câu của từng bài thi cũ' +
       (left ? ', không mang ' + left + ' lần thi cũ nhất trong lịch sử' : '') +
+      (calLeft ? ', số liệu hiệu chỉnh khả năng đỗ' : '') +
       (leftResults ? ' và ' + leftResults + ' kết quả đề cố định cũ nhất' : '') +
-      (left || leftResults ? ' (để vừa một mã QR)' : '') +
+      (left || leftResults || calLeft ? ' (để vừa một mã QR)' : '') +
       '; thời điểm trả lời chỉ được giữ đến giờ. Tệp "Xuất tiến độ" mang đầy đủ.</p>' +
       '<div class="row"><span class="spacer"></span><button class="btn" id="mNo">Đóng</button></div>',
   );
   $('#mNo', box).onclick = closeModal;
   fitQr($('.qr', box));
   $('#hoCopy', box).onclick = async () => {
-    const ok = await copyText(code);
+    const ok = await copyText(String(code));
     $('#hoDone', box).textContent = ok ? 'Đã chép mã.' : 'Không chép được; hãy chọn và chép tay.';
   };
   $('#hoCopy', box).focus();
