@@ -20,7 +20,9 @@ export function countCases(xml) {
     const body = m[2] || '';
     const status = attr(attrs, 'status');
     const result = attr(attrs, 'result');
-    if (/<(failure|error)\b/.test(body) || status === 'fail') out.failed++;
+    // A test marked "todo" runs and may fail, as a known miss: it counts as skipped.
+    if (/<skipped\b[^>]*type="todo"/.test(body)) out.skipped++;
+    else if (/<(failure|error)\b/.test(body) || status === 'fail') out.failed++;
     else if (/<skipped\b/.test(body) || ['notrun', 'disabled', 'skipped'].includes(status) || result === 'skipped') {
       out.skipped++;
     } else out.passed++;

@@ -26,6 +26,9 @@ test('reports of each runner are counted case by case', () => {
     ['node', `<?xml version="1.0" encoding="utf-8"?><testsuites><testsuite name="group">
       <testcase name="a, never on &lt;body> or under a dialog" time="0.1" classname="test"/><testcase name="b" time="0" classname="test"><skipped type="skipped" message="no bank"/></testcase>
       </testsuite><testcase name="c" time="0" classname="test" failure="x"><failure type="testCodeFailure" message="x">&lt;testcase&gt;</failure></testcase></testsuites>`, 1, 1, 1],
+    ['node todo', `<?xml version="1.0" encoding="utf-8"?><testsuites>
+      <testcase name="known miss" time="0" classname="test" failure="x"><skipped type="todo" message="known"/><failure type="testCodeFailure" message="x"/></testcase>
+      <testcase name="todo that passes" time="0" classname="test"><skipped type="todo" message="known"/></testcase></testsuites>`, 0, 2, 0],
     ['empty', '<?xml version="1.0"?><testsuites></testsuites>', 0, 0, 0],
   ];
   for (const [runner, xml, passed, skipped, failed] of cases) {
