@@ -83,7 +83,7 @@ test('export, then import into an empty page: the same progress and plan, the pa
     const text = fs.readFileSync(file, 'utf8');
     assert.match(text, /^\{\n {2}"app": "vexaro",\n {2}"format": 2,\n {2}"exported": "/);
     const f = JSON.parse(text);
-    assert.deepEqual(Object.keys(f.progress), ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history']);
+    assert.deepEqual(Object.keys(f.progress), ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history', 'cal']);
     assert.deepEqual(f.progress.ans, counted(learnerA().ans));
     for (const k of ['saved', 'exams', 'history']) assert.deepEqual(f.progress[k], learnerA()[k], k);
     assert.deepEqual(f.plan, planA());
