@@ -286,3 +286,20 @@ test('a code of the current version decodes to its file, and the file packs to i
   // Read in any time zone, the times are the same.
   assert.equal(got.file.progress.ans[2].t, Date.UTC(2027, 0, 4, 13, 2, 40));
 });
+
+// A code of the version before (every count per device; only the newest day's answers keep their
+// second), made by that version's coder.
+const CODE_2 = 'eJwBQgC9_7__-_-rPRxwNQRHy1_UBVwdg1cuVOx6rH9B5YVLJF2_8Q6UtaFk-VieS1HU0Qpx5o8Ie4f-wsGZP__v9_zMguagQGtSJBE';
+
+test('a code of the version before still decodes as it did', async () => {
+  const got = await decodeCode(CODE_2, KEY_1);
+  assert.equal(got.error, undefined);
+  const local = (...a) => new Date(...a).getTime();
+  assert.deepEqual(got.file.progress.ans, {
+    1: { n: 3, w: 1, last: 2, ok: true, t: local(2026, 11, 19, 12), d: 'PcDevice', by: { PcDevice: [2, 1], PhoneDev: [1, 0] } },
+    2: { n: 1, w: 1, last: 1, ok: false, t: local(2026, 11, 20, 13, 2, 40), d: 'PhoneDev', by: { PhoneDev: [1, 1] } },
+  });
+  assert.deepEqual(got.file.plan, { v: 1, exam: '2027-02-01', q: { 1: { b: 3, l: '2026-12-19', u: '2026-12-19', f: '2026-12-10' }, 2: { b: 1, l: '2026-12-20', u: '2026-12-20', f: '2026-12-20' } } });
+  assert.deepEqual(got.file.progress.history, [{ cls: 'B', mode: 'now', n: '3', score: 28, total: 30, pass: true, lietWrong: false, lietBlank: false, t: Date.UTC(2026, 11, 20, 13, 40, 7) }]);
+  assert.equal(checkObject(got.file, Date.UTC(2027, 0, 5)).ok, true);
+});
