@@ -13,7 +13,7 @@ export function flag(v) {
 }
 
 /** Builds `Q` and `QBY` from the loaded records (their chapter is read with `chapterOf`). */
-export const initBank = (function initBank(questions) {
+export function initBank(questions) {
   const list = Array.isArray(questions) ? questions.slice() : [];
   // The data file lists them in id order: sorting (stable, so equal ids keep their order) only
   // when it does not.
@@ -28,7 +28,7 @@ export const initBank = (function initBank(questions) {
   Q = list;
   QBY = by;
   return Q;
-});
+}
 
 /** Whether record `q` belongs to the bank of class row `c`. */
 export function inBank(q, c) {

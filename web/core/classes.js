@@ -83,22 +83,22 @@ export const CLASSES = [
 export const CLS = Object.fromEntries(CLASSES.map((c) => [c.k, c]));
 
 /** The row for `key`, or class B's row when no class has that key. */
-export const clsOf = (function clsOf(key) {
+export function clsOf(key) {
   const known = typeof key === 'string' && Object.prototype.hasOwnProperty.call(CLS, key);
   return known ? CLS[key] : CLS.B;
-});
+}
 
 /** A class row from a row or a class key (class B's row for a key that names none). */
-export const rowOf = (function rowOf(c) {
+export function rowOf(c) {
   return c && typeof c === 'object' ? c : clsOf(c);
-});
+}
 
 /** Questions, minutes and pass mark of class `c` in structure `mode`. */
-export const spec = (function spec(c, mode) {
+export function spec(c, mode) {
   const r = rowOf(c);
   const [n, t, pass] = mode === 'y27' ? r.y27 : r.now;
   return { n, t, pass };
-});
+}
 
 /**
  * Chapter quotas of class `c` in structure `mode`: the class's own table scaled to the
@@ -124,6 +124,6 @@ export function distFor(c, mode) {
 }
 
 /** Whether the class key names a motorcycle class. */
-export const isMoto = (function isMoto(k) {
+export function isMoto(k) {
   return k === 'A1' || k === 'A' || k === 'B1';
-});
+}

@@ -4,9 +4,9 @@ import { clsOf } from './classes.js';
 import { S } from './store.js';
 
 /** The current licence class row (class B when the stored key names none). */
-export const currentClass = (function currentClass() {
+export function currentClass() {
   return clsOf(S.cls);
-});
+}
 
 /** The current exam structure, as stored ('now' or 'y27'). */
 export function currentStructure() {

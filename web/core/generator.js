@@ -35,7 +35,7 @@ export function shuffle(arr, r) {
 }
 
 /** 'r', a whole exam number ≥ 1, or null for anything the generator cannot serve. */
-export const examNumber = (function examNumber(n) {
+export function examNumber(n) {
   if (n === 'r') return 'r';
   let v = n;
   if (typeof n === 'string') {
@@ -43,7 +43,7 @@ export const examNumber = (function examNumber(n) {
     v = Number(n);
   }
   return typeof v === 'number' && Number.isSafeInteger(v) && v >= 1 ? v : null;
-});
+}
 
 /**
  * What exams of class `c` in structure `mode` draw from: the critical ids, and per chapter group

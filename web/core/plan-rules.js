@@ -24,7 +24,7 @@ const dayNumbers = new Map();
 const DAY_MEMO_MAX = 4096;
 
 /** Day number (days since 1970-01-01) of a date text, or NaN when it is no calendar date. */
-export const dayNumber = (function dayNumber(day) {
+export function dayNumber(day) {
   if (typeof day !== 'string' || day.length !== 10) return NaN;
   const known = dayNumbers.get(day);
   if (known !== undefined) return known;
@@ -32,9 +32,9 @@ export const dayNumber = (function dayNumber(day) {
   if (dayNumbers.size >= DAY_MEMO_MAX) dayNumbers.clear();
   dayNumbers.set(day, n);
   return n;
-});
+}
 
-const parseDay = (function parseDay(day) {
+function parseDay(day) {
   const m = DAY_RE.exec(day);
   if (!m) return NaN;
   const y = Number(m[1]);
@@ -44,12 +44,12 @@ const parseDay = (function parseDay(day) {
   const back = new Date(t);
   if (back.getUTCFullYear() !== y || back.getUTCMonth() !== mo - 1 || back.getUTCDate() !== d) return NaN;
   return t / DAY_MS;
-});
+}
 
 /** Whether `v` is a valid "YYYY-MM-DD" date text. */
-export const isDay = (function isDay(v) {
+export function isDay(v) {
   return !Number.isNaN(dayNumber(v));
-});
+}
 
 const two = (n) => String(n).padStart(2, '0');
 

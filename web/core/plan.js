@@ -9,15 +9,15 @@ export const PLAN_KEY = 'vexaro_plan_v1';
 
 const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 
-export const planDefaults = (function planDefaults() {
+export function planDefaults() {
   return { v: 1, exam: '', q: {} };
-});
+}
 
 /**
  * Whether `e` is a usable question entry: box 0…5, a last-answer day, a step-up day or '', and
  * when present a take-up day.
  */
-const entryOk = (function entryOk(e) {
+function entryOk(e) {
   return (
     isObj(e) &&
     Number.isInteger(e.b) &&
@@ -27,7 +27,7 @@ const entryOk = (function entryOk(e) {
     (e.u === '' || isDay(e.u)) &&
     (!Object.prototype.hasOwnProperty.call(e, 'f') || isDay(e.f))
   );
-});
+}
 
 /** The day before the bank's day (07/5/2025): no plan day can be earlier, in any time zone. */
 export const PLAN_DAY_MIN = '2025-05-06';
@@ -54,7 +54,7 @@ const entryDaysOk = (e, last) =>
  * With `today` given (a date text), days the plan cannot hold (`planDays`) are dropped as well,
  * the exam date and each entry counted in `drops` under 'day'.
  */
-export const cleanPlan = (function cleanPlan(value, today, drops) {
+export function cleanPlan(value, today, drops) {
   const out = planDefaults();
   if (!isObj(value)) return out;
   for (const k of Object.keys(value)) {
@@ -77,16 +77,16 @@ export const cleanPlan = (function cleanPlan(value, today, drops) {
     }
   }
   return out;
-});
+}
 
-const parse = (function parse(text) {
+function parse(text) {
   if (typeof text !== 'string') return undefined;
   try {
     return JSON.parse(text);
   } catch {
     return undefined;
   }
-});
+}
 
 /** The plan: a live binding, replaced by `initPlan` and `adoptPlan`. */
 export let P = planDefaults();
@@ -99,7 +99,7 @@ let clock = Date.now;
  * in memory and saves are skipped, so a plan that could not be read is never overwritten; stored
  * text that is no plan, or holds days the plan cannot hold, is kept aside first.
  */
-export const initPlan = (function initPlan({ storage: st = null, now = Date.now } = {}) {
+export function initPlan({ storage: st = null, now = Date.now } = {}) {
   clock = now;
   let text;
   ({ storage, text } = openStored(st, PLAN_KEY));
@@ -110,7 +110,7 @@ export const initPlan = (function initPlan({ storage: st = null, now = Date.now 
   const lost = typeof text === 'string' && (!isObj(v) || Object.keys(drops).length > 0);
   if (lost && storage && !keepAside(storage, PLAN_KEY, text, clock())) storage = null;
   return P;
-});
+}
 
 /** Writes the whole plan; a failing write is ignored and the plan stays in memory. */
 export function savePlan() {

@@ -97,7 +97,7 @@ export function deviceOf(text) {
 // Each check returns '' when the value is sound, else what is wrong with it.
 
 /** What is wrong with a record's per-device counts `by`, or ''. */
-const byFault = (function byFault(by) {
+function byFault(by) {
   if (!isObj(by)) return 'số lần theo thiết bị "by" không phải một bảng';
   const devs = Object.keys(by);
   if (!devs.length) return 'số lần theo thiết bị "by" trống';
@@ -108,10 +108,10 @@ const byFault = (function byFault(by) {
       return 'số lần của thiết bị "' + k + '" không hợp lệ';
   }
   return '';
-});
+}
 
 /** What is wrong with an answer statistics record, or ''. */
-export const recordFault = (function recordFault(r) {
+export function recordFault(r) {
   if (!isObj(r)) return 'không phải một bản ghi';
   if (own(r, 'by')) {
     const b = byFault(r.by);
@@ -128,7 +128,7 @@ export const recordFault = (function recordFault(r) {
   if (own(r, 'm') && !isMemory(r.m)) return 'trạng thái ghi nhớ "m" không hợp lệ';
   if (own(r, 'first') && !isBool(r.first)) return '"first" không phải đúng/sai';
   return '';
-});
+}
 
 /**
  * The sound form of a record that passed `recordFault`: the newest answer (`last`, `ok`, `t`),
@@ -138,7 +138,7 @@ export const recordFault = (function recordFault(r) {
  * whether the first answer was right, `first`. Times are kept to the second. A record without
  * counts per device counts as device `dev`'s.
  */
-export const soundRecord = (function soundRecord(r, dev) {
+export function soundRecord(r, dev) {
   const src = own(r, 'by') ? r.by : { [dev]: [r.n, r.w] };
   const by = {};
   let n = 0;
@@ -155,7 +155,7 @@ export const soundRecord = (function soundRecord(r, dev) {
   if (own(r, 'm')) out.m = [r.m[0], r.m[1]];
   if (own(r, 'first')) out.first = r.first;
   return out;
-});
+}
 
 const isNum = (v) => typeof v === 'number' && Number.isFinite(v);
 const ANSWER_KEYS = ['n', 'w', 'last', 'ok', 't', 'd', 'by'];
@@ -217,20 +217,20 @@ export const impossibleScores = (r) =>
   isObj(r) && isInt(r.score) && isInt(r.total) && (r.score < 0 || r.total < 0 || r.score > r.total);
 
 /** What is wrong with a fixed-exam result (or the result part of a history entry), or ''. */
-export const resultFault = (function resultFault(r) {
+export function resultFault(r) {
   if (!isObj(r)) return 'không phải một kết quả';
   if (!isInt(r.score, 0)) return 'điểm "score" không hợp lệ';
   if (!isInt(r.total, 0) || r.score > r.total) return 'số câu "total" không hợp lệ';
   if (!isBool(r.pass)) return '"pass" không phải đúng/sai';
   if (!isInt(r.t, 0)) return 'thời điểm "t" không hợp lệ';
   return '';
-});
+}
 
 /** A results-map key: class, structure and exam number between two vertical bars. */
 export const isResultKey = (k) => k.split('|').length === 3;
 
 /** What is wrong with a history entry, or ''. */
-export const entryFault = (function entryFault(h) {
+export function entryFault(h) {
   if (!isObj(h)) return 'không phải một lần thi';
   for (const k of ['cls', 'mode', 'n']) if (!isText(h[k])) return '"' + k + '" không phải chữ';
   const r = resultFault(h);
@@ -243,7 +243,7 @@ export const entryFault = (function entryFault(h) {
       return 'danh sách trả lời "sel" không hợp lệ';
   }
   return '';
-});
+}
 
 /** Seconds of a time in milliseconds: history entries and results match to the second. */
 export const sec = (t) => Math.floor(t / 1000);
@@ -269,7 +269,7 @@ export const newestFirst = (list) => list.slice().sort(historyOrder).slice(0, HI
 // dropped as well, each counted in `drops` under its reason.
 
 /** Answer records of bank questions that are sound, in their sound form. */
-export const cleanAns = (function cleanAns(v, dev, now, drops) {
+export function cleanAns(v, dev, now, drops) {
   const out = {};
   if (!isObj(v)) return out;
   for (const k of Object.keys(v)) {
@@ -279,7 +279,7 @@ export const cleanAns = (function cleanAns(v, dev, now, drops) {
     else out[k] = soundRecord(v[k], dev);
   }
   return out;
-});
+}
 
 /** Whether result or entry `r` (sound in form) can be; if not, counted in `drops`. */
 function possible(r, now, drops) {
@@ -289,29 +289,29 @@ function possible(r, now, drops) {
 }
 
 /** Saved bank ids, each once, in saving order. */
-export const cleanSaved = (function cleanSaved(v) {
+export function cleanSaved(v) {
   return Array.isArray(v) ? [...new Set(v.filter(isId))] : [];
-});
+}
 
 /** Sound results under well-formed keys. */
-export const cleanExams = (function cleanExams(v, now, drops) {
+export function cleanExams(v, now, drops) {
   const out = {};
   if (!isObj(v)) return out;
   for (const k of Object.keys(v)) {
     if (k !== '__proto__' && isResultKey(k) && !resultFault(v[k]) && possible(v[k], now, drops)) out[k] = { ...v[k] };
   }
   return out;
-});
+}
 
 /** Sound entries, the newest `HISTORY_MAX` of them, newest first. */
-export const cleanHistory = (function cleanHistory(v, now, drops) {
+export function cleanHistory(v, now, drops) {
   if (!Array.isArray(v)) return [];
   const sound = v.filter((h) => !entryFault(h) && possible(h, now, drops));
   return sound.length > HISTORY_MAX ? newestFirst(sound) : sound.map((h) => ({ ...h }));
-});
+}
 
 /** What is wrong with the calibration counts `cal` (device id → bins), or ''. */
-export const calFault = (function calFault(v) {
+export function calFault(v) {
   if (!isObj(v)) return 'không phải một bảng';
   for (const k of Object.keys(v)) {
     if (!isDev(k)) return 'thiết bị "' + k + '" không hợp lệ';
@@ -319,14 +319,14 @@ export const calFault = (function calFault(v) {
       return 'số lần đúng theo mức dự báo của thiết bị "' + k + '" không hợp lệ';
   }
   return '';
-});
+}
 
 /** The calibration counts of sound devices, as fresh arrays, device ids in order. */
-export const cleanCal = (function cleanCal(v) {
+export function cleanCal(v) {
   const out = {};
   if (!isObj(v)) return out;
   for (const k of Object.keys(v).sort()) {
     if (isDev(k) && isBins(v[k])) out[k] = v[k].map((c) => [c[0], c[1]]);
   }
   return out;
-});
+}

@@ -12,8 +12,8 @@ export function resultKey(cls, mode, n) {
  * The canonical text of exam number `n` as the exam room offers it: 'r', or a fixed exam "1" to
  * "20" written without leading zeros ("01" → "1"); null for anything else (empty, 0, 21, "1.5").
  */
-export const examNo = (function examNo(n) {
+export function examNo(n) {
   const x = examNumber(n);
   if (x === 'r') return 'r';
   return x !== null && x <= NUM_EXAMS ? String(x) : null;
-});
+}

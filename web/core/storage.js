@@ -55,7 +55,7 @@ function noteWrite(key, why) {
 }
 
 /** { storage, text } of `key` in `st`; storage null (and text null) when `st` is missing or refuses. */
-export const openStored = (function openStored(st, key) {
+export function openStored(st, key) {
   if (!st) {
     refused.set(key, 'blocked');
     return { storage: null, text: null };
@@ -68,7 +68,7 @@ export const openStored = (function openStored(st, key) {
     refused.set(key, 'blocked');
     return { storage: null, text: null };
   }
-});
+}
 
 /**
  * Keeps `text`, stored under `key` but not taken in whole, under a key of its own before anything

@@ -45,12 +45,12 @@ const FIELD_OK = {
   cal: isObj,
 };
 
-export const defaults = (function defaults() {
+export function defaults() {
   return { cls: 'B', mode: 'now', theme: '', ans: {}, saved: [], exams: {}, history: [], cal: {} };
-});
+}
 
 /** Parses stored text into an object; anything but a JSON object gives an empty object. */
-export const safeParse = (function safeParse(text) {
+export function safeParse(text) {
   let v;
   try {
     v = JSON.parse(text);
@@ -58,7 +58,7 @@ export const safeParse = (function safeParse(text) {
     return {};
   }
   return isObj(v) ? v : {};
-});
+}
 
 /** The sound part of a progress field: broken records are dropped, the rest kept. */
 const CLEAN = {
@@ -75,7 +75,7 @@ const CLEAN = {
  * keep only their sound entries, and only values that can be on the clock `now`, those dropped
  * counted in `drops`. Returns undefined for a wrong type.
  */
-const clean = (function clean(name, value, now, drops) {
+function clean(name, value, now, drops) {
   const dev = OLD_DEVICE;
   const ok = FIELD_OK[name];
   if (ok) {
@@ -87,7 +87,7 @@ const clean = (function clean(name, value, now, drops) {
   if (BOOL_EXTRAS.includes(name)) return typeof value === 'boolean' ? value : undefined;
   if (name === 'after') return cleanAfter(value);
   return value;
-});
+}
 
 /** Places `after` (question id → a whole number ≥ 1) that are sound; undefined for none. */
 function cleanAfter(v) {
@@ -109,7 +109,7 @@ let randomBytes;
  * and the device id, made when there is none (`madeDevice`). `lost`: the text was not taken in
  * whole (no JSON object, a progress field of a wrong type, or values that cannot be).
  */
-const load = (function load(text, random) {
+function load(text, random) {
   const s = defaults();
   const raw = parseOrUndefined(text);
   const parsed = isObj(raw) ? raw : {};
@@ -126,7 +126,7 @@ const load = (function load(text, random) {
   }
   s.dev = dev;
   return { s, madeDevice, lost: lost || Object.keys(drops).length > 0 };
-});
+}
 
 /** The stored text parsed, or undefined when it is no JSON. */
 function parseOrUndefined(text) {
@@ -143,7 +143,7 @@ function parseOrUndefined(text) {
  * could not be read is never overwritten; stored text not taken in whole is kept aside first. A new device id is saved at once, so that the answers
  * counted under it keep their device. `random` fills a byte array (default: the platform's).
  */
-export const initStore = (function initStore({ storage: st = null, now = Date.now, random } = {}) {
+export function initStore({ storage: st = null, now = Date.now, random } = {}) {
   clock = now;
   randomBytes = random;
   let text;
@@ -155,7 +155,7 @@ export const initStore = (function initStore({ storage: st = null, now = Date.no
   if (lost && storage && !keepAside(storage, KEY, text, clock())) storage = null;
   if (madeDevice) save();
   return S;
-});
+}
 
 /** The answer records' text written without JSON.stringify's walk (the same text). */
 const WRITERS = { ans: answerJson };

@@ -56,11 +56,11 @@ function onClick(ev) {
 }
 
 /** Listens to the page's clicks (once) ahead of every handler. */
-export const installClickGuard = (function installClickGuard() {
+export function installClickGuard() {
   if (installed) return;
   document.addEventListener('click', onClick, true);
   installed = true;
-});
+}
 
 /** True until the end of the task that armed the guard (one change may draw in several steps). */
 let justArmed = false;
@@ -69,7 +69,7 @@ let justArmed = false;
  * Marks a change of what shows: the spot of the control last clicked goes dead for HOLD_MS. A
  * later change with no click in between (in another task) lifts it: what it guarded is gone.
  */
-export const screenChanged = (function screenChanged() {
+export function screenChanged() {
   if (last) {
     held = { ...last, until: Date.now() + HOLD_MS };
     justArmed = true;
@@ -78,4 +78,4 @@ export const screenChanged = (function screenChanged() {
     });
   } else if (!justArmed) held = null;
   last = null;
-});
+}

@@ -1,20 +1,20 @@
 // Page helpers shared by every view: element lookup, HTML escaping and the dialog host.
 
 /** First element matching `sel` inside `root` (default: the document), or null. */
-export const $ = (function $(sel, root) {
+export function $(sel, root) {
   return (root || document).querySelector(sel);
-});
+}
 
 const ENT = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
 
 /** Any value as HTML-safe text; null and undefined give ''. */
-export const esc = (function esc(v) {
+export function esc(v) {
   return v == null ? '' : String(v).replace(/[&<>"']/g, (c) => ENT[c]);
-});
+}
 
-const host = (function host() {
+function host() {
   return document.getElementById('modal');
-});
+}
 
 /** What a dialog keeps out of reach of keys, clicks and assistive technology while it shows. */
 const BEHIND = ['.topbar', '#app', '#footer'];
@@ -76,13 +76,13 @@ export function tabWithin(root, e) {
  * Puts the focus on `el` without scrolling; an element that takes no focus by itself (a heading)
  * is made focusable from script first. False when there is no element.
  */
-export const focusOn = (function focusOn(el) {
+export function focusOn(el) {
   if (!el) return false;
   if (!el.matches(FOCUSABLE) && !el.hasAttribute('tabindex')) el.setAttribute('tabindex', '-1');
   if (framed) el.focus({ preventScroll: true });
   else focusAfterFrame(el);
   return true;
-});
+}
 
 /**
  * Before the page's first frame a focus would lay the whole page out inside the start sequence,
@@ -91,7 +91,7 @@ export const focusOn = (function focusOn(el) {
  */
 let framed = false;
 let pending = null;
-const focusAfterFrame = (function focusAfterFrame(el) {
+function focusAfterFrame(el) {
   const first = !pending;
   pending = el;
   if (!first) return;
@@ -102,7 +102,7 @@ const focusAfterFrame = (function focusAfterFrame(el) {
     if (pending.isConnected && (!a || a === document.body || a === app)) pending.focus({ preventScroll: true });
     pending = null;
   });
-});
+}
 
 /**
  * After a screen has been drawn into `root`: when the focus was lost with the old screen (it is on
@@ -110,14 +110,14 @@ const focusAfterFrame = (function focusAfterFrame(el) {
  * its first level-1 heading, else `root`. A focus kept elsewhere (a control that stayed, the top
  * bar, a dialog) stays.
  */
-export const focusScreen = (function focusScreen(root) {
+export function focusScreen(root) {
   // A redraw that follows a dialog's choice gives the focus back to the dialog's opener.
   if (closing) refocus();
   const a = document.activeElement;
   if (modalOpen() || (a && a !== document.body && a !== root)) return;
   const heading = root.querySelector('h1, [role=heading][aria-level="1"]');
   focusOn(root.querySelector('[data-focus]') || heading || root);
-});
+}
 
 /**
  * Shows one dialog whose box holds `html`, replacing any open one; returns the host. The dialog
@@ -192,10 +192,10 @@ export function closeForAddress(hash) {
 }
 
 /** True while a dialog shows in the host. */
-export const modalOpen = (function modalOpen() {
+export function modalOpen() {
   const m = host();
   return !!m && !m.classList.contains('hidden');
-});
+}
 
 /**
  * Space on a link follows it, as Enter does (a link takes only Enter by itself); true when it did.
@@ -234,13 +234,13 @@ function backdropClick(e) {
 }
 
 /** Wires the host's backdrop: a press there keeps the focus in the dialog, a click closes it. */
-export const wireBackdrop = (function wireBackdrop() {
+export function wireBackdrop() {
   const m = host();
   m.addEventListener('mousedown', (e) => {
     if (e.target === m) e.preventDefault();
   });
   m.addEventListener('click', backdropClick);
-});
+}
 
 /**
  * A confirmation dialog: "Hủy" closes, the confirming button closes and then runs `cb`. `note`,

@@ -6,9 +6,9 @@ import { S, setClass, setTheme } from '../core/store.js';
 import { $, esc, modal, closeModal, refocus } from './dom.js';
 
 /** The current licence class row (class B when the stored key names none). */
-export const classRow = (function classRow() {
+export function classRow() {
   return currentClass();
-});
+}
 
 /**
  * Opens the class picker; a chosen class is stored, the pill updated and `redraw()` called to
@@ -59,19 +59,19 @@ export function pickClass(redraw) {
 }
 
 /** Shows the stored class key in the class pill. */
-export const updatePill = (function updatePill() {
+export function updatePill() {
   const el = document.getElementById('clsPillName');
   if (el) el.textContent = S.cls;
-});
+}
 
 /** Sets data-theme on the root from the stored theme or, when none, the system preference. */
-export const applyTheme = (function applyTheme() {
+export function applyTheme() {
   let dark;
   if (S.theme === 'dark') dark = true;
   else if (S.theme) dark = false;
   else dark = !!(window.matchMedia && window.matchMedia('(prefers-color-scheme: dark)').matches);
   document.documentElement.setAttribute('data-theme', dark ? 'dark' : 'light');
-});
+}
 
 /** The theme button: flips the applied theme and stores the choice. */
 export function toggleTheme() {

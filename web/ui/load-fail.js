@@ -26,15 +26,15 @@ export function onRetry(kind, fn) {
 }
 
 /** Whether the question data script has run or failed and left the bank empty. */
-export const dataMissing = (function dataMissing() {
+export function dataMissing() {
   return st.dataIn && !Q.length;
-});
+}
 
 /**
  * The notice of a failure of `kind` reading `text`, with its retry button: an alert that takes the
  * focus when the screen is drawn (`data-focus`). `cls` and `btn` give the look (the exam room's).
  */
-export const failNotice = (function failNotice(kind, text, { cls = 'notice', btn = 'btn sm' } = {}) {
+export function failNotice(kind, text, { cls = 'notice', btn = 'btn sm' } = {}) {
   return (
     '<div class="' +
     cls +
@@ -46,7 +46,7 @@ export const failNotice = (function failNotice(kind, text, { cls = 'notice', btn
     kind +
     '">Thử lại</button></div>'
   );
-});
+}
 
 /** The notice of the missing question data. */
 export const dataNotice = (opts) => failNotice('data', DATA_MISSING, opts);

@@ -6,7 +6,7 @@
  * already in or the page has no such script. A script that failed before this one ran fires no
  * more events; the window's load, which waits for every async script, settles that case.
  */
-export const whenData = (function whenData(cb, doc = document, win = window) {
+export function whenData(cb, doc = document, win = window) {
   let done = false;
   const fire = () => {
     if (done) return;
@@ -21,7 +21,7 @@ export const whenData = (function whenData(cb, doc = document, win = window) {
   s.addEventListener('load', fire);
   s.addEventListener('error', fire);
   win.addEventListener('load', fire);
-});
+}
 
 /**
  * Adds the data script again (after it failed): `cb` runs once it has run or failed. The element

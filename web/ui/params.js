@@ -12,7 +12,7 @@ function decode(t) {
  * Parameters of a hash text: the part between its first and second "?", split at "&"; a name
  * is the text before the first "=", its value the text up to a second "=". Later names win.
  */
-export const params = (function params(hash) {
+export function params(hash) {
   const out = {};
   const parts = String(hash || '').split('?');
   if (parts.length < 2) return out;
@@ -22,4 +22,4 @@ export const params = (function params(hash) {
     out[decode(kv[0])] = decode(kv.length > 1 ? kv[1] : '');
   }
   return out;
-});
+}

@@ -24,11 +24,11 @@ import { dataMissing, dataNotice, failNotice, onRetry, scriptFailed } from './lo
 export { roomSession };
 
 /** The exam number the default route enters the exam room with. */
-const defaultExam = (function defaultExam() {
+function defaultExam() {
   const e = roomSession();
   if (e) return String(e.n);
   return examNo(S.lastDe) || '1';
-});
+}
 
 /**
  * The view of each page of the route table. The exam room, which the first route shows, is part
@@ -90,7 +90,7 @@ const ignore = () => undefined;
  * else undefined, and the load is started; `then()` runs once it is in, `failed(err)` when it
  * failed (the next ask loads it again).
  */
-const moduleOf = (function moduleOf(name, then, failed) {
+function moduleOf(name, then, failed) {
   const v = VIEWS[name];
   if (!v.load || loaded[name]) return loaded[name] || {};
   if (!loading[name]) {
@@ -106,7 +106,7 @@ const moduleOf = (function moduleOf(name, then, failed) {
   }
   loading[name].then(then || ignore, failed || ignore);
   return undefined;
-});
+}
 
 /** Pages that show questions of the bank: without the question data they say so instead. */
 const NEEDS_DATA = new Set(['study', 'search', 'tips', 'print']);
@@ -136,7 +136,7 @@ export function examUnfinishedOnScreen(hash) {
 }
 
 /** Renders the page of the current hash. */
-export const route = (function route() {
+export function route() {
   st.keyHandler = null;
   screenChanged();
   const hash = location.hash || href.room();
@@ -174,7 +174,7 @@ export const route = (function route() {
     st.app.innerHTML = '<h1>Trang này cần dữ liệu câu hỏi</h1>' + dataNotice() + homeLink();
   } else VIEWS[name].view(m, p);
   focusScreen(st.app);
-});
+}
 
 /** Draws the page on screen again at the scroll position it had. */
 export function redrawKeepingScroll() {

@@ -38,14 +38,14 @@ const BY_PATH = new Map(
 );
 
 /** The path of a hash: the text before its first "?"; an empty hash is the default address. */
-export const pathOf = (function pathOf(hash) {
+export function pathOf(hash) {
   return String(hash || PAGES.room.path).split('?')[0];
-});
+}
 
 /** The name of the page a hash shows: a key of `PAGES`, `room` for an address naming none. */
-export const pageOf = (function pageOf(hash) {
+export function pageOf(hash) {
   return BY_PATH.get(pathOf(hash)) || 'room';
-});
+}
 
 /** The traits of the page a hash shows. */
 export function traitsOf(hash) {
@@ -58,14 +58,14 @@ export function examRoomHash(hash) {
 }
 
 /** "?a=1&b=2" of the defined, non-empty values of `p`, in its order; "" when there are none. */
-const query = (function query(p) {
+function query(p) {
   const parts = [];
   for (const [k, v] of Object.entries(p || {})) {
     if (v === undefined || v === null || v === '') continue;
     parts.push(encodeURIComponent(k) + '=' + encodeURIComponent(v));
   }
   return parts.length ? '?' + parts.join('&') : '';
-});
+}
 
 const at = (name, p) => PAGES[name].path + query(p);
 

@@ -22,11 +22,11 @@ const ADOPT = { [KEY]: adoptStored, [PLAN_KEY]: adoptPlan };
  * Listens for saves of the progress store and of the learning plan made by other pages of this
  * origin; `redraw()` draws the current page again where it was scrolled.
  */
-export const watchOtherPages = (function watchOtherPages(redraw) {
+export function watchOtherPages(redraw) {
   window.addEventListener('storage', (e) => {
     // A removed entry or a cleared storage is not a save: nothing to take over.
     if (!Object.prototype.hasOwnProperty.call(ADOPT, e.key) || e.newValue == null) return;
     ADOPT[e.key](e.newValue);
     if (canRedraw(window.location.hash, modalOpen())) redraw();
   });
-});
+}

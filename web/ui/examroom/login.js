@@ -22,7 +22,7 @@ const BAD_NUMBER = 'Đề số không hợp lệ: chọn đề từ 1 đến 20 
  * the room does not offer gets a blank first entry, so that the selector never shows an exam
  * that is not the one on offer.
  */
-const examOptions = (function examOptions(n) {
+function examOptions(n) {
   const x = examNo(n);
   const opt = (v, label) =>
     '<option value="' + esc(v) + '"' + (x === String(v) ? ' selected' : '') + '>' + label + '</option>';
@@ -30,9 +30,9 @@ const examOptions = (function examOptions(n) {
   out += opt('r', '🎲 Đề ngẫu nhiên');
   for (let i = 1; i <= NUM_EXAMS; i++) out += opt(i, 'Đề số ' + i);
   return out;
-});
+}
 
-const html = (function html(n, c, f, checked, alert) {
+function html(n, c, f, checked, alert) {
   const moto = isMoto(c.k);
   let clsOpts = '';
   for (const r of CLASSES) {
@@ -117,7 +117,7 @@ const html = (function html(n, c, f, checked, alert) {
     (S.mode === 'y27' ? 'từ 01/3/2027' : 'hiện hành') +
     '.</div></div>'
   );
-});
+}
 
 /** Whether `el` is one of the window's fields or selects. */
 const isField = (el) =>
@@ -139,7 +139,7 @@ export const NOTICE_LOOK = { cls: 'lg-err', btn: 'lg-btn' };
  * draws the exam room }. `alert`: the markup of a notice of what failed to load, on top; without
  * it, the no-data notice when the question data is missing.
  */
-export const drawLogin = (function drawLogin(n, login, room, alert) {
+export function drawLogin(n, login, room, alert) {
   n = String(n);
   const c = classRow();
   const f = spec(c, S.mode);
@@ -198,4 +198,4 @@ export const drawLogin = (function drawLogin(n, login, room, alert) {
     ev.preventDefault();
     go();
   };
-});
+}

@@ -109,14 +109,14 @@ function drawScreen(e, p, r) {
 }
 
 /** The session in memory, or null. */
-export const roomSession = (function roomSession() {
+export function roomSession() {
   return session;
-});
+}
 
 /** Whether a session is in memory and not finished. */
-export const examRunning = (function examRunning() {
+export function examRunning() {
   return !!(session && !session.done);
-});
+}
 
 function stopTimer() {
   if (timerId != null) clearInterval(timerId);
@@ -128,17 +128,17 @@ function stopTimer() {
  * Notes the screen now on show. Every drawing, also one in place, makes the spot of the last
  * click briefly dead (unless the same control still shows there).
  */
-const show = (function show(name) {
+function show(name) {
   screen = name;
   screenChanged();
-});
+}
 
 /** Leaving the exam screen: a running session's countdown stops (the session stays). */
-export const leaveRoom = (function leaveRoom() {
+export function leaveRoom() {
   waiting = null;
   if (examRunning()) stopTimer();
   if (screen !== null) show(null);
-});
+}
 
 /** Drops a finished session (the exam list does so before it draws). */
 export function dropFinished() {
@@ -235,7 +235,7 @@ const room = {
  * an exam address shows that text; a number the room does not offer gets the login window with
  * its refusal.
  */
-export const viewExam = (function viewExam(p) {
+export function viewExam(p) {
   const asked = p && p.n ? String(p.n) : '1';
   const n = examNo(asked) || asked;
   if (n !== (p && p.n) && isExamAddress()) history.replaceState(history.state, '', href.exam(n));
@@ -259,7 +259,7 @@ export const viewExam = (function viewExam(p) {
   }
   show(e.done ? (e.reviewing ? 'review' : 'result') : 'exam');
   drawScreen(e, p, room);
-});
+}
 
 /** Whether the address on show is an exam address (not the default route entering the room). */
 const isExamAddress = () => pageOf(location.hash) === 'exam';
