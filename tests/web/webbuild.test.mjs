@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { graphOf } from '../../tools/modgraph.mjs';
-import { outsideImports, splitOf } from '../../tools/webbuild.mjs';
+import { COMPILE_HINT, outsideImports, splitOf } from '../../tools/webbuild.mjs';
 
 const ROOT = path.resolve(import.meta.dirname, '../..');
 
@@ -70,6 +70,29 @@ test('the built scripts: stored state and the login window in the application sc
     // (the import's `takeProgress`), each through a getter, so that a reassigned store reads anew.
     assert.match(app, /"core\/store\.js": \{[^}]*get S\(\)/);
     assert.match(app, /get takeProgress\(\)/);
+  } finally {
+    fs.rmSync(out, { recursive: true, force: true });
+  }
+});
+
+test('the application script opens with the compile hint, before the banner; --no-compile-hint leaves it out', () => {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'webbuild-'));
+  const build = (...more) =>
+    execFileSync(process.execPath, [path.join(ROOT, 'tools/webbuild.mjs'), out, '--banner:js="use strict";',
+      '--define:__VEXARO_BRAND__={}', '--define:__VEXARO_PORT__=48610', ...more]);
+  const head = (f) => fs.readFileSync(path.join(out, f), 'utf8').split('\n').slice(0, 2);
+  try {
+    assert.equal(COMPILE_HINT, '//# allFunctionsCalledOnLoad');
+    build();
+    // V8 reads the hint only as the script's first line: after the banner it is a plain comment.
+    assert.deepEqual(head('app.js'), [COMPILE_HINT, '"use strict";']);
+    // The pages come later: their functions are compiled when called.
+    for (const f of fs.readdirSync(path.join(out, 'pages'))) {
+      assert.ok(!fs.readFileSync(path.join(out, 'pages', f), 'utf8').includes('allFunctionsCalledOnLoad'), f);
+    }
+    build('--no-compile-hint');
+    assert.equal(head('app.js')[0], '"use strict";');
+    assert.ok(!fs.readFileSync(path.join(out, 'app.js'), 'utf8').includes('allFunctionsCalledOnLoad'));
   } finally {
     fs.rmSync(out, { recursive: true, force: true });
   }
