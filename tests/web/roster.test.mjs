@@ -148,7 +148,15 @@ test('CSV: a byte-order mark, one row per learner, Vietnamese letters and separa
   const f = learnerFigures(checked({ name: 'Nguyễn "Tí"; Đức' }), ALL);
   const text = rosterCsv([f, { ...f, name: 'Phạm Thị Ơn', chance: null, weak: 0, last: 0 }]);
   assert.ok(text.startsWith(BOM));
+  // Lines end in CR LF, as a spreadsheet on Windows writes them; none in a bare LF.
+  assert.equal(text.match(/\r\n/g).length, 2);
+  assert.equal(text.replace(/\r\n/g, '').includes('\n'), false);
   const back = readCsv(text);
+  assert.deepEqual(back[0], [
+    'Học viên', 'Hạng', 'Đã làm', 'Tổng số câu', 'Đã thuộc', 'Đang sai', 'Điểm liệt sai', 'Thi thử', 'Đạt',
+    'Khả năng đỗ (%)', 'Mức sẵn sàng (/100)', 'Hoạt động gần nhất', 'Chương yếu nhất', 'Cần chú ý',
+  ]);
+  assert.deepEqual(back[1].slice(1, 9), [f.cls, f.answered, f.total, f.learnt, f.wrong.length, f.lietWrong.length, f.exams, f.passed].map(String));
   const want = tableRows([f, { ...f, name: 'Phạm Thị Ơn', chance: null, weak: 0, last: 0 }]).map((row) => row.map(String));
   assert.deepEqual(back, want);
   assert.equal(back.length, 3);
