@@ -15,12 +15,14 @@ const ROOT = path.resolve(import.meta.dirname, '../..');
 test('one script per page the router loads and one for the exam screen; a module of the start is shared, one of two pages is common', () => {
   const g = graphOf();
   const { pages, shared, common, needsCommon } = splitOf(g);
-  const lazy = g.pages.filter((p) => p.startsWith('ui/pages/'));
+  // Every page but the exam room's, which the first route shows.
+  const lazy = g.pages.filter((p) => p !== 'ui/pages/exam-room.js');
+  assert.deepEqual([...g.lazy['ui/router.js']].sort(), lazy);
   assert.deepEqual(Object.values(pages).sort(), [...lazy, 'ui/examroom/exam.js'].sort());
   for (const [name, m] of Object.entries(pages)) assert.ok(m.endsWith(`/${name}.js`), m);
   // The exam screen and the result box come after the first route; the login window with it.
   for (const m of ['ui/examroom/exam.js', 'ui/examroom/result.js']) assert.ok(!shared.has(m), m);
-  for (const m of ['ui/examroom/room.js', 'ui/examroom/login.js', 'core/session.js']) assert.ok(shared.has(m), m);
+  for (const m of ['ui/pages/exam-room.js', 'ui/examroom/room.js', 'ui/examroom/login.js', 'core/session.js']) assert.ok(shared.has(m), m);
   // What the start sequence runs is shared, never bundled again into a page.
   for (const m of ['core/store.js', 'core/plan.js', 'core/bank.js', 'ui/dom.js', 'ui/state.js', 'ui/router.js']) {
     assert.ok(shared.has(m), m);

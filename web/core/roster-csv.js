@@ -30,14 +30,17 @@ const CELL = {
   weak: (l) => (l.weak ? SHORT_CHAPTER[l.weak] || String(l.weak) : ''),
   risk: (l) => riskOf(l),
 };
-export const CSV_COLUMNS = [
-  ...COLUMNS.flatMap((c) => (c.key === 'answered' ? [c, { key: 'total', head: 'Tổng số câu' }] : [c])),
-  { key: 'risk', head: 'Cần chú ý' },
-].map((c) => ({ head: c.unit ? c.head + ' (' + c.unit + ')' : c.head, cell: CELL[c.key] || ((l) => l[c.key]) }));
+export function csvColumns() {
+  return [
+    ...COLUMNS.flatMap((c) => (c.key === 'answered' ? [c, { key: 'total', head: 'Tổng số câu' }] : [c])),
+    { key: 'risk', head: 'Cần chú ý' },
+  ].map((c) => ({ head: c.unit ? c.head + ' (' + c.unit + ')' : c.head, cell: CELL[c.key] || ((l) => l[c.key]) }));
+}
 
 /** The heading row and one row per learner, as the table shows them. */
 export function tableRows(learners) {
-  return [CSV_COLUMNS.map((c) => c.head), ...learners.map((l) => CSV_COLUMNS.map((c) => c.cell(l)))];
+  const cols = csvColumns();
+  return [cols.map((c) => c.head), ...learners.map((l) => cols.map((c) => c.cell(l)))];
 }
 
 /**
