@@ -60,23 +60,40 @@ Loop& Server::lightest(Loop& from) const {
     return mine <= least->held.load(std::memory_order_relaxed) + kBalanceSlack ? from : *least;
 }
 
+Loop& Server::pick(Loop& from) {
+    return everyAccepts_ ? lightest(from) : *loops_[next_++ % loops_.size()];
+}
+
+void Server::begin(Loop& from, Loop& to, tcp::socket socket) {
+    net_.acceptedOptions(static_cast<std::uintptr_t>(socket.native_handle()));
+    const auto start = [&to](tcp::socket socket) {
+        auto s = std::make_shared<Session>(std::move(socket), to);
+        to.admit(s);
+        s->start();
+    };
+    // The session is made and run on its own loop's thread.
+    if (&to == &from) {
+        start(std::move(socket));
+    } else {
+        asio::post(to.io, [start, socket = std::move(socket)]() mutable {
+            start(std::move(socket));
+        });
+    }
+}
+
 void Server::accept(Loop& from) {
-    Loop& to = everyAccepts_ ? lightest(from) : *loops_[next_++ % loops_.size()];
+    Loop& to = pick(from);
     from.acceptor->async_accept(to.io, [this, &from, &to](error_code ec, tcp::socket socket) {
         if (!ec) {
-            net_.acceptedOptions(static_cast<std::uintptr_t>(socket.native_handle()));
-            const auto begin = [&to](tcp::socket socket) {
-                auto s = std::make_shared<Session>(std::move(socket), to);
-                to.admit(s);
-                s->start();
-            };
-            // The session is made and run on its own loop's thread.
-            if (&to == &from) {
-                begin(std::move(socket));
-            } else {
-                asio::post(to.io, [begin, socket = std::move(socket)]() mutable {
-                    begin(std::move(socket));
-                });
+            begin(from, to, std::move(socket));
+            // The connections already waiting, without the asynchronous accept's cost each; the
+            // listener is non-blocking, so this stops at the first that is not there yet.
+            for (size_t i = 0; i < from.burst; ++i) {
+                Loop& next = pick(from);
+                error_code none;
+                tcp::socket more = from.acceptor->accept(next.io, none);
+                if (none) break;
+                begin(from, next, std::move(more));
             }
         } else if (ec == asio::error::operation_aborted || ec == asio::error::bad_descriptor) {
             return;

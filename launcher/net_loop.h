@@ -34,6 +34,8 @@ class Loop {
     Server* server = nullptr;  // set before serving begins
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> retry;  // the next accept, when out of descriptors
+    // How many more waiting connections an accept takes at once (its listener non-blocking).
+    size_t burst = 0;
     // This loop's share of the connection cap, in the order they have waited.
     WaitOrder<Session> order;
     // The sessions listed, for the other loops to read when they choose where a new
@@ -69,6 +71,10 @@ class Server {
     Clock& clock() { return clock_; }
     // Accepts on `from`'s listener, for itself (every loop accepts) or for each loop in turn.
     void accept(Loop& from);
+    // The loop a connection accepted by `from` goes to.
+    Loop& pick(Loop& from);
+    // Starts the session of a connection `from` accepted for `to`, on `to`'s thread.
+    void begin(Loop& from, Loop& to, tcp::socket socket);
     // Where every loop accepts, the one that accepted keeps the connection unless it holds
     // kBalanceSlack more than another: the loops' shares of the cap stay even, so that the
     // connection each closes at its cap is among the longest waiting of all.

@@ -94,7 +94,12 @@ void LoopbackEndpoint::serve(const Routes& routes, int threads, ServerLimits lim
     for (auto& loop : impl.loops) {
         loop->server = &*impl.server;
         loop->order.setCap(share);
-        if (loop->acceptor) impl.server->accept(*loop);
+        if (loop->acceptor) {
+            error_code ec;
+            const size_t burst = impl.net.acceptBurst();
+            if (burst > 0 && !loop->acceptor->non_blocking(true, ec)) loop->burst = burst;
+            impl.server->accept(*loop);
+        }
         loop->sweep();
     }
     for (auto& loop : impl.loops) {

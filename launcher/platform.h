@@ -66,6 +66,10 @@ class NetPlatform {
     virtual std::intptr_t shareListener(std::uintptr_t socket) = 0;
     // Sets what an accepted socket does not take from its listener.
     virtual void acceptedOptions(std::uintptr_t socket) = 0;
+    // How many more connections an accept that completed takes at once, each with a plain
+    // non-blocking accept, before the next asynchronous one: for systems where the asynchronous
+    // accept costs far more than the plain one (a pre-made socket and a completion each).
+    virtual size_t acceptBurst() { return 0; }
 
     // Sending from a file: the system copies nothing into the socket. Where the bytes at
     // [bytes, bytes + size) lie in a file this process holds, or none.

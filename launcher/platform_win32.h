@@ -22,6 +22,7 @@ class Win32Platform : public Platform, public NetPlatform {
     // A socket joins one completion port only: never shared.
     std::intptr_t shareListener(std::uintptr_t) override { return -1; }
     void acceptedOptions(std::uintptr_t socket) override;
+    size_t acceptBurst() override { return 64; }
 };
 
 }  // namespace vexaro
