@@ -21,18 +21,6 @@ import { ROOT } from '../tests/launcher/variants.mjs';
 const port = PORTS.wineLimits;
 const execFileAsync = promisify(execFile);
 
-// The flood runs on a thread of its own, so that its work never delays the timed requests.
-if (isMainThread) {
-  await main();
-} else {
-  const f = await flood(workerData.port, workerData.sizes);
-  parentPort.postMessage(f.sockets.length);
-  parentPort.once('message', async () => {
-    await f.close();
-    process.exit(0);
-  });
-}
-
 function startFlood(sizes) {
   const w = new Worker(new URL(import.meta.url), { workerData: { port, sizes } });
   return {
@@ -168,4 +156,16 @@ async function main() {
   } finally {
     wine.close();
   }
+}
+
+// The flood runs on a thread of its own, so that its work never delays the timed requests.
+if (isMainThread) {
+  await main();
+} else {
+  const f = await flood(workerData.port, workerData.sizes);
+  parentPort.postMessage(f.sockets.length);
+  parentPort.once('message', async () => {
+    await f.close();
+    process.exit(0);
+  });
 }
