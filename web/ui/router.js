@@ -9,6 +9,7 @@ import { PAGES, examRoomHash, href, pageOf } from './routes.js';
 import {
   dropFinished,
   examRunning,
+  forgetRoom,
   leaveRoom,
   loadExamScreen,
   refreshReviewScreen,
@@ -22,6 +23,8 @@ import { dataMissing, dataNotice, failNotice, onRetry, scriptFailed } from './lo
 
 /** The exam session in memory, for the debug hook. */
 export { roomSession };
+/** Another learner opens in this window: the exam room forgets the sessions of the one before. */
+export { forgetRoom };
 
 /** The exam number the default route enters the exam room with. */
 function defaultExam() {
@@ -139,6 +142,11 @@ export function examUnfinishedOnScreen(hash) {
 export function route() {
   st.keyHandler = null;
   screenChanged();
+  if (st.lock) {
+    leaveRoom();
+    st.lock();
+    return;
+  }
   const hash = location.hash || href.room();
   const name = pageOf(hash);
   const page = PAGES[name];
