@@ -148,9 +148,10 @@ const ACTIONS = [
   },
   {
     name: 'reset',
-    async run(page) {
+    async run(page, ctx) {
       await go(page, '#/stats', '#reset');
       await page.click('#reset');
+      assert.match(await page.locator('#modal').innerText(), new RegExp('Chỉ xóa tiến độ của học viên ' + ctx.actor + ';'));
       await page.click('#mYes');
     },
     check: (s) => assert.deepEqual([s.store.ans, s.store.saved, s.store.history], [{}, [], []]),
@@ -198,6 +199,7 @@ for (const count of [2, 3]) {
     const id = await ids(page);
     for (const actor of names) {
       await switchTo(page, actor);
+      ctx.actor = actor;
       for (const a of ACTIONS) {
         const before = await dump(page);
         await a.run(page, ctx);
