@@ -45,9 +45,9 @@ st.app = document.getElementById('app');
 watchSaves();
 wireBackdrop();
 installClickGuard();
-document.getElementById('clsPill')?.addEventListener('click', () => pickClass(route));
+document.getElementById('clsPill')?.addEventListener('click', () => pickClass());
 document.getElementById('themeBtn')?.addEventListener('click', () => toggleTheme());
-wireProfiles(route, forgetRoom);
+wireProfiles(forgetRoom);
 
 // 3. Held install prompt.
 window.addEventListener('beforeinstallprompt', (e) => {

@@ -19,13 +19,13 @@ import {
 import { setCandidate } from '../core/store.js';
 import { $, closeModal, confirmBox, esc, focusOn, modal } from './dom.js';
 import { applyTheme, updatePill } from './frame.js';
+import { redraw } from './routes.js';
 import { st } from './state.js';
 
 /** What the PIN is and is not, said wherever one is set. */
 export const PIN_NOTE =
   'Mã PIN chỉ để học viên khác không mở nhầm tiến độ của bạn. Mã không bảo vệ dữ liệu trước người biết mở phần lưu trữ của trình duyệt.';
 
-let redrawPage = () => {};
 let forgetRoom = () => {};
 
 /** Shows the window's learner on the header's button. */
@@ -38,12 +38,8 @@ export function updateProfileButton() {
   b.setAttribute('aria-label', 'Học viên: ' + name + '. Đổi học viên');
 }
 
-/**
- * Wires the header's button; `redraw()` draws the page on screen (the router's route), `forget()`
- * drops the exam room's sessions.
- */
-export function wireProfiles(redraw, forget) {
-  redrawPage = redraw;
+/** Wires the header's button; `forget()` drops the exam room's sessions. */
+export function wireProfiles(forget) {
   forgetRoom = forget;
   updateProfileButton();
   document.getElementById('profBtn')?.addEventListener('click', () => openSwitcher());
@@ -69,7 +65,7 @@ export function showSwitched() {
   updatePill();
   updateProfileButton();
   closeModal();
-  redrawPage();
+  redraw();
 }
 
 /** Switches to `id`, after its PIN where it has one. */

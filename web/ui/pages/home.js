@@ -73,8 +73,8 @@ function chapterCards(c, bank) {
   return h;
 }
 
-/** Renders the home dashboard; `redraw()` draws the current page after a class change. */
-export function viewHome(redraw) {
+/** Renders the home dashboard. */
+export function viewHome() {
   const c = classRow();
   const sp = spec(c, S.mode);
   const bank = bankQs(c);
@@ -142,8 +142,8 @@ export function viewHome(redraw) {
     '</div></section>';
 
   st.app.innerHTML = h;
-  st.app.querySelector('#chg').onclick = () => pickClass(redraw);
+  st.app.querySelector('#chg').onclick = () => pickClass();
   st.app.querySelector('#chgWho').onclick = () => openSwitcher();
-  wireStructureSwitch(st.app, () => viewHome(redraw));
-  wirePlanCard(st.app, () => viewHome(redraw));
+  wireStructureSwitch(st.app, () => viewHome());
+  wirePlanCard(st.app, () => viewHome());
 }
