@@ -45,8 +45,9 @@ st.app = document.getElementById('app');
 watchSaves();
 wireBackdrop();
 installClickGuard();
-document.getElementById('clsPill')?.addEventListener('click', () => pickClass());
-document.getElementById('themeBtn')?.addEventListener('click', () => toggleTheme());
+// A learner waiting for its PIN keeps its class and theme as they are.
+document.getElementById('clsPill')?.addEventListener('click', () => st.lock || pickClass());
+document.getElementById('themeBtn')?.addEventListener('click', () => st.lock || toggleTheme());
 wireProfiles(forgetRoom);
 
 // 3. Held install prompt.

@@ -389,6 +389,12 @@ test('a PIN: asked before its learner opens, stored only as a salted hash, a new
   assert.equal(await w.locator('.pf-lock h1').innerText(), 'Học viên Minh');
   await go(w, '#/home', '.pf-lock');
   assert.equal(await w.locator('.hero, .stat').count(), 0);
+  // Nothing of his changes meanwhile: the class pill and the theme button do nothing.
+  const locked = await dump(w);
+  await w.click('#clsPill');
+  await w.click('#themeBtn');
+  assert.equal(await w.locator('#modal.hidden').count(), 1);
+  assert.deepEqual(await dump(w), locked);
   await w.click('#pfOpen');
   await w.fill('#pfPin', '2468');
   await w.press('#pfPin', 'Enter');
