@@ -197,3 +197,17 @@ test('a window whose learner another window deleted opens the first learner', as
   assert.equal(registryChanged(), true);
   assert.equal(currentProfile(), FIRST);
 });
+
+test('a list that cannot be written changes nothing and says so', async () => {
+  const base = storage();
+  initProfiles({ storage: base, sessionStorage: storage() });
+  const id = await addProfile('Hà', '');
+  base.setItem = () => {
+    throw Object.assign(new Error('full'), { name: 'QuotaExceededError' });
+  };
+  assert.equal(await addProfile('Tú', ''), null);
+  assert.equal(deleteProfile(id), false);
+  assert.deepEqual(profileList().map((p) => p.name), ['Học viên 1', 'Hà']);
+  assert.equal(initProfiles({ storage: null }).id, FIRST);
+  assert.equal(await addProfile('Tú', ''), null);
+});

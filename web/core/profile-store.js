@@ -21,7 +21,7 @@ import {
   withProfile,
   withoutProfile,
 } from './profiles.js';
-import { openStored, writeStored } from './storage.js';
+import { openStored } from './storage.js';
 import { KEY, initStore } from './store.js';
 
 let base = null;
@@ -36,9 +36,16 @@ function readRegistry() {
   return reg;
 }
 
-/** Writes the list; false when it could not be written (the list in memory stays as it was stored). */
+/**
+ * Writes the list; false when it could not be written (the list in memory stays as it was
+ * stored). The dialog that asked for the change says so; the notice of failing saves is the
+ * progress store's.
+ */
 function writeRegistry(next) {
-  if (!writeStored(base, PROFILES_KEY, next)) {
+  try {
+    if (!base) throw new Error('no storage');
+    base.setItem(PROFILES_KEY, JSON.stringify(next));
+  } catch {
     readRegistry();
     return false;
   }
