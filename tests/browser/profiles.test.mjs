@@ -357,9 +357,11 @@ test('a PIN: asked before its learner opens, stored only as a salted hash, a new
     assert.equal(await page.locator('#pfErr').innerText(), 'Mã PIN gồm đúng 4 chữ số.');
   }
   await page.fill('#pfPin', '2468');
-  await page.click('#pfGo');
+  // A double click while the PIN's hash is made adds him once.
+  await page.dblclick('#pfGo');
   await page.waitForSelector('#modal.hidden', { state: 'attached' });
   assert.equal(await shown(page), 'Minh');
+  assert.deepEqual(Object.keys(await ids(page)), ['Học viên 1', 'Minh']);
   await answerFirst(page);
   const d = await dump(page);
   assert.ok(!Object.values(d).some((v) => v.includes('2468')), 'the PIN is nowhere in the clear');

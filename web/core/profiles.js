@@ -163,7 +163,10 @@ async function pinHash(subtle, pin, salt, rounds) {
 }
 
 /** The stored form of `pin`: a fresh random salt and the PBKDF2-SHA-256 hash. */
-export async function pinRecord(pin, { subtle = globalThis.crypto.subtle, random = (b) => globalThis.crypto.getRandomValues(b), rounds = PIN_ROUNDS } = {}) {
+export async function pinRecord(
+  pin,
+  { subtle = globalThis.crypto.subtle, random = (b) => globalThis.crypto.getRandomValues(b), rounds = PIN_ROUNDS } = {},
+) {
   const salt = random(new Uint8Array(16));
   return { s: toBase64url(salt), h: await pinHash(subtle, pin, salt, rounds), r: rounds };
 }

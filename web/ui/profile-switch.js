@@ -145,6 +145,21 @@ function fault(m, text, input) {
 
 const ERR = '<p class="small pf-err" id="pfErr" role="alert"></p>';
 
+/** `button`'s click runs `fn` (which may wait for the PIN's hash) once at a time. */
+function onceAtATime(button, fn) {
+  let busy = false;
+  button.onclick = async () => {
+    if (busy) return;
+    busy = true;
+    try {
+      await fn();
+    } finally {
+      busy = false;
+    }
+  };
+  return button.onclick;
+}
+
 function addDialog() {
   const m = modal(
     '<h2>Thêm học viên</h2>' +
@@ -158,7 +173,7 @@ function addDialog() {
       '<div class="row"><span class="spacer"></span><button class="btn" id="mNo">Hủy</button><button class="btn pri" id="pfGo">Thêm và mở</button></div>',
   );
   $('#mNo', m).onclick = () => openSwitcher();
-  $('#pfGo', m).onclick = async () => {
+  onceAtATime($('#pfGo', m), async () => {
     const name = $('#pfName', m).value.trim();
     const sbd = $('#pfSbd', m).value.trim();
     const pin = $('#pfPin', m).value.trim();
@@ -168,7 +183,7 @@ function addDialog() {
     if (!id) return fault(m, roomForMore() ? 'Không lưu được học viên mới: bộ nhớ của trình duyệt đã đầy hoặc bị chặn.' : 'Đã có đủ ' + MAX_PROFILES + ' học viên.');
     // The name and number the exam room's login window fills in.
     switchTo(id, () => setCandidate({ sbd: sbd || '1', name: name.slice(0, 40) }));
-  };
+  });
 }
 
 function editDialog() {
@@ -186,7 +201,7 @@ function editDialog() {
       '<div class="row"><span class="spacer"></span><button class="btn" id="mNo">Hủy</button><button class="btn pri" id="pfGo">Lưu</button></div>',
   );
   $('#mNo', m).onclick = () => openSwitcher();
-  $('#pfGo', m).onclick = async () => {
+  onceAtATime($('#pfGo', m), async () => {
     const name = $('#pfName', m).value.trim();
     const next = $('#pfPin', m).value.trim();
     const drop = !!($('#pfNoPin', m) && $('#pfNoPin', m).checked);
@@ -197,7 +212,7 @@ function editDialog() {
     if (!ok) return fault(m, 'Không lưu được: bộ nhớ của trình duyệt đã đầy hoặc bị chặn.');
     updateProfileButton();
     openSwitcher();
-  };
+  });
 }
 
 function deleteAsk() {
@@ -232,9 +247,9 @@ function askPin(id, back) {
       fault(m, 'Mã PIN không đúng.', input);
     }
   };
-  $('#pfGo', m).onclick = go;
+  const once = onceAtATime($('#pfGo', m), go);
   input.onkeydown = (e) => {
-    if (e.key === 'Enter') go();
+    if (e.key === 'Enter') once();
   };
   $('#mNo', m).onclick = back;
   input.focus();
