@@ -2,7 +2,7 @@
 // An answered question: its FSRS recall then, plus a guess among its options when not recalled,
 // mapped through the learner's own calibration (calibration.js). A question never answered: the learner's first-sight accuracy in its chapter, shrunk toward
 // their first-sight accuracy over the bank and that toward a guess. No DOM, no store access.
-import { calibrator, counted } from './calibration.js';
+import { CAL_WEIGHT, calibrator, counted } from './calibration.js';
 import { chapterOf } from './chapters.js';
 import { isMemory, memoryAfter, recall, seedMemory } from './memory.js';
 import { firstOf } from './records.js';
@@ -14,6 +14,8 @@ const DAY_MS = 86400000;
 export const BANK_WEIGHT = 10;
 /** Room a chapter's first-sight level keeps at the bank's. */
 export const CHAPTER_WEIGHT = 20;
+/** The learner's answers at a level that weigh as much as the first sight of a question seen once. */
+export const ONCE_WEIGHT = CAL_WEIGHT;
 /** The answered questions below which no chance is shown. */
 export const MIN_ANSWERED = 30;
 
@@ -57,6 +59,24 @@ export function rightChance(q, m, days) {
 }
 
 /**
+ * The chance of a question answered once (`first`: right), raw chance `x` now, in a chapter of
+ * first-sight level `k`, guess `g`. One answer says little of how long this learner keeps what
+ * they saw, and FSRS's population figures are no measure of it: where the learner's own later
+ * answers at this level are few, the chance leans toward what the first sight showed, with no
+ * learning credited that no later answer bore out. A right first answer in a chapter where the
+ * learner knows a share `k` beyond a guess was known with chance k / (k + (1 − k) g), and what was
+ * known stays known; a wrong one, or a lucky guess, leaves a guess. The lean is ONCE_WEIGHT
+ * answers against the learner's own counted in the bin of `x` and one answer.
+ */
+export function onceChance(fit, x, first, k, g) {
+  const knew = first ? k / (k + (1 - k) * g) : 0;
+  const c = knew + (1 - knew) * g;
+  const own = fit.count ? fit.count(x, 1) : 0;
+  const lean = own / (own + ONCE_WEIGHT);
+  return lean * fit(x, 1) + (1 - lean) * c;
+}
+
+/**
  * The estimates of every question of `all` (records with `id`, their chapter by `chapterOf`) at
  * time `now` (ms): `p` (id → probability), `answered` (questions with an answer record) and the
  * first-sight levels: `known` over the bank and `chapter` (chapter → level), each the share of
@@ -75,6 +95,7 @@ export function estimate(all, ans, planQ, now, cal = {}) {
   const beyond = new Map();
   const room = new Map();
   let answered = 0;
+  const once = [];
   for (const q of all) {
     const r = recordOf(ans, q.id);
     if (!r) continue;
@@ -83,8 +104,9 @@ export function estimate(all, ans, planQ, now, cal = {}) {
     const x = rightChance(q, m, (now - r.t) / DAY_MS);
     raw.set(q.id, x);
     answers.set(q.id, r.n);
-    p.set(q.id, fit(x, r.n));
     const first = firstRight(r);
+    if (r.n === 1) once.push([q, x, first]);
+    else p.set(q.id, fit(x, r.n));
     if (first === undefined) continue;
     const ch = chapterOf(q);
     const g = guessOf(q);
@@ -100,13 +122,16 @@ export function estimate(all, ans, planQ, now, cal = {}) {
   const clamp = (v) => Math.min(1, Math.max(0, v));
   const known = clamp(sumBeyond / (sumRoom + BANK_WEIGHT));
   const chapter = new Map();
-  for (const q of all) {
-    if (p.has(q.id)) continue;
-    const ch = chapterOf(q);
+  const levelOf = (ch) => {
     if (!chapter.has(ch)) {
       chapter.set(ch, clamp(((beyond.get(ch) || 0) + CHAPTER_WEIGHT * known) / ((room.get(ch) || 0) + CHAPTER_WEIGHT)));
     }
-    const k = chapter.get(ch);
+    return chapter.get(ch);
+  };
+  for (const [q, x, first] of once) p.set(q.id, onceChance(fit, x, first, levelOf(chapterOf(q)), guessOf(q)));
+  for (const q of all) {
+    if (p.has(q.id)) continue;
+    const k = levelOf(chapterOf(q));
     const g = guessOf(q);
     p.set(q.id, k + (1 - k) * g);
   }
@@ -120,7 +145,10 @@ export function estimate(all, ans, planQ, now, cal = {}) {
     };
     return level;
   };
-  return { p, answered, known, chapter, fit, raw, answers, sight };
+  // `after(q, x, n, first)`: the chance of `q` at raw chance `x` resting on `n` answers, the first
+  // one right or not, under today's first-sight levels and calibration.
+  const after = (q, x, n, first) => (n === 1 ? onceChance(fit, x, first, levelOf(chapterOf(q)), guessOf(q)) : fit(x, n));
+  return { p, answered, known, chapter, fit, raw, answers, sight, after };
 }
 
 /**
