@@ -6,6 +6,11 @@
 
 namespace vexaro {
 
+namespace {
+// Where each placed file starts: the system's page size or a multiple of it.
+constexpr size_t kPage = 4096;
+}  // namespace
+
 AssetTree::AssetTree(const AssetEntry* entries, size_t count, const unsigned char* blob)
     : entries_(entries),
       count_(count),
@@ -45,6 +50,7 @@ void AssetTree::placeInflated(const std::function<const char*(size_t)>& memory,
     size_t total = 0;
     for (size_t i = 0; i < count_; ++i) {
         if (entries_[i].offset != kFromGzip) continue;
+        total = (total + kPage - 1) / kPage * kPage;
         at[i] = total;
         total += entries_[i].size;
     }

@@ -26,7 +26,8 @@ VEXARO_SERVE_THREADS ?= 2
 
 # The launcher's sources besides main and the platform: the one list that the executables and
 # the unit tests are linked from.
-L_CORE := handshake winpath window routes assets cli net_http net_server net_get
+L_CORE := handshake winpath window routes assets cli net_http net_deadlines net_cap net_session \
+  net_send net_loop net_server net_get
 L_WARN := -Wall -Wextra -Werror
 L_CXXFLAGS := -std=c++17 -O2 $(L_WARN) -I$(L_SRC)
 L_DEPFLAGS := -MMD -MP
@@ -130,16 +131,19 @@ $(L_FAKE_EXE): $(ROOT)/tests/launcher/wine/fake-browser.cpp
 	$(CXX_WIN) -std=c++17 -O2 $(L_WARN) -municode -static -o $@ $< -lshell32
 
 # --- unit tests (GoogleTest): the core objects above with the tests of tests/launcher/unit ---
-L_UNIT_SRC := $(wildcard $(ROOT)/tests/launcher/unit/*.cpp)
+# The link depends on the list of objects, so that a test source added or deleted relinks it.
+# The runner (main.cpp there) gives every test a time limit.
+L_UNIT_SRC := $(sort $(wildcard $(ROOT)/tests/launcher/unit/*.cpp))
 L_UNIT_OBJS := $(patsubst $(ROOT)/tests/launcher/unit/%.cpp,$(L_OBJ)/unit/%.o,$(L_UNIT_SRC))
 L_UNIT := $(BUILD)/launcher/launcher_unit
+$(call track,launcher-unit.list,$(L_N_CORE) $(L_UNIT_OBJS))
 launcher-unit: $(L_UNIT)
 $(L_OBJ)/unit/%.o: $(ROOT)/tests/launcher/unit/%.cpp | $(SETUP_STAMP)
 	@mkdir -p $(@D)
 	$(call say,CXX,unit/$*.o)$(CXX_NATIVE) $(L_CXXFLAGS) $(L_DEPFLAGS) -MF $(@:.o=.d) -MT $@ -c $< -o $@.$$$$ && mv $@.$$$$ $@
-$(L_UNIT): $(L_N_CORE) $(L_UNIT_OBJS)
+$(L_UNIT): $(L_N_CORE) $(L_UNIT_OBJS) $(SITE_GEN)/launcher-unit.list
 	@mkdir -p $(@D)
-	$(call say,LINK,$@)$(CXX_NATIVE) -o $@.tmp $^ -lgtest_main -lgtest -pthread -lz
+	$(call say,LINK,$@)$(CXX_NATIVE) -o $@.tmp $(filter %.o,$^) -lgtest -pthread -lz
 	@mv $@.tmp $@
 
 -include $(wildcard $(L_OBJ)/native/*.d $(L_OBJ)/windows/*.d $(L_OBJ)/unit/*.d)

@@ -39,7 +39,7 @@ st.app = document.getElementById('app');
 watchSaves();
 wireBackdrop();
 installClickGuard();
-document.getElementById('clsPill')?.addEventListener('click', () => pickClass(route));
+document.getElementById('clsPill')?.addEventListener('click', () => pickClass());
 document.getElementById('themeBtn')?.addEventListener('click', () => toggleTheme());
 
 // 3. Held install prompt.

@@ -100,13 +100,17 @@ function nextBuild(root, change) {
   return { dir, name: next };
 }
 
-/** Registrations and caches of the page's origin, with the entry count of each cache. */
-function originState(page) {
-  return page.evaluate(async () => {
+/**
+ * Registrations and caches of the page's origin, with the entry count of each cache unless
+ * `sizes` is false. Counting opens a cache, and `caches.open` of one that a worker deletes at
+ * that moment creates it again, empty: a state polled while workers change counts nothing.
+ */
+function originState(page, { sizes = true } = {}) {
+  return page.evaluate(async (count) => {
     const regs = await navigator.serviceWorker.getRegistrations();
     const names = await caches.keys();
     const sizes = {};
-    for (const n of names) sizes[n] = (await (await caches.open(n)).keys()).length;
+    if (count) for (const n of names) sizes[n] = (await (await caches.open(n)).keys()).length;
     return {
       regs: regs.map((r) => ({
         scope: r.scope,
@@ -116,14 +120,14 @@ function originState(page) {
       names,
       sizes,
     };
-  });
+  }, sizes);
 }
 
 async function until(page, ok, what, ms = 20_000) {
   const end = Date.now() + ms;
   let s;
   while (Date.now() < end) {
-    s = await originState(page);
+    s = await originState(page, { sizes: false });
     if (ok(s)) return s;
     await new Promise((r) => setTimeout(r, 100));
   }
@@ -159,7 +163,8 @@ async function controlled(page, name) {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {
     timeout: 20_000,
   });
-  return until(page, (s) => s.names.length === 1 && s.names[0] === name, `cache ${name}`);
+  await until(page, (s) => s.names.length === 1 && s.names[0] === name, `cache ${name}`);
+  return originState(page);
 }
 
 const fetchIn = (page, url, init) =>

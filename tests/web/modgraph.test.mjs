@@ -8,29 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { clean, graphOf, report } from '../../tools/modgraph.mjs';
 
-// The rules the app breaks today, by module and kind: the test fails on a new one, and on one that
-// is gone, so that this list is mended with the code.
-const KNOWN_NAVIGATION = [
-  ['ui/examroom/login.js', 'location.hash assignment'],
-  ['ui/examroom/login.js', 'location.hash assignment'],
-  ['ui/examroom/room.js', 'history.replaceState'],
-  ['ui/examroom/room.js', 'location.hash assignment'],
-  ['ui/examroom/room.js', 'location.hash assignment'],
-  ['ui/examroom/room.js', 'location.hash assignment'],
-  ['ui/examroom/room.js', 'location.replace'],
-  ['ui/examroom/room.js', 'location.replace'],
-  ['ui/examroom/share.js', 'location.hash assignment'],
-  ['ui/pages/print.js', 'location.hash assignment'],
-  ['ui/pages/study.js', 'location.hash assignment'],
-];
-const KNOWN_STORE_WRITES = [
-  ['ui/import-flow.js', 'P', 'call Object.assign'],
-  ['ui/import-flow.js', 'P', 'delete'],
-  ['ui/pages/roster.js', 'R', 'passed to intake'],
-];
-const byKind = (list) => list.map((x) => x.join(' | ')).sort();
-
-test('the web import graph keeps every rule but the known breaks', () => {
+test('the web import graph keeps every rule', () => {
   const g = graphOf();
   assert.deepEqual(g.cycles, [], report(g));
   assert.deepEqual(g.coreOut, []);
@@ -39,9 +17,9 @@ test('the web import graph keeps every rule but the known breaks', () => {
   assert.deepEqual(g.unreadable, []);
   assert.deepEqual(g.pageImporters, []);
   assert.deepEqual(g.addresses, [], report(g));
-  assert.deepEqual(byKind(g.navigation.map(([m, , how]) => [m, how])), byKind(KNOWN_NAVIGATION), report(g));
-  assert.deepEqual(byKind(g.storeWrites.map(([m, , store, how]) => [m, store, how])), byKind(KNOWN_STORE_WRITES), report(g));
-  assert.equal(clean(g), !KNOWN_NAVIGATION.length && !KNOWN_STORE_WRITES.length);
+  assert.deepEqual(g.navigation, [], report(g));
+  assert.deepEqual(g.storeWrites, [], report(g));
+  assert.equal(clean(g), true);
 });
 
 test('the router imports every page view; the exam room screens are its controller\'s', () => {

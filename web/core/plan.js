@@ -149,6 +149,13 @@ export function filePlanAnswers(answers) {
   savePlan();
 }
 
+/** Puts `plan` (an import's, merged or replacing) in place of the plan's content and saves. */
+export function takePlan(plan) {
+  for (const k of Object.keys(P)) delete P[k];
+  Object.assign(P, plan);
+  savePlan();
+}
+
 /** Whether the plan is in storage on this device (another page may have saved it). */
 export function planStored() {
   return hasStored(storage, PLAN_KEY);

@@ -1,5 +1,6 @@
 // The teacher's class under its own storage key, apart from the learner's progress and plan.
 // Read on first use (a learner who never opens the class page never reads it).
+import { intake } from './roster-intake.js';
 import { openStored, writeStored } from './storage.js';
 import { ROSTER_KEY, parseRoster, rosterDefaults } from './roster.js';
 
@@ -32,6 +33,16 @@ export function renameLearner(i, name) {
   // Records are replaced, never changed in place (a saved record is frozen).
   R.learners[i] = { ...R.learners[i], name: String(name).trim() };
   saveRoster();
+}
+
+/**
+ * Takes `items` (files and codes, as `intake` reads them) into the class and saves it; the line
+ * of each item, what became of it.
+ */
+export async function takeLearners(items, options) {
+  const lines = await intake(R, items, options);
+  saveRoster();
+  return lines;
 }
 
 /** Empties the class ("Xóa lớp"). */

@@ -1,20 +1,18 @@
 // The frame around every page: the current class, the class picker, the class pill and the
-// colour theme. What is drawn again after a class change is passed in by the caller.
+// colour theme. After a class change the router draws the page on show anew.
 import { CLASSES, clsOf } from '../core/classes.js';
 import { currentClass } from '../core/current.js';
 import { S, setClass, setTheme } from '../core/store.js';
 import { $, esc, modal, closeModal, refocus } from './dom.js';
+import { redraw } from './routes.js';
 
 /** The current licence class row (class B when the stored key names none). */
 export function classRow() {
   return currentClass();
 }
 
-/**
- * Opens the class picker; a chosen class is stored, the pill updated and `redraw()` called to
- * draw the current page anew.
- */
-export function pickClass(redraw) {
+/** Opens the class picker; a chosen class is stored, the pill updated and the page on show drawn anew. */
+export function pickClass() {
   const cur = classRow();
   let chips = '';
   for (const c of CLASSES) {

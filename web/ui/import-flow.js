@@ -2,7 +2,7 @@
 // "Gộp" (the default), "Thay thế" and "Hủy". Nothing changes before one of the first two.
 import { QBY } from '../core/bank.js';
 import { mergeInto, replaceWith } from '../core/merge.js';
-import { P, planDefaults, planStored, savePlan } from '../core/plan.js';
+import { P, planDefaults, planStored, takePlan } from '../core/plan.js';
 import { S, takeProgress } from '../core/store.js';
 import { readProgress } from '../core/progress-read.js';
 import { MAX_BYTES, droppedText, summary } from '../core/transfer.js';
@@ -49,9 +49,7 @@ export function refuse(kind, reason, onClose) {
 function apply(result, hadPlan) {
   takeProgress(result.progress);
   if (!hadPlan && !planStored()) return;
-  for (const k of Object.keys(P)) delete P[k];
-  Object.assign(P, result.plan);
-  savePlan();
+  takePlan(result.plan);
 }
 
 /**

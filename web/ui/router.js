@@ -1,11 +1,11 @@
-// The hash router: the one module that knows the page views. It draws the page of the current hash
-// and hands the pages what they need to draw themselves again (`route`).
+// The hash router: the one module that knows the page views. It draws the page of the current hash;
+// pages navigate through the route table's `go` and are drawn anew through its `redraw`.
 import { examNo } from '../core/results.js';
 import { S } from '../core/store.js';
 import { focusScreen } from './dom.js';
 import { params } from './params.js';
 import { st } from './state.js';
-import { PAGES, examRoomHash, href, pageOf } from './routes.js';
+import { PAGES, drawWith, examRoomHash, href, pageOf } from './routes.js';
 import {
   dropFinished,
   examRunning,
@@ -36,7 +36,7 @@ function defaultExam() {
  * module), and `view(m, p)` draws it; `refresh(m)` redraws it in place for the explanations.
  */
 const VIEWS = {
-  home: { load: () => import('./pages/home.js'), view: (m) => m.viewHome(route) },
+  home: { load: () => import('./pages/home.js'), view: (m) => m.viewHome() },
   study: {
     load: () => import('./pages/study.js'),
     view: (m, p) => m.viewStudy(p),
@@ -53,7 +53,7 @@ const VIEWS = {
     load: () => import('./pages/exams.js'),
     view: (m) => {
       dropFinished();
-      m.viewExams(route);
+      m.viewExams();
     },
   },
   exam: { view: (m, p) => viewExam(p) },
@@ -175,6 +175,9 @@ export function route() {
   } else VIEWS[name].view(m, p);
   focusScreen(st.app);
 }
+
+// A page's `redraw()` (after a class change) is a routing.
+drawWith(() => route());
 
 /** Draws the page on screen again at the scroll position it had. */
 export function redrawKeepingScroll() {

@@ -95,3 +95,36 @@ export const href = {
 export function importUrl(code, publicUrl) {
   return publicUrl ? publicUrl.replace(/#.*$/, '') + href.import(code) : code;
 }
+
+// Navigation: pages move to an address through `go` alone, and read the page on show through
+// `currentPage`; the router hands its drawing over at start (`drawWith`).
+
+/**
+ * Goes to address `hash`: a new history entry (the router draws it on the address change);
+ * `replace` puts it in place of the address on show; `quiet` only rewrites the address on show,
+ * with nothing drawn (the page on show already is that address's); `back` goes back one entry
+ * when the history has one, else to `hash`.
+ */
+export function go(hash, { replace = false, quiet = false, back = false } = {}) {
+  if (back && history.length > 1) history.back();
+  else if (quiet) history.replaceState(history.state, '', hash);
+  else if (replace) location.replace(hash);
+  else location.hash = hash;
+}
+
+/** The name of the page the address on show names. */
+export function currentPage() {
+  return pageOf(location.hash);
+}
+
+let draw = () => undefined;
+
+/** The router's drawing of the address on show, which `redraw` runs. */
+export function drawWith(f) {
+  draw = f;
+}
+
+/** Draws the page on show anew (after a class change). */
+export function redraw() {
+  draw();
+}

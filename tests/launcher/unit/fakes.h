@@ -1,11 +1,14 @@
-// A scripted platform with a fake clock that records every call, for the launcher core tests.
+// A scripted platform with a fake clock that records every call, and a clock the tests move by
+// hand, for the launcher core tests.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "platform.h"
 
 namespace vexaro::testing {
@@ -92,6 +95,20 @@ class FakePlatform : public Platform, public ProcessProbe {
         long long ms_;
     };
     size_t removes_ = 0;
+};
+
+// A clock that moves only when the test moves it; counts how often it is read, so that a test
+// can wait until a server thread has read it again.
+class FakeClock : public Clock {
+  public:
+    std::chrono::milliseconds now() override {
+        reads.fetch_add(1);
+        return std::chrono::milliseconds(ms.load());
+    }
+    void advance(std::chrono::milliseconds d) { ms.fetch_add(d.count()); }
+
+    std::atomic<long long> ms{1000000};
+    std::atomic<long long> reads{0};
 };
 
 }  // namespace vexaro::testing

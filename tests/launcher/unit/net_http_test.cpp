@@ -151,6 +151,33 @@ TEST(RequestReader, PathHostAndTheHeadersTheRoutesRead) {
     EXPECT_FALSE(bare.req.hasOrigin || bare.req.conditional);
 }
 
+TEST(PercentDecode, AnEscapeAtTheEndIsDecodedOnlyWhenWhole) {
+    // Each text is the start of a longer one whose next bytes are hex digits: an escape cut
+    // short by the end must not be completed from beyond it.
+    const struct {
+        std::string_view whole;
+        size_t length;
+        std::string want;
+    } cases[] = {
+        {"/a%41", 5, "/aA"}, {"/a%4F", 4, "/a%4"}, {"/a%41", 3, "/a%"},
+        {"%41%42", 6, "AB"}, {"%41%42", 5, "A%4"}, {"%4141", 1, "%"},
+        {"%4141", 2, "%4"},  {"%4141", 3, "A"},    {"/%7e%7E", 7, "/~~"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(percentDecode(c.whole.substr(0, c.length)), c.want)
+            << c.whole << " cut at " << c.length;
+    }
+    // The path of a request ends at the query or the space, and its last escape with it.
+    const struct {
+        std::string target, path;
+    } targets[] = {{"/a%41", "/aA"}, {"/a%4?41", "/a%4"}, {"/a%?41", "/a%"}, {"/a%4", "/a%4"}};
+    for (const auto& t : targets) {
+        const Read r = readOne("GET " + t.target + " HTTP/1.0\r\n\r\n");
+        ASSERT_EQ(r.state, ReadState::Done) << t.target;
+        EXPECT_EQ(r.req.path, t.path) << t.target;
+    }
+}
+
 TEST(RequestReader, AbsoluteFormIsRoutedByItsPathAndItsAuthorityStandsForHost) {
     const struct {
         std::string target, host, path;

@@ -215,7 +215,7 @@ TEST(LoopbackEndpoint, TheSendLimitCoversAllOfAConnectionsAnswers) {
     static const AssetEntry entries[] = {{"index.html", "text/html", 0, page.size(), 0, 0, 0, 0}};
     static const AssetTree tree(entries, 1, reinterpret_cast<const unsigned char*>(page.data()));
     static const Routes routes(tree, "20261218025943", port);
-    TimeLimits limits;
+    ServerLimits limits;
     limits.send = std::chrono::seconds(2);
     ASSERT_TRUE(endpoint.bind());
     endpoint.serve(routes, 1, limits);

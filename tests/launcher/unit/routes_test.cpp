@@ -268,8 +268,8 @@ TEST(AssetTree, PlainBytesOfACompressedFileAreInflatedOnce) {
     EXPECT_TRUE(gunzip(kAppGz, out, 14));
 }
 
-// Inflated files go one after another into the placed block, each written there; a file whose
-// write fails stays on the heap.
+// Inflated files go one after another into the placed block, each at a page boundary and
+// written there; a file whose write fails stays on the heap.
 TEST(AssetTree, InflatedFilesLieInThePlacedMemoryWhenTheirWriteSucceeds) {
     for (const bool writes : {true, false}) {
         const AssetTree tree(kEntries, 6, reinterpret_cast<const unsigned char*>(kBlob.data()));
@@ -288,9 +288,10 @@ TEST(AssetTree, InflatedFilesLieInThePlacedMemoryWhenTheirWriteSucceeds) {
         ASSERT_TRUE(tree.find("app.js", js));
         EXPECT_EQ(js.plain, "console.log(1)");
         EXPECT_EQ(js.plain.data() == memory.data(), writes);  // app.js comes first in the block
-        EXPECT_EQ(css.plain.data() == memory.data() + js.plain.size(), writes);
+        EXPECT_EQ(css.plain.data() == memory.data() + 4096, writes);
         if (writes) {
-            EXPECT_EQ(memory.substr(js.plain.size()), css.plain);
+            EXPECT_EQ(memory.size(), 4096 + css.plain.size());
+            EXPECT_EQ(memory.substr(4096), css.plain);
         }
     }
 }

@@ -6,7 +6,7 @@ import { examNo } from '../../core/results.js';
 import { S, setCandidate, setClass, setLastExam } from '../../core/store.js';
 import { $, esc, focusOn, modalOpen } from '../dom.js';
 import { classRow, updatePill } from '../frame.js';
-import { href, pageOf } from '../routes.js';
+import { currentPage, go, href } from '../routes.js';
 import { st } from '../state.js';
 import { screenChanged } from '../click-guard.js';
 import { dataMissing, dataNotice } from '../load-fail.js';
@@ -162,7 +162,7 @@ export function drawLogin(n, login, room, alert) {
     login.checked = true;
     again();
   };
-  const go = () => {
+  const start = () => {
     if (!login.checked) return check();
     if (!room.begin(n)) return noData(); // nothing the generator can serve: stay here
     login.checked = false;
@@ -170,7 +170,7 @@ export function drawLogin(n, login, room, alert) {
   };
 
   $('#lgChk', root).onclick = check;
-  $('#lgGo', root).onclick = go;
+  $('#lgGo', root).onclick = start;
   $('#lgCls', root).onchange = (ev) => {
     setClass(ev.target.value);
     updatePill();
@@ -179,7 +179,7 @@ export function drawLogin(n, login, room, alert) {
   };
   $('#lgDe', root).onchange = (ev) => {
     setLastExam(ev.target.value);
-    location.hash = href.exam(ev.target.value);
+    go(href.exam(ev.target.value));
   };
   $('#lgSbd', root).oninput = () => {
     login.checked = false;
@@ -188,7 +188,7 @@ export function drawLogin(n, login, room, alert) {
     keepCandidate(S.sbd || '1');
     login.checked = false;
     if (!room.begin('r')) return noData();
-    if (pageOf(location.hash) !== 'exam') location.hash = href.exam('r');
+    if (currentPage() !== 'exam') go(href.exam('r'));
     else room.view({ n: 'r' });
   };
   // Enter in the window's fields and selects checks, then starts; on a button or a link it is
@@ -196,6 +196,6 @@ export function drawLogin(n, login, room, alert) {
   st.keyHandler = (ev) => {
     if (ev.key !== 'Enter' || !isField(ev.target)) return;
     ev.preventDefault();
-    go();
+    start();
   };
 }

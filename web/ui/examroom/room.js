@@ -8,12 +8,13 @@ import { clsOf, spec } from '../../core/classes.js';
 import { findPast, pastSession } from '../../core/past-exams.js';
 import { examNo } from '../../core/results.js';
 import { finishExam, giveAnswer, pastDeadline, startExam, timeLeft } from '../../core/session.js';
-import { S, fileExam } from '../../core/store.js';
-import { P, filePlanAnswers } from '../../core/plan.js';
+import { S } from '../../core/store.js';
+import { P } from '../../core/plan.js';
+import { fileFinished } from '../../core/answers.js';
 import { predictor } from '../../core/forecast.js';
 import { closeModal, focusScreen } from '../dom.js';
 import { classRow } from '../frame.js';
-import { href, pageOf } from '../routes.js';
+import { currentPage, go, href } from '../routes.js';
 import { installClickGuard, screenChanged } from '../click-guard.js';
 import { st } from '../state.js';
 import { NOTICE_LOOK, drawLogin } from './login.js';
@@ -165,8 +166,7 @@ function endExam(timeout) {
   stopTimer();
   const fin = finishExam(e, timeout);
   if (!fin) return;
-  fileExam(fin);
-  filePlanAnswers(fin.answers);
+  fileFinished(fin);
   viewExam({ n: String(e.n) });
 }
 
@@ -225,7 +225,7 @@ const room = {
   /** "Kết thúc": the session goes and the exam list shows. */
   close() {
     session = null;
-    location.hash = href.exams();
+    go(href.exams());
   },
 };
 
@@ -238,7 +238,7 @@ const room = {
 export function viewExam(p) {
   const asked = p && p.n ? String(p.n) : '1';
   const n = examNo(asked) || asked;
-  if (n !== (p && p.n) && isExamAddress()) history.replaceState(history.state, '', href.exam(n));
+  if (n !== (p && p.n) && currentPage() === 'exam') go(href.exam(n), { quiet: true });
   document.body.classList.add('exam-mode');
   installClickGuard();
   const e = session;
@@ -261,9 +261,6 @@ export function viewExam(p) {
   drawScreen(e, p, room);
 }
 
-/** Whether the address on show is an exam address (not the default route entering the room). */
-const isExamAddress = () => pageOf(location.hash) === 'exam';
-
 const byId = (id) => (Object.prototype.hasOwnProperty.call(QBY, id) ? QBY[id] : undefined);
 
 /** A finished exam reopened from the history, in review; kept apart from the exam session. */
@@ -278,10 +275,10 @@ const pastRoom = {
   tick: () => undefined,
   again: () => undefined,
   close() {
-    location.hash = href.stats();
+    go(href.stats());
   },
   wrongSet(e) {
-    location.hash = href.study({ set: 'past', h: e.t });
+    go(href.study({ set: 'past', h: e.t }));
   },
 };
 
@@ -292,7 +289,7 @@ const pastRoom = {
 export function viewPast(p) {
   const h = findPast(S.history, p && p.h, byId);
   if (!h) {
-    location.replace(href.stats());
+    go(href.stats(), { replace: true });
     return;
   }
   if (!past || past.t !== h.t) {
@@ -312,5 +309,5 @@ export function refreshReviewScreen() {
 /** The result route: back to the finished exam, or to the exam list. */
 export function viewResult() {
   const e = session;
-  location.replace(e && e.done ? href.exam(e.n) : href.exams());
+  go(e && e.done ? href.exam(e.n) : href.exams(), { replace: true });
 }

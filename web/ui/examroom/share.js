@@ -4,7 +4,7 @@
 import { shareText } from '../../core/share.js';
 import { copyText } from '../clipboard.js';
 import { $ } from '../dom.js';
-import { href } from '../routes.js';
+import { go, href } from '../routes.js';
 
 export function shareRow() {
   return (
@@ -41,6 +41,6 @@ export function wireShare(root, e) {
     if (note) note.textContent = NOTE[how] ? NOTE[how] + text : '';
   };
   $('#rdPrint', root).onclick = () => {
-    location.hash = href.print('result');
+    go(href.print('result'));
   };
 }

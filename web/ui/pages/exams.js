@@ -29,8 +29,8 @@ function cell(c, i, chance) {
   );
 }
 
-/** Draws the exam list; `redraw()` draws the current page after a class change. */
-export function viewExams(redraw) {
+/** Draws the exam list. */
+export function viewExams() {
   const c = classRow();
   if (!bankReady(c)) {
     st.app.innerHTML =
@@ -71,6 +71,6 @@ export function viewExams(redraw) {
     '<div class="exam-grid">' +
     cells +
     '</div></div>';
-  $('#chg', st.app).onclick = () => pickClass(redraw);
-  wireStructureSwitch(st.app, () => viewExams(redraw));
+  $('#chg', st.app).onclick = () => pickClass();
+  wireStructureSwitch(st.app, () => viewExams());
 }

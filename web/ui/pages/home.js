@@ -71,8 +71,8 @@ function chapterCards(c, bank) {
   return h;
 }
 
-/** Renders the home dashboard; `redraw()` draws the current page after a class change. */
-export function viewHome(redraw) {
+/** Renders the home dashboard. */
+export function viewHome() {
   const c = classRow();
   const sp = spec(c, S.mode);
   const bank = bankQs(c);
@@ -137,7 +137,7 @@ export function viewHome(redraw) {
     '</div></section>';
 
   st.app.innerHTML = h;
-  st.app.querySelector('#chg').onclick = () => pickClass(redraw);
-  wireStructureSwitch(st.app, () => viewHome(redraw));
-  wirePlanCard(st.app, () => viewHome(redraw));
+  st.app.querySelector('#chg').onclick = () => pickClass();
+  wireStructureSwitch(st.app, () => viewHome());
+  wirePlanCard(st.app, () => viewHome());
 }

@@ -11,7 +11,7 @@ import { displayName, examLabel, fmtTime, sbdShown } from '../examroom/helpers.j
 import { classRow } from '../frame.js';
 import { st } from '../state.js';
 import { qById, setList, setName } from '../class-sets.js';
-import { href } from '../routes.js';
+import { go, href } from '../routes.js';
 
 /** One compact item: number, text, small illustration, the options with the correct one marked. */
 function item(q, c) {
@@ -124,7 +124,6 @@ export function viewPrint(p, session) {
   st.app.innerHTML = set === 'result' ? resultPage(session) : listPage(set);
   st.app.querySelector('#prGo').onclick = () => window.print();
   st.app.querySelector('#prBack').onclick = () => {
-    if (history.length > 1) history.back();
-    else location.hash = set === 'result' ? href.exams() : href.study({ set });
+    go(set === 'result' ? href.exams() : href.study({ set }), { back: true });
   };
 }

@@ -7,8 +7,8 @@ import { MAX_BYTES } from '../../core/transfer.js';
 import { COLUMNS, MAX_LEARNERS, RISK_BELOW, hardQuestions, riskOf, sortedLearners } from '../../core/roster.js';
 import { NO_DATA } from '../../core/forecast.js';
 import { dayText, rosterCsv } from '../../core/roster-csv.js';
-import { intake, pastedCodes } from '../../core/roster-intake.js';
-import { clearRoster, renameLearner, roster, saveRoster } from '../../core/roster-store.js';
+import { pastedCodes } from '../../core/roster-intake.js';
+import { clearRoster, renameLearner, roster, takeLearners } from '../../core/roster-store.js';
 import { $, confirmBox, esc, focusOn } from '../dom.js';
 import { saveFile } from '../download.js';
 import { correctOf } from '../import-flow.js';
@@ -150,13 +150,12 @@ function linesCard() {
  * that list; the codes refused stay in the box, to be corrected.
  */
 async function take(items) {
-  const r = roster(localStore());
-  view.lines = await intake(r, items, { all: Q, correct: correctOf, });
+  roster(localStore());
+  view.lines = await takeLearners(items, { all: Q, correct: correctOf });
   view.kept = items
     .filter((it, k) => it.kind === 'code' && !view.lines[k].ok)
     .map((it) => it.text)
     .join('\n');
-  saveRoster();
   viewRoster();
   focusOn($('.ro-lines', st.app));
 }

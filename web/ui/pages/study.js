@@ -3,8 +3,9 @@ import { isLiet, imgSrc } from '../../core/bank.js';
 import { clsOf } from '../../core/classes.js';
 import { explainReady } from '../../core/explain.js';
 import { findPast, pastSetTime } from '../../core/past-exams.js';
-import { planToday, recordPlan } from '../../core/plan.js';
-import { S, record, setShowExplain, showExplain, toggleSaved } from '../../core/store.js';
+import { answerQuestion } from '../../core/answers.js';
+import { planToday } from '../../core/plan.js';
+import { S, setShowExplain, showExplain, toggleSaved } from '../../core/store.js';
 import { clampPos, numClass, startPosition } from '../../core/study-sets.js';
 import { printable } from '../../core/print-list.js';
 import { esc, focusOn } from '../dom.js';
@@ -13,7 +14,7 @@ import { explainBox } from '../explain-box.js';
 import { classRow } from '../frame.js';
 import { st } from '../state.js';
 import { isTipSet, qById, routeSet, setList, setName } from '../class-sets.js';
-import { href } from '../routes.js';
+import { go, href } from '../routes.js';
 
 const NARROW = 820;
 
@@ -278,7 +279,7 @@ function render(rs) {
     };
     grid.addEventListener('click', (e) => {
       const b = e.target.closest('.qn');
-      if (b) go(rs, Number(b.dataset.i));
+      if (b) moveTo(rs, Number(b.dataset.i));
     });
   }
   wire(rs, q);
@@ -370,7 +371,7 @@ function revealInPanel(panel, btn) {
 }
 
 // Going to a position: clamped, rendered, then the narrow-screen scroll.
-function go(rs, k) {
+function moveTo(rs, k) {
   rs.i = clampPos(k, rs.ids.length - 1);
   render(rs);
   scrollTopQ();
@@ -381,15 +382,15 @@ function wire(rs, q) {
   const pick = (k) => {
     if (rs.picked[q.id] !== undefined && !rs.study) return;
     rs.picked[q.id] = k;
-    recordPlan(q.id, record(q, k));
+    answerQuestion(q, k);
     render(rs);
   };
   app.querySelector('.answers').addEventListener('click', (e) => {
     const b = e.target.closest('.ans');
     if (b && !b.disabled) pick(Number(b.dataset.k));
   });
-  app.querySelector('#prev').onclick = () => go(rs, rs.i - 1);
-  app.querySelector('#next').onclick = () => go(rs, rs.i + 1);
+  app.querySelector('#prev').onclick = () => moveTo(rs, rs.i - 1);
+  app.querySelector('#next').onclick = () => moveTo(rs, rs.i + 1);
   const redo = app.querySelector('#redo');
   if (redo) {
     redo.onclick = () => {
@@ -419,8 +420,8 @@ function wire(rs, q) {
     if (v === '') return;
     const id = Number(v);
     const k = rs.ids.indexOf(id);
-    if (k >= 0) go(rs, k);
-    else if (qById(id)) location.hash = href.study({ set: 'all', q: id });
+    if (k >= 0) moveTo(rs, k);
+    else if (qById(id)) go(href.study({ set: 'all', q: id }));
   });
   // Past the number grid, to the question.
   app.querySelector('#skipQ').onclick = () => focusOn(app.querySelector('.qcard'));
@@ -432,9 +433,9 @@ function wire(rs, q) {
       const b = app.querySelector('.ans[data-k="' + key + '"]');
       if (b && !b.disabled) b.click();
     } else if (key === 'ArrowRight') {
-      go(rs, rs.i + 1);
+      moveTo(rs, rs.i + 1);
     } else if (key === 'ArrowLeft') {
-      go(rs, rs.i - 1);
+      moveTo(rs, rs.i - 1);
     } else if (key === 's' || key === 'S') {
       star();
     }
