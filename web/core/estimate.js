@@ -1,7 +1,9 @@
 // The per-question estimate: the chance that the learner answers a question right at a moment.
 // An answered question: its FSRS recall then, plus a guess among its options when not recalled,
-// mapped through the learner's own calibration (calibration.js). A question never answered: the learner's first-sight accuracy in its chapter, shrunk toward
-// their first-sight accuracy over the bank and that toward a guess. No DOM, no store access.
+// mapped through the learner's own calibration (calibration.js); one answered once leans toward
+// what its first sight showed while the learner's own answers at its level are few. A question
+// never answered: the learner's first-sight accuracy in its chapter, shrunk toward their
+// first-sight accuracy over the bank and that toward a guess. No DOM, no store access.
 import { CAL_WEIGHT, calibrator, counted } from './calibration.js';
 import { chapterOf } from './chapters.js';
 import { isMemory, memoryAfter, recall, seedMemory } from './memory.js';
@@ -84,7 +86,8 @@ export function onceChance(fit, x, first, k, g) {
  * plan entries by id (the memory of a record kept by an older version comes from its box); `cal`:
  * the learner's calibration counts. `fit(x, n)` is the learner's map of raw chance `x` resting on
  * `n` answers; `raw` and `answers` (id → raw chance, attempts) hold each answered question's;
- * `sight(ch, g)` gives the first-sight level of each chapter after one more right first answer.
+ * `sight(ch, g)` gives the first-sight level of each chapter after one more right first answer;
+ * `after(q, x, n, first)` the chance of `q` at raw chance `x` resting on `n` answers.
  */
 export function estimate(all, ans, planQ, now, cal = {}) {
   const p = new Map();
@@ -145,8 +148,7 @@ export function estimate(all, ans, planQ, now, cal = {}) {
     };
     return level;
   };
-  // `after(q, x, n, first)`: the chance of `q` at raw chance `x` resting on `n` answers, the first
-  // one right or not, under today's first-sight levels and calibration.
+  // The first answer right or not, under today's first-sight levels and calibration.
   const after = (q, x, n, first) => (n === 1 ? onceChance(fit, x, first, levelOf(chapterOf(q)), guessOf(q)) : fit(x, n));
   return { p, answered, known, chapter, fit, raw, answers, sight, after };
 }
