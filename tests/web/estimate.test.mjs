@@ -163,7 +163,7 @@ test('a question answered once: what its first sight showed, leaning toward the 
   ans[5] = rec(1, 1, false, 3, { first: false, m: m0 });
   const x6 = rightChance(ALL[5], m1, 3);
   const x5 = rightChance(ALL[4], m0, 3);
-  // Counts in the bin of question 6's raw chance at one answer, or only in another class.
+  // Counts after one answer at question 6's raw chance, below it or above it, or only after two.
   const inBin = (count, x, n) => {
     let c = {};
     for (let i = 0; i < count; i++) c = counted(c, 'AAAAAAAA', x, n, i % 4 !== 0);
@@ -172,7 +172,9 @@ test('a question answered once: what its first sight showed, leaning toward the 
   for (const [what, cal, lean6] of [
     ['no counts', {}, 0],
     ['counts only after two answers', inBin(200, x6, 2), 0],
+    ['counts only at a higher level', inBin(200, 0.995, 1), 0],
     [`${ONCE_WEIGHT} answers in its bin`, inBin(ONCE_WEIGHT, x6, 1), 1 / 2],
+    [`${ONCE_WEIGHT} answers at a lower level`, inBin(ONCE_WEIGHT, 0.45, 1), 1 / 2],
     ['ten times as many', inBin(10 * ONCE_WEIGHT, x6, 1), 10 / 11],
   ]) {
     const e = estimate(ALL, ans, {}, NOW, cal);
@@ -186,5 +188,5 @@ test('a question answered once: what its first sight showed, leaning toward the 
     near(e.p.get(5), lean5 * fit(x5, 1) + (1 - lean5) * guess(5), `${what}: wrong at first sight`);
     if (!lean6) assert.ok(e.p.get(6) < x6 - 0.2, `${what}: ${e.p.get(6)} well below FSRS's ${x6}`);
   }
-  assert.notEqual(binOf(x5, 1), binOf(x6, 1), 'the two questions lie in bins of their own');
+  assert.ok(binOf(x5, 1) !== binOf(x6, 1) && x6 < 0.99 && x6 > 0.45, `raw chances ${x5}, ${x6}`);
 });

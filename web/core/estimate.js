@@ -68,7 +68,7 @@ export function rightChance(q, m, days) {
  * learning credited that no later answer bore out. A right first answer in a chapter where the
  * learner knows a share `k` beyond a guess was known with chance k / (k + (1 − k) g), and what was
  * known stays known; a wrong one, or a lucky guess, leaves a guess. The lean is ONCE_WEIGHT
- * answers against the learner's own counted in the bin of `x` and one answer.
+ * answers against the learner's own after one answer at the level of `x` or below (`fit.count`).
  */
 export function onceChance(fit, x, first, k, g) {
   const knew = first ? k / (k + (1 - k) * g) : 0;
