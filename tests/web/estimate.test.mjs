@@ -140,7 +140,7 @@ test('answered questions go through the learner\'s calibration; unseen ones keep
   const m = nextMemory(nextMemory(null, 0, true), 3, true);
   const ans = { 6: rec(2, 0, true, 4, { m, first: true }), 7: rec(1, 0, true, 1, { first: true }) };
   let weak = {};
-  for (let i = 0; i < 300; i++) weak = counted(weak, 'AAAAAAAA', 0.9, i % 2 === 0);
+  for (let i = 0; i < 300; i++) weak = counted(weak, 'AAAAAAAA', 0.9, 2, i % 2 === 0);
   const plain = estimate(ALL, ans, {}, NOW);
   const own = estimate(ALL, ans, {}, NOW, weak);
   const raw = rightChance(ALL[5], m, 4);
