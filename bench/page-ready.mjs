@@ -1,12 +1,21 @@
 // Start-up of the page in headless Chromium: from navigation to the end of the start sequence
 // (the page's performance mark "vexaro-ready"), against a bare page that loads only the
 // question data script from the same server (the floor), and again in a profile that holds a
-// seasoned learner's progress. Prints one JSON line per figure.
+// seasoned learner's progress. Then the same first route from two static servers, one serving
+// the site as built (the application script opens with the compile hint), one the same site
+// built without it ($VEXARO_BENCH_NOHINT_SITE), each load in a fresh context, the two
+// interleaved. Prints one JSON line per figure.
+import fs from 'node:fs';
 import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { launchBrowser } from '../tests/lib/browser.mjs';
 import { startSite } from '../tests/lib/launcher.mjs';
+import { serveStatic } from '../tests/lib/static-server.mjs';
 import { learnerTexts } from './lib/learner.mjs';
 import { median } from './lib/stats.mjs';
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 
 // Whole page loads vary by several milliseconds from one to the next; the median of 40 holds
 // still from one benchmark run to the next.
@@ -93,7 +102,42 @@ try {
     seasoned,
   );
   floorSite.close();
+  await hintFigures(browser);
 } finally {
   await browser.close();
   await site.stop();
+}
+
+/** The first route with and without the compile hint, from static servers of the two sites. */
+async function hintFigures(browser) {
+  const without = process.env.VEXARO_BENCH_NOHINT_SITE;
+  if (!without || !fs.existsSync(path.join(without, 'app.js'))) {
+    console.error('page-ready: no site without the compile hint (make bench builds it)');
+    return;
+  }
+  const sites = [path.join(ROOT, 'build/site'), without];
+  const [hint, bare] = await Promise.all(sites.map((d) => serveStatic(d, 0, { noWorker: true })));
+  const times = { hint: [], bare: [] };
+  const fresh = async (url) => {
+    const c = await browser.newContext();
+    const t = await loadTime(c, url, 'vexaro-ready');
+    await c.close();
+    return t;
+  };
+  try {
+    for (let i = 0; i < RUNS + WARMUP; i++) {
+      // Which goes first alternates, so that neither always meets a warmer machine.
+      const order = i % 2 ? ['bare', 'hint'] : ['hint', 'bare'];
+      for (const k of order) {
+        const t = await fresh(`${(k === 'hint' ? hint : bare).url}?v=${k}${i}`);
+        if (i >= WARMUP) times[k].push(t);
+      }
+    }
+  } finally {
+    await Promise.all([hint.close(), bare.close()]);
+  }
+  const line = (id, figure, xs) =>
+    console.log(JSON.stringify({ id, figure, median_ms: +median(xs).toFixed(3), runs: xs.length }));
+  line('hint', 'first route rendered, app.js with the compile hint (static server, fresh context)', times.hint);
+  line('nohint', 'first route rendered, app.js without the compile hint (static server, fresh context)', times.bare);
 }

@@ -26,6 +26,8 @@ const opt = (name, def) => {
 };
 const PORT = Number(opt('port', PORTS.bench));
 const SITE = path.resolve(ROOT, opt('site', 'build/site'));
+// The same site built without the compile hint (make bench builds it).
+const NOHINT_SITE = path.resolve(ROOT, opt('nohint-site', 'build/bench/site-nohint'));
 const rows = [];
 const notes = [];
 
@@ -46,6 +48,7 @@ function pinning(cores) {
 const ctx = {
   ROOT,
   SITE,
+  NOHINT_SITE,
   PORT,
   BIN: path.resolve(ROOT, opt('bin', `build/native-${PORT}/vexaro`)),
   // The same build with one serving thread, for the rate by thread count.

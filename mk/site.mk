@@ -130,12 +130,14 @@ $(SITE_GEN)/port: $(if $(filter $(VARIANT_GOALS),$(MAKECMDGOALS)),,FORCE)
 	@echo '$(VEXARO_PORT)' > $@.tmp && { cmp -s $@.tmp $@ && rm -f $@.tmp || mv -f $@.tmp $@; }
 
 # The application script and the scripts of the pages it loads when first shown (pages/), all
-# strict-mode functions, minified (less for the browser to parse before the first page).
+# strict-mode functions, minified (less for the browser to parse before the first page); the
+# application script opens with the compile hint (tools/webbuild.mjs).
+WEBBUILD_FLAGS = --minify '--banner:js="use strict";' \
+  --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" --define:__VEXARO_PORT__="$$(cat $(SITE_GEN)/port)"
 $(SITE)/app.js: $(WEB_SRC) $(SITE_GEN)/web.list $(BRAND_JSON) $(SITE_GEN)/port tools/webbuild.mjs tools/modgraph.mjs \
   package-lock.json | $(SETUP_STAMP)
 	@mkdir -p $(@D)
-	$(call say,ESBUILD,$@ $(SITE)/pages)node tools/webbuild.mjs $(SITE) --minify '--banner:js="use strict";' \
-	  --define:__VEXARO_BRAND__="$$(cat $(BRAND_JSON))" --define:__VEXARO_PORT__="$$(cat $(SITE_GEN)/port)"
+	$(call say,ESBUILD,$@ $(SITE)/pages)node tools/webbuild.mjs $(SITE) $(WEBBUILD_FLAGS)
 
 # The style sheet: the parts in file-name order, with the portrait inline, minified (less for
 # the browser to parse before the first page).

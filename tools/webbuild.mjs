@@ -9,6 +9,9 @@
 // application script hands over only the names the page scripts take. OUT-DIR/pages/NAME.js
 // holds what only the module NAME (a page, or the exam screen) uses, and pages/common.js what
 // two or more of them share besides. The options (defines, minify, banner) apply to every script.
+// The application script's first line is V8's compile hint (`COMPILE_HINT`): every function of it
+// is compiled with the script, on the thread that streams it in, not on the main thread at its
+// first call, where the start waits; --no-compile-hint leaves it out (the benchmark's comparison).
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -186,7 +189,13 @@ async function sharedWanted({ pages, shared, common }, options) {
   return wanted;
 }
 
-async function build(out, options) {
+/** The first line of the application script: V8 compiles each of its functions as it loads it. */
+export const COMPILE_HINT = '//# allFunctionsCalledOnLoad';
+
+/** `text` with the compile hint as its first line, before any banner. */
+export const withCompileHint = (text) => COMPILE_HINT + '\n' + text;
+
+async function build(out, options, { hint = true } = {}) {
   const g = graphOf(WEB);
   const { pages, shared, common, needsCommon } = splitOf(g);
   // The start sequence first, as it would run alone, then the hand-over of its modules to the
@@ -224,6 +233,10 @@ async function build(out, options) {
     outfile: path.join(out, 'app.js'),
     plugins: [commonForPlugin, lazyPlugin],
   });
+  if (hint) {
+    const appFile = path.join(out, 'app.js');
+    fs.writeFileSync(appFile, withCompileHint(fs.readFileSync(appFile, 'utf8')));
+  }
   // Each page: its own modules bundled, the shared ones taken from the application script and
   // the common ones from the common script (which takes the shared ones as a page does).
   const handedPlugin = (withCommon) => ({
@@ -271,6 +284,7 @@ async function build(out, options) {
 function optionsOf(args) {
   const o = { define: {} };
   for (const a of args) {
+    if (a === '--no-compile-hint') continue;
     if (a === '--minify') o.minify = true;
     else if (a.startsWith('--define:')) {
       const [k, ...v] = a.slice(9).split('=');
@@ -284,10 +298,10 @@ function optionsOf(args) {
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const [out, ...rest] = process.argv.slice(2);
   if (!out) {
-    console.error('usage: webbuild.mjs OUT-DIR [--minify] [--define:K=V] [--banner:js=TEXT]');
+    console.error('usage: webbuild.mjs OUT-DIR [--minify] [--define:K=V] [--banner:js=TEXT] [--no-compile-hint]');
     process.exit(2);
   }
-  build(path.resolve(out), optionsOf(rest)).catch((e) => {
+  build(path.resolve(out), optionsOf(rest), { hint: !rest.includes('--no-compile-hint') }).catch((e) => {
     console.error('webbuild: ' + e.message);
     process.exit(1);
   });

@@ -18,6 +18,17 @@ const delay = (ctx, file, ms) =>
     await r.continue();
   });
 
+/** Holds back every answer for `file` until `open()` is called. */
+async function hold(ctx, file) {
+  let open;
+  const opened = new Promise((r) => (open = r));
+  await ctx.route('**/' + file, async (r) => {
+    await opened;
+    await r.continue();
+  });
+  return open;
+}
+
 /** Sums the layout shifts of the page so far (none caused by input: nothing is typed). */
 const SHIFTS = () => {
   window.__shift = 0;
@@ -47,20 +58,22 @@ test('slow data: the theme from the first paint, the busy frame, then the page w
     try {
       await seedStore(ctx, { theme });
       await ctx.addInitScript(SHIFTS);
-      await delay(ctx, 'app.js', 600);
-      await delay(ctx, 'data/questions.js', 1500);
+      // Each script held until the step that needs it out has looked.
+      const appIn = await hold(ctx, 'app.js');
+      const dataIn = await hold(ctx, 'data/questions.js');
       const page = await ctx.newPage();
       const w = watchErrors(page);
       await page.goto(env.site.url + hash, { waitUntil: 'commit' });
-      // Style sheet in, application script not yet: only the step in the page head has run.
-      await page.waitForFunction(() => document.styleSheets.length > 0 && document.getElementById('footer'));
-      await sleep(200);
+      // Style sheet in, application script not yet: only the step in the page head has run. (The
+      // held script blocks rendering, so the wait polls on a timer, not on frames.)
+      await page.waitForFunction(() => document.styleSheets.length > 0 && document.getElementById('footer'), null, { polling: 50 });
       const early = await page.evaluate(() => ({
         theme: document.documentElement.dataset.theme,
         bg: getComputedStyle(document.body).backgroundColor,
         app: document.getElementById('clsPillName').textContent !== '',
       }));
       assert.deepEqual(early, { theme: want, bg: bg[want], app: false }, `${what}: before the script`);
+      appIn();
       // Script in, data not yet: the reserved frame, busy, no notice, the footer out of the window
       // (or, in the exam room, not drawn at all with the header).
       await page.waitForFunction(() => document.getElementById('app').getAttribute('aria-busy') === 'true');
@@ -77,6 +90,7 @@ test('slow data: the theme from the first paint, the busy frame, then the page w
       const room = !hash.startsWith('#/') || hash === '#/' || hash.startsWith('#/exam?');
       const frame = room ? { header: false, footer: 'none' } : { header: true, footer: 'below' };
       assert.deepEqual(busy, { kids: 0, notice: false, ...frame }, `${what}: while the data loads`);
+      dataIn();
       await page.waitForSelector('#app > *');
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 300))));
       const end = await page.evaluate(() => ({

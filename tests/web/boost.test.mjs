@@ -2,7 +2,7 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { Q, QBY, chapterOf, initBank, isLiet } from '../../web/core/bank.js';
 import { CLS } from '../../web/core/classes.js';
-import { MIN_GAIN, boostSet } from '../../web/core/boost.js';
+import { MIN_GAIN, boostSet, rankedGains } from '../../web/core/boost.js';
 import { estimate, withRight } from '../../web/core/estimate.js';
 import { boostLine, percent } from '../../web/core/forecast.js';
 import { rng } from '../../web/core/generator.js';
@@ -108,6 +108,30 @@ test('the set holds the questions that raise the chance most; weak critical ques
       const crit = set.ids.filter((id) => isLiet(QBY[id], c)).length;
       assert.ok(crit >= 8, `${crit} critical of ${set.ids}`);
     }
+  }
+});
+
+test("each question's gain is the rise its right answer brings, the whole estimate computed again", () => {
+  // The ranking's first-order gain (the chance's slope times the rise to a sure recall, plus what
+  // the answer moves through the calibration or the first-sight levels) against the exact one:
+  // within a tenth of it (the second-order rest), for every question of every kind of learner.
+  for (const [name, kind] of Object.entries(LEARNERS)) {
+    reset();
+    study({ ...kind, seed: name });
+    const c = CLS.B;
+    const opts = { c, mode: 'now', now: now.t, cal: S.cal, dev: S.dev };
+    const { ex, ranked } = rankedGains(Q, S.ans, P.q, opts);
+    const first = new Map(ranked.map((g) => [g.id, g.gain]));
+    const question = (id) => QBY[id];
+    let checked = 0;
+    for (const q of Q) {
+      const next = withRight(S.ans, P.q, [q.id], { now: now.t, question, cal: S.cal, dev: S.dev });
+      const exact = randomChance(c, 'now', estimate(Q, next.ans, P.q, now.t, next.cal).p) - ex.chance;
+      const f = first.get(q.id) || 0;
+      assert.ok(Math.abs(f - exact) <= 0.1 * Math.abs(exact) + 2e-5, `${name} ${q.id}: first order ${f}, exact ${exact}`);
+      if (exact > 1e-3) checked++;
+    }
+    assert.ok(checked >= 10, `${name}: ${checked} questions of a clear gain`);
   }
 });
 

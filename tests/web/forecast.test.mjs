@@ -96,6 +96,18 @@ test('texts: percent, no data, the record', () => {
       [0.8, 2],
     ],
   );
+  // The ends of the range: a sure prediction (1) falls in the top tenth, 0 in the first, and a
+  // tenth's lower edge in that tenth.
+  const ends = calibration(predicted([h(1, true), h(0.95, false), h(0, false), h(0.1, true), h(0.9, true)]));
+  assert.deepEqual(
+    ends.rows.map((r) => [r.from, r.count, r.meanPred, r.observed]),
+    [
+      [0, 1, 0, 0],
+      [0.1, 1, 0.1, 1],
+      [0.9, 3, (1 + 0.95 + 0.9) / 3, 2 / 3],
+    ],
+  );
+  assert.ok(Math.abs(ends.brier - (0 + 0.9025 + 0 + 0.81 + 0.01) / 5) < 1e-12);
 });
 
 test('daily values: one per day, three places, the newest days kept, saved only on a change', () => {

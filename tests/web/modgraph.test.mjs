@@ -22,7 +22,7 @@ test('the web import graph keeps every rule', () => {
   assert.equal(clean(g), true);
 });
 
-test('the router imports every page view; the exam room screens are its controller\'s', () => {
+test('the router imports every page view, all in ui/pages/; the exam room screens are its controller\'s', () => {
   const g = graphOf();
   const web = path.resolve(import.meta.dirname, '../../web');
   // Every module of ui/pages/ with a view of its own is a page the router knows.
@@ -31,7 +31,9 @@ test('the router imports every page view; the exam room screens are its controll
     .filter((f) => /export function view[A-Z]/.test(fs.readFileSync(path.join(web, 'ui/pages', f), 'utf8')))
     .map((f) => 'ui/pages/' + f);
   assert.ok(views.length >= 8, views.join());
-  assert.deepEqual(g.pages, [...views, 'ui/examroom/room.js'].sort());
+  // The exam room's pages too: its controller draws their screens.
+  assert.ok(views.includes('ui/pages/exam-room.js'), views.join());
+  assert.deepEqual(g.pages, views.sort());
   // The room's controller alone draws its screens: the login window with it, the exam screen
   // loaded when first drawn.
   const users = (s, graph) => Object.keys(graph).filter((m) => graph[m].includes(s));

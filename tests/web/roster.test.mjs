@@ -4,6 +4,7 @@ import { Q, initBank } from '../../web/core/bank.js';
 import { encodeCode } from '../../web/core/handover.js';
 import {
   MAX_LEARNERS,
+  ROSTER_KEY,
   addLearner,
   atRisk,
   cleanRoster,
@@ -16,7 +17,9 @@ import {
 } from '../../web/core/roster.js';
 import { BOM, readCsv, rosterCsv, tableRows } from '../../web/core/roster-csv.js';
 import { intake, learnerDevice, pastedCodes } from '../../web/core/roster-intake.js';
+import { R, initRoster, renameLearner, takeLearners } from '../../web/core/roster-store.js';
 import { exportObject, exportText } from '../../web/core/transfer.js';
+import { memStorage } from './helpers.mjs';
 import { smallBank } from './small-bank.mjs';
 
 initBank(smallBank());
@@ -148,7 +151,15 @@ test('CSV: a byte-order mark, one row per learner, Vietnamese letters and separa
   const f = learnerFigures(checked({ name: 'Nguyễn "Tí"; Đức' }), ALL);
   const text = rosterCsv([f, { ...f, name: 'Phạm Thị Ơn', chance: null, weak: 0, last: 0 }]);
   assert.ok(text.startsWith(BOM));
+  // Lines end in CR LF, as a spreadsheet on Windows writes them; none in a bare LF.
+  assert.equal(text.match(/\r\n/g).length, 2);
+  assert.equal(text.replace(/\r\n/g, '').includes('\n'), false);
   const back = readCsv(text);
+  assert.deepEqual(back[0], [
+    'Học viên', 'Hạng', 'Đã làm', 'Tổng số câu', 'Đã thuộc', 'Đang sai', 'Điểm liệt sai', 'Thi thử', 'Đạt',
+    'Khả năng đỗ (%)', 'Mức sẵn sàng (/100)', 'Hoạt động gần nhất', 'Chương yếu nhất', 'Cần chú ý',
+  ]);
+  assert.deepEqual(back[1].slice(1, 9), [f.cls, f.answered, f.total, f.learnt, f.wrong.length, f.lietWrong.length, f.exams, f.passed].map(String));
   const want = tableRows([f, { ...f, name: 'Phạm Thị Ơn', chance: null, weak: 0, last: 0 }]).map((row) => row.map(String));
   assert.deepEqual(back, want);
   assert.equal(back.length, 3);
@@ -213,4 +224,37 @@ test('intake: files and codes through the import checks; bad ones listed with th
   assert.equal(learnerDevice(f1), learnerDevice({ ...f1 }));
   assert.notEqual(learnerDevice(f1), learnerDevice({ ...f1, exported: '2026-12-21T00:00:00.000Z' }));
   assert.equal(learnerDevice({ progress: { dev: 'abcdEFGH' }, exported: 'x' }), 'abcdEFGH');
+});
+
+test('the stored class: learners taken in and renamed through its owner, saved under its key', async () => {
+  const st = memStorage();
+  initRoster({ storage: st });
+  const file = (name, t, dev) => exportText(exportObject(store({ name, dev }), null, t));
+  const lines = await takeLearners(
+    [
+      { kind: 'file', label: 'a.json', text: file('', T, 'devAAAAA') },
+      { kind: 'file', label: 'b.json', text: file('Bình', T, 'devBBBBB') },
+      { kind: 'file', label: 'x.json', text: '{}' },
+    ],
+    { all: ALL, correct },
+  );
+  assert.deepEqual(lines.map((x) => x.ok), [true, true, false]);
+  const saved = () => JSON.parse(st.data.get(ROSTER_KEY)).learners.map((l) => l.name);
+  assert.deepEqual(saved(), ['', 'Bình']);
+  // The name typed for a file without one: spaces around it dropped, the record replaced.
+  const before = R.learners[0];
+  // [typed, stored]
+  for (const [typed, want] of [
+    ['  Lan  ', 'Lan'],
+    ['\tNguyễn Văn A\n', 'Nguyễn Văn A'],
+    ['   ', ''],
+  ]) {
+    renameLearner(0, typed);
+    assert.equal(R.learners[0].name, want, JSON.stringify(typed));
+    assert.deepEqual(saved(), [want, 'Bình']);
+  }
+  assert.notEqual(R.learners[0], before);
+  assert.equal(before.name, '');
+  renameLearner(5, 'Nobody');
+  assert.deepEqual(saved(), ['', 'Bình']);
 });

@@ -37,6 +37,21 @@ test('each builder writes an address that names its page with its parameters', (
   assert.equal(Object.keys(href).length, Object.keys(PAGES).length, 'one builder per page');
 });
 
+test('a parameter value with the address\'s own signs in it reads back whole', () => {
+  // Each value escaped as a URI component: "&", "=", "?", "#", "%" and "+" are the value's, not
+  // the address's; letters outside ASCII travel as their UTF-8 escapes.
+  const values = ['a&b', 'x=y=z', 'what?', '#/home', '100%', '1+1', 'nồng độ cồn', ' ', "it's"];
+  for (const v of values) {
+    assert.deepEqual(params(href.study({ set: v, q: 3 })), { set: v, q: '3' }, v);
+    assert.deepEqual(params(href.import(v)), { c: v }, v);
+    assert.equal(pageOf(href.print(v)), 'print', v);
+  }
+  assert.equal(href.exam('1&n=2'), '#/exam?n=1%26n%3D2');
+  assert.equal(href.study({ set: 'nồng', h: '' }), '#/review?set=n%E1%BB%93ng');
+  // Empty, null and undefined values leave their name out.
+  assert.equal(href.study({ set: 'all', q: null, i: '', tip: undefined, h: 0 }), '#/review?set=all&h=0');
+});
+
 test('addresses naming no page enter the exam room', () => {
   // [hash, page, shows the exam room]
   const cases = [

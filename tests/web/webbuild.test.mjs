@@ -8,19 +8,21 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { graphOf } from '../../tools/modgraph.mjs';
-import { outsideImports, splitOf } from '../../tools/webbuild.mjs';
+import { COMPILE_HINT, outsideImports, splitOf } from '../../tools/webbuild.mjs';
 
 const ROOT = path.resolve(import.meta.dirname, '../..');
 
 test('one script per page the router loads and one for the exam screen; a module of the start is shared, one of two pages is common', () => {
   const g = graphOf();
   const { pages, shared, common, needsCommon } = splitOf(g);
-  const lazy = g.pages.filter((p) => p.startsWith('ui/pages/'));
+  // Every page but the exam room's, which the first route shows.
+  const lazy = g.pages.filter((p) => p !== 'ui/pages/exam-room.js');
+  assert.deepEqual([...g.lazy['ui/router.js']].sort(), lazy);
   assert.deepEqual(Object.values(pages).sort(), [...lazy, 'ui/examroom/exam.js'].sort());
   for (const [name, m] of Object.entries(pages)) assert.ok(m.endsWith(`/${name}.js`), m);
   // The exam screen and the result box come after the first route; the login window with it.
   for (const m of ['ui/examroom/exam.js', 'ui/examroom/result.js']) assert.ok(!shared.has(m), m);
-  for (const m of ['ui/examroom/room.js', 'ui/examroom/login.js', 'core/session.js']) assert.ok(shared.has(m), m);
+  for (const m of ['ui/pages/exam-room.js', 'ui/examroom/room.js', 'ui/examroom/login.js', 'core/session.js']) assert.ok(shared.has(m), m);
   // What the start sequence runs is shared, never bundled again into a page.
   for (const m of ['core/store.js', 'core/plan.js', 'core/bank.js', 'ui/dom.js', 'ui/state.js', 'ui/router.js']) {
     assert.ok(shared.has(m), m);
@@ -70,6 +72,29 @@ test('the built scripts: stored state and the login window in the application sc
     // (the import's `takeProgress`), each through a getter, so that a reassigned store reads anew.
     assert.match(app, /"core\/store\.js": \{[^}]*get S\(\)/);
     assert.match(app, /get takeProgress\(\)/);
+  } finally {
+    fs.rmSync(out, { recursive: true, force: true });
+  }
+});
+
+test('the application script opens with the compile hint, before the banner; --no-compile-hint leaves it out', () => {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'webbuild-'));
+  const build = (...more) =>
+    execFileSync(process.execPath, [path.join(ROOT, 'tools/webbuild.mjs'), out, '--banner:js="use strict";',
+      '--define:__VEXARO_BRAND__={}', '--define:__VEXARO_PORT__=48610', ...more]);
+  const head = (f) => fs.readFileSync(path.join(out, f), 'utf8').split('\n').slice(0, 2);
+  try {
+    assert.equal(COMPILE_HINT, '//# allFunctionsCalledOnLoad');
+    build();
+    // V8 reads the hint only as the script's first line: after the banner it is a plain comment.
+    assert.deepEqual(head('app.js'), [COMPILE_HINT, '"use strict";']);
+    // The pages come later: their functions are compiled when called.
+    for (const f of fs.readdirSync(path.join(out, 'pages'))) {
+      assert.ok(!fs.readFileSync(path.join(out, 'pages', f), 'utf8').includes('allFunctionsCalledOnLoad'), f);
+    }
+    build('--no-compile-hint');
+    assert.equal(head('app.js')[0], '"use strict";');
+    assert.ok(!fs.readFileSync(path.join(out, 'app.js'), 'utf8').includes('allFunctionsCalledOnLoad'));
   } finally {
     fs.rmSync(out, { recursive: true, force: true });
   }

@@ -93,6 +93,22 @@ function gains(ex, est, { sure, cal, dev }) {
 }
 
 /**
+ * The gain in chance of each question of class `c`'s random exam in structure `mode` answered
+ * right at time `now`, to first order, largest first ([{ id, gain }], positive gains only), with
+ * the estimate and the exam it was computed over.
+ */
+export function rankedGains(all, ans, planQ, { c, mode, now, cal = {}, dev }) {
+  const est = estimate(all, ans, planQ, now, cal);
+  const ex = randomExam(c, mode, est.p);
+  // A question just answered right: its recall sure, resting on one answer more.
+  const sure = (id) => {
+    const old = est.raw.has(id) ? ans[id] : null;
+    return est.fit(1, old ? old.n + 1 : 1);
+  };
+  return { est, ex, ranked: gains(ex, est, { sure, cal, dev }) };
+}
+
+/**
  * The boost set of class `c` in structure `mode` at time `now` (ms): { ids (ascending), before,
  * after }, where `after` is the chance right after answering those questions right through the
  * store (the whole estimate computed again over the records `tally` would leave, the learner's
@@ -102,14 +118,8 @@ function gains(ex, est, { sure, cal, dev }) {
  * question record; `ans`, `planQ`: answer records and plan entries by id.
  */
 export function boostSet(all, ans, planQ, { c, mode, now, cal = {}, dev, size = BOOST_SIZE, minGain = MIN_GAIN }) {
-  const est = estimate(all, ans, planQ, now, cal);
-  const ex = randomExam(c, mode, est.p);
-  // A question just answered right: its recall sure, resting on one answer more.
-  const sure = (id) => {
-    const old = est.raw.has(id) ? ans[id] : null;
-    return est.fit(1, old ? old.n + 1 : 1);
-  };
-  const ids = gains(ex, est, { sure, cal, dev })
+  const { est, ex, ranked } = rankedGains(all, ans, planQ, { c, mode, now, cal, dev });
+  const ids = ranked
     .slice(0, size)
     .map((g) => g.id)
     .sort((a, b) => a - b);

@@ -6,8 +6,8 @@ import { calibrator, counted } from './calibration.js';
 import { chapterOf } from './chapters.js';
 import { isMemory, memoryAfter, recall, seedMemory } from './memory.js';
 import { firstOf } from './records.js';
+import { DAY_MS, isObj, ownIn } from './values.js';
 
-const DAY_MS = 86400000;
 
 // First-sight levels weigh answers by their room above a guess: 1 − 1/k for k options.
 /** Room the bank's first-sight level keeps at a guess (level 0). */
@@ -17,8 +17,6 @@ export const CHAPTER_WEIGHT = 20;
 /** The answered questions below which no chance is shown. */
 export const MIN_ANSWERED = 30;
 
-const own = (o, k) => o !== null && typeof o === 'object' && Object.prototype.hasOwnProperty.call(o, k);
-const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 
 /** The chance of a right answer by guessing among the options of question `q`. */
 export function guessOf(q) {
@@ -28,7 +26,7 @@ export function guessOf(q) {
 
 /** The answer record of `id`, or null: at least one answer at a known time. */
 function recordOf(ans, id) {
-  const r = own(ans, id) ? ans[id] : undefined;
+  const r = ownIn(ans, id) ? ans[id] : undefined;
   if (!isObj(r) || !(Number.isFinite(r.n) && r.n >= 1) || !Number.isFinite(r.t)) return null;
   return r;
 }
@@ -79,7 +77,7 @@ export function estimate(all, ans, planQ, now, cal = {}) {
     const r = recordOf(ans, q.id);
     if (!r) continue;
     answered++;
-    const m = isMemory(r.m) ? r.m : seedMemory(r, own(planQ, q.id) ? planQ[q.id] : undefined);
+    const m = isMemory(r.m) ? r.m : seedMemory(r, ownIn(planQ, q.id) ? planQ[q.id] : undefined);
     const x = rightChance(q, m, (now - r.t) / DAY_MS);
     raw.set(q.id, x);
     answers.set(q.id, r.n);
@@ -141,7 +139,7 @@ export function withRight(ans, planQ, ids, { now, question, cal = {}, dev }) {
     const t = (old ? Math.max(s, Math.floor(old.t / 1000)) : s) * 1000;
     const n = (old ? old.n : 0) + 1;
     const w = old && Number.isFinite(old.w) ? old.w : 0;
-    const entry = own(planQ, id) ? planQ[id] : undefined;
+    const entry = ownIn(planQ, id) ? planQ[id] : undefined;
     if (old) {
       const before = isMemory(old.m) ? old.m : seedMemory(old, entry);
       c = counted(c, dev, rightChance(q, before, (t - old.t) / DAY_MS), old.n, true);

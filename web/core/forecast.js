@@ -4,13 +4,13 @@ import { Q, bankQs } from './bank.js';
 import { rowOf } from './classes.js';
 import { MIN_ANSWERED, estimate } from './estimate.js';
 import { fixedChance, randomChance } from './pass-chance.js';
+import { ownIn } from './values.js';
 
-const own = (o, k) => o !== null && typeof o === 'object' && Object.prototype.hasOwnProperty.call(o, k);
 
 /** Questions of class `c`'s bank with an answer record. */
 export function answeredIn(c, ans) {
   let n = 0;
-  for (const q of bankQs(rowOf(c))) if (own(ans, q.id) && ans[q.id] && ans[q.id].n >= 1) n++;
+  for (const q of bankQs(rowOf(c))) if (ownIn(ans, q.id) && ans[q.id] && ans[q.id].n >= 1) n++;
   return n;
 }
 

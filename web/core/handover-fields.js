@@ -12,6 +12,7 @@ import { Model, family } from './range-coder.js';
 import { M_D_MAX, M_D_MIN, M_Q_MAX, M_Q_MIN } from './memory.js';
 import { ID_MAX, isDev, sec } from './records.js';
 import { APP, FORMAT } from './transfer.js';
+import { DAY_MS, own } from './values.js';
 
 /**
  * The content version this app writes; versions 1 (one count per question) and 2 (times of day
@@ -19,31 +20,29 @@ import { APP, FORMAT } from './transfer.js';
  */
 export const VERSION = 3;
 
-const DAY = 86400000;
 const HOUR = 3600000;
-const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
 
 /** Local day number of a time in milliseconds. */
 function dayOfTime(t) {
   const d = new Date(t);
-  return Math.round(Date.UTC(d.getFullYear(), d.getMonth(), d.getDate()) / DAY);
+  return Math.round(Date.UTC(d.getFullYear(), d.getMonth(), d.getDate()) / DAY_MS);
 }
 
 /** Local noon (or `hour`) of a day number, in milliseconds. */
 function timeOfDay(day, hour = 12) {
-  const u = new Date(day * DAY);
+  const u = new Date(day * DAY_MS);
   return new Date(u.getUTCFullYear(), u.getUTCMonth(), u.getUTCDate(), hour).getTime();
 }
 
 // Version 3 days are those of Vietnam's time (UTC+7, no summer time), the same for any device,
 // so that a time comes back exactly wherever the code is read.
 const VN = 7 * 3600000;
-const vnDay = (t) => Math.floor((t + VN) / DAY);
-const vnMidnight = (day) => day * DAY - VN;
+const vnDay = (t) => Math.floor((t + VN) / DAY_MS);
+const vnMidnight = (day) => day * DAY_MS - VN;
 
 const dayOfText = (s) =>
-  Math.round(Date.UTC(+s.slice(0, 4), +s.slice(5, 7) - 1, +s.slice(8, 10)) / DAY);
-const textOfDay = (day) => new Date(day * DAY).toISOString().slice(0, 10);
+  Math.round(Date.UTC(+s.slice(0, 4), +s.slice(5, 7) - 1, +s.slice(8, 10)) / DAY_MS);
+const textOfDay = (day) => new Date(day * DAY_MS).toISOString().slice(0, 10);
 
 const zig = (n) => (n >= 0 ? 2 * n : -2 * n - 1);
 const unzig = (z) => (z % 2 === 0 ? z / 2 : -(z + 1) / 2);

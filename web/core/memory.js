@@ -3,6 +3,7 @@
 // that files and codes carry it exactly: `m` = [round(20 · ln stability), round(5 · difficulty)].
 // A right answer counts as FSRS's "Good", a wrong one as "Again". Pure: no storage, no clock.
 import { FSRS6Algorithm, FSRS6_DEFAULT_WEIGHTS, FSRS6_MODEL_BOUNDS } from 'ts-fsrs/models/fsrs-6';
+import { DAY_MS } from './values.js';
 
 // Same-day answers move the state by FSRS's short-term rule.
 const algo = new FSRS6Algorithm([...FSRS6_DEFAULT_WEIGHTS], true, FSRS6_MODEL_BOUNDS);
@@ -60,7 +61,7 @@ export function recall(m, days) {
 /** The local calendar day of time `ms`, as days since 1970-01-01. */
 export function localDay(ms) {
   const d = new Date(ms);
-  return Math.round(Date.UTC(d.getFullYear(), d.getMonth(), d.getDate()) / 86400000);
+  return Math.round(Date.UTC(d.getFullYear(), d.getMonth(), d.getDate()) / DAY_MS);
 }
 
 /**

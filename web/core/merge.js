@@ -6,10 +6,10 @@
 // newest answer wins whichever side it is on. Pure: the inputs are not changed; the result is new.
 import { mergeCal } from './calibration.js';
 import { HISTORY_MAX, entryKey, newestFirst, sec } from './records.js';
+import { own } from './values.js';
 
 export { HISTORY_MAX, entryKey };
 
-const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
 const copy = (v) => JSON.parse(JSON.stringify(v));
 const cmpText = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
 

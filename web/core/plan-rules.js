@@ -2,8 +2,8 @@
 // what counts as learnt by each question's memory, the daily quota of new questions and today's
 // set. No storage, no clock: "today" is a local date text ("YYYY-MM-DD") passed in by the caller.
 import { isMemory, localDay, recall, seedMemory } from './memory.js';
+import { DAY_MS, isObj, ownIn } from './values.js';
 
-const DAY_MS = 86400000;
 
 /** Days after the last answer at which a question of box 1…5 was due in the box plan. */
 export const DUE_AFTER = [0, 1, 2, 4, 8, 16];
@@ -96,7 +96,6 @@ export function stepEntry(entry, ok, today) {
   return next;
 }
 
-const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 
 /**
  * The memory of a question for the plan's days, from its answer record `rec` and plan entry
@@ -142,8 +141,7 @@ export function isLearnt(mem, day) {
  */
 export function learntTest(ans, q, { today, exam = '' }) {
   const day = learntDay(exam, today);
-  const own = (o, id) => isObj(o) && Object.prototype.hasOwnProperty.call(o, id);
-  return (r) => isLearnt(memoryOf(own(ans, r.id) ? ans[r.id] : undefined, own(q, r.id) ? q[r.id] : undefined), day);
+  return (r) => isLearnt(memoryOf(ownIn(ans, r.id) ? ans[r.id] : undefined, ownIn(q, r.id) ? q[r.id] : undefined), day);
 }
 
 /** Days from `today` to the exam date, or null without a (valid) date. */
@@ -207,10 +205,9 @@ export function todayPlan(bank, q, { today, exam = '', liet = () => false, ans =
   let lietTotal = 0;
   let takenToday = 0;
   const goal = learntDay(exam, today);
-  const own = (o, k) => isObj(o) && Object.prototype.hasOwnProperty.call(o, k);
   for (const r of bank) {
-    const e = own(q, r.id) ? q[r.id] : undefined;
-    const mem = memoryOf(own(ans, r.id) ? ans[r.id] : undefined, e);
+    const e = ownIn(q, r.id) ? q[r.id] : undefined;
+    const mem = memoryOf(ownIn(ans, r.id) ? ans[r.id] : undefined, e);
     const crit = liet(r);
     if (crit) lietTotal++;
     if (isLearnt(mem, goal)) {

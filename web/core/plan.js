@@ -4,10 +4,10 @@
 import { addDays, dayOf, examDayRange, isDay, stepEntry } from './plan-rules.js';
 import { isIdKey, noteDrop } from './records.js';
 import { hasStored, keepAside, openStored, writeStored } from './storage.js';
+import { isObj } from './values.js';
 
 export const PLAN_KEY = 'vexaro_plan_v1';
 
-const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 
 export function planDefaults() {
   return { v: 1, exam: '', q: {} };

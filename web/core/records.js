@@ -5,17 +5,16 @@ import { CHAPTERS } from './chapters.js';
 import { toBase64url } from './base64url.js';
 import { isBins } from './calibration.js';
 import { isMemory } from './memory.js';
+import { DAY_MS, isObj, own } from './values.js';
 
 /** The last question id of the bank. */
 export const ID_MAX = CHAPTERS[CHAPTERS.length - 1].to;
 /** Finished exams the history keeps, newest first. */
 export const HISTORY_MAX = 100;
 
-const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 const isText = (v) => typeof v === 'string';
 const isInt = (v, min = -Infinity, max = Infinity) => Number.isInteger(v) && v >= min && v <= max;
 const isBool = (v) => typeof v === 'boolean';
-const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
 
 /**
  * The first moment of the bank's day (07/5/2025, the date of Công văn 2262/CSGT-P5) anywhere on
@@ -23,7 +22,7 @@ const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
  */
 export const TIME_MIN = Date.UTC(2025, 4, 7) - 14 * 3600000;
 /** How far a time may lie ahead of this device's clock: another device's clock may run ahead. */
-export const AHEAD_MAX = 86400000;
+export const AHEAD_MAX = DAY_MS;
 /** Attempts of one question (of one device, or of all) beyond any real use. */
 export const COUNT_MAX = 1e6;
 

@@ -3,7 +3,7 @@
 import Papa from 'papaparse';
 import { SHORT_CHAPTER } from './chapters.js';
 import { NO_DATA } from './forecast.js';
-import { riskOf } from './roster.js';
+import { COLUMNS, riskOf } from './roster.js';
 
 export const CSV_DELIMITER = ';';
 export const BOM = '\ufeff';
@@ -16,41 +16,31 @@ export function dayText(t) {
   return two(d.getDate()) + '/' + two(d.getMonth() + 1) + '/' + d.getFullYear();
 }
 
+/**
+ * The columns of the CSV: the table's (a unit after its title in brackets), with the bank's size
+ * after the answered questions and the reason for attention last; each with what its cell holds.
+ */
+const CELL = {
+  total: (l) => l.total,
+  wrong: (l) => l.wrong.length,
+  liet: (l) => l.lietWrong.length,
+  chance: (l) => (l.chance === null ? NO_DATA : l.chance),
+  ready: (l) => (l.ready === null ? '' : l.ready),
+  last: (l) => dayText(l.last),
+  weak: (l) => (l.weak ? SHORT_CHAPTER[l.weak] || String(l.weak) : ''),
+  risk: (l) => riskOf(l),
+};
+export function csvColumns() {
+  return [
+    ...COLUMNS.flatMap((c) => (c.key === 'answered' ? [c, { key: 'total', head: 'Tổng số câu' }] : [c])),
+    { key: 'risk', head: 'Cần chú ý' },
+  ].map((c) => ({ head: c.unit ? c.head + ' (' + c.unit + ')' : c.head, cell: CELL[c.key] || ((l) => l[c.key]) }));
+}
+
 /** The heading row and one row per learner, as the table shows them. */
 export function tableRows(learners) {
-  const head = [
-    'Học viên',
-    'Hạng',
-    'Đã làm',
-    'Tổng số câu',
-    'Đã thuộc',
-    'Đang sai',
-    'Điểm liệt sai',
-    'Thi thử',
-    'Đạt',
-    'Khả năng đỗ (%)',
-    'Mức sẵn sàng (/100)',
-    'Hoạt động gần nhất',
-    'Chương yếu nhất',
-    'Cần chú ý',
-  ];
-  const rows = learners.map((l) => [
-    l.name,
-    l.cls,
-    l.answered,
-    l.total,
-    l.learnt,
-    l.wrong.length,
-    l.lietWrong.length,
-    l.exams,
-    l.passed,
-    l.chance === null ? NO_DATA : l.chance,
-    l.ready === null ? '' : l.ready,
-    dayText(l.last),
-    l.weak ? SHORT_CHAPTER[l.weak] || String(l.weak) : '',
-    riskOf(l),
-  ]);
-  return [head, ...rows];
+  const cols = csvColumns();
+  return [cols.map((c) => c.head), ...learners.map((l) => cols.map((c) => c.cell(l)))];
 }
 
 /**

@@ -7,6 +7,7 @@ import { clsOf } from './classes.js';
 import { classHistory, readiness, recentPassed } from './figures.js';
 import { chapterLearnt, weakestChapter } from './plan-figures.js';
 import { dayOf, learntTest } from './plan-rules.js';
+import { isObj, own } from './values.js';
 
 export const ROSTER_KEY = 'vexaro_class_v1';
 /** Most learners a class holds. */
@@ -14,8 +15,6 @@ export const MAX_LEARNERS = 200;
 /** Questions on the class's hard-question list. */
 export const HARD_COUNT = 30;
 
-const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
-const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
 const isIdList = (v) => Array.isArray(v) && v.every((id) => Number.isInteger(id) && id > 0);
 
 export function rosterDefaults() {
@@ -204,7 +203,7 @@ export function hardQuestions(roster, limit = HARD_COUNT) {
     .slice(0, limit);
 }
 
-/** The columns of the class table: key, heading, and the value a row sorts by. */
+/** The columns of the class table: key, heading (and its unit, which the CSV writes after it), and the value a row sorts by. */
 export const COLUMNS = [
   { key: 'name', head: 'Học viên', value: (l) => l.name },
   { key: 'cls', head: 'Hạng', value: (l) => l.cls },
@@ -214,8 +213,8 @@ export const COLUMNS = [
   { key: 'liet', head: 'Điểm liệt sai', value: (l) => l.lietWrong.length },
   { key: 'exams', head: 'Thi thử', value: (l) => l.exams },
   { key: 'passed', head: 'Đạt', value: (l) => l.passed },
-  { key: 'chance', head: 'Khả năng đỗ', value: (l) => (l.chance === null ? -1 : l.chance) },
-  { key: 'ready', head: 'Mức sẵn sàng', value: (l) => (l.ready === null ? -1 : l.ready) },
+  { key: 'chance', head: 'Khả năng đỗ', unit: '%', value: (l) => (l.chance === null ? -1 : l.chance) },
+  { key: 'ready', head: 'Mức sẵn sàng', unit: '/100', value: (l) => (l.ready === null ? -1 : l.ready) },
   { key: 'last', head: 'Hoạt động gần nhất', value: (l) => l.last },
   { key: 'weak', head: 'Chương yếu nhất', value: (l) => l.weak },
 ];

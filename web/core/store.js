@@ -21,16 +21,15 @@ import { rightChance } from './estimate.js';
 import { isMemory, memoryAfter, seedMemory } from './memory.js';
 import { P } from './plan.js';
 import { keepAside, openStored, writeStored } from './storage.js';
+import { DAY_MS, isObj } from './values.js';
 
 export const KEY = 'vexaro_v1';
-const DAY_MS = 86400000;
 
 /** Fields a stored text may carry beside the defaults; kept only when they are texts. */
 const TEXT_EXTRAS = ['sbd', 'name', 'lastDe'];
 /** Choices stored only once the learner changes them; kept only when they are booleans. */
 const BOOL_EXTRAS = ['expl'];
 
-const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 const isText = (v) => typeof v === 'string';
 
 /** Type check per default field; a stored value failing it falls back to the default. */

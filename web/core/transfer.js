@@ -19,6 +19,7 @@ import {
   recordFault,
   resultFault,
 } from './records.js';
+import { isObj, own } from './values.js';
 
 export const APP = 'vexaro';
 /** The format written; format 1 (one count per question) is still read. */
@@ -31,9 +32,7 @@ export const MAX_BYTES = 2 * 1024 * 1024;
  */
 export const PROGRESS_FIELDS = ['cls', 'mode', 'theme', 'dev', 'name', 'ans', 'saved', 'exams', 'history', 'cal'];
 
-const isObj = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 const isText = (v) => typeof v === 'string';
-const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
 
 /** Deep copy of plain JSON data. */
 const copy = (v) => JSON.parse(JSON.stringify(v));

@@ -1,39 +1,22 @@
 // The hash router: the one module that knows the page views. It draws the page of the current hash;
 // pages navigate through the route table's `go` and are drawn anew through its `redraw`.
-import { examNo } from '../core/results.js';
-import { S } from '../core/store.js';
 import { focusScreen } from './dom.js';
 import { params } from './params.js';
 import { st } from './state.js';
 import { PAGES, drawWith, examRoomHash, href, pageOf } from './routes.js';
-import {
-  dropFinished,
-  examRunning,
-  leaveRoom,
-  loadExamScreen,
-  refreshReviewScreen,
-  roomSession,
-  viewExam,
-  viewPast,
-  viewResult,
-} from './examroom/room.js';
+import { dropFinished, examRunning, leaveRoom, loadExamScreen, refreshReviewScreen, roomSession } from './examroom/room.js';
+import { viewExam, viewPast, viewResult, viewRoom } from './pages/exam-room.js';
 import { screenChanged } from './click-guard.js';
 import { dataMissing, dataNotice, failNotice, onRetry, scriptFailed } from './load-fail.js';
 
 /** The exam session in memory, for the debug hook. */
 export { roomSession };
 
-/** The exam number the default route enters the exam room with. */
-function defaultExam() {
-  const e = roomSession();
-  if (e) return String(e.n);
-  return examNo(S.lastDe) || '1';
-}
-
 /**
- * The view of each page of the route table. The exam room, which the first route shows, is part
- * of this script (its exam screen comes later: room.js); every other page's code is loaded when the page is first shown (`load`, its
- * module), and `view(m, p)` draws it; `refresh(m)` redraws it in place for the explanations.
+ * The view of each page of the route table. The exam room's pages, which the first route shows,
+ * are part of this script (its exam screen comes later: room.js); every other page's code is
+ * loaded when the page is first shown (`load`, its module), and `view(m, p)` draws it;
+ * `refresh(m)` redraws it in place for the explanations.
  */
 const VIEWS = {
   home: { load: () => import('./pages/home.js'), view: (m) => m.viewHome() },
@@ -72,7 +55,7 @@ const VIEWS = {
     },
   },
   roster: { load: () => import('./pages/roster.js'), view: (m) => m.viewRoster() },
-  room: { view: () => viewExam({ n: defaultExam() }) },
+  room: { view: () => viewRoom() },
 };
 
 /** The script of a page whose code is not its own name's. */

@@ -39,12 +39,17 @@ int freePort() {
 }
 
 // A server on one thread with `limits`, its deadlines counted by `clock`, that sweeps every
-// 2 ms. Serving threads run for the rest of the process: what they use is never destroyed.
-void serveOn(int port, ServerLimits limits, Clock& clock) {
+// 2 ms; its page "/" is `page`. Serving threads run for the rest of the process: what they use
+// is never destroyed.
+void serveOn(int port, ServerLimits limits, Clock& clock, const std::string& page = "ok") {
     static PosixPlatform& p = *std::make_unique<PosixPlatform>().release();
-    static const AssetEntry entries[] = {{"index.html", "text/html", 0, 2, 0, 0, 0, 0}};
-    static const unsigned char bytes[] = "ok";
-    static const AssetTree tree(entries, 1, bytes);
+    const std::string& bytes = *std::make_unique<std::string>(page).release();
+    const auto& entries = *std::make_unique<AssetEntry>(
+                               AssetEntry{"index.html", "text/html", 0, bytes.size(), 0, 0, 0, 0})
+                               .release();
+    const AssetTree& tree = *std::make_unique<AssetTree>(
+                                 &entries, 1, reinterpret_cast<const unsigned char*>(bytes.data()))
+                                 .release();
     LoopbackEndpoint& endpoint = *std::make_unique<LoopbackEndpoint>(port, p, p).release();
     const Routes& routes = *std::make_unique<Routes>(tree, "20261218025943", port).release();
     ASSERT_TRUE(endpoint.bind());
@@ -52,8 +57,12 @@ void serveOn(int port, ServerLimits limits, Clock& clock) {
     endpoint.serve(routes, 1, limits, clock);
 }
 
-int connectTo(int port) {
+// A connection to the port; `receiveBuffer` 0 leaves the system's buffer.
+int connectTo(int port, int receiveBuffer = 0) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0) {
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
+    }
     const timeval wake{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wake, sizeof(wake));
     sockaddr_in a{};
@@ -167,6 +176,34 @@ TEST(ServerDeadlines, AnIdleConnectionIsClosedAtItsLimitWithNothingSent) {
     clock.advance(milliseconds(1));
     letItSweep(clock);
     EXPECT_EQ(readToClose(fd), "");
+    ::close(fd);
+}
+
+TEST(ServerDeadlines, AnAnswerNotTakenWithinTheSendLimitIsCutOffThere) {
+    // A page far larger than what the system buffers between the two ends (4 MiB at most on
+    // the server's side, 4 KiB on the reader's): while the connection is open, a reader gets
+    // more than that; once it is closed, less than the whole page.
+    static FakeClock clock;
+    const int port = freePort();
+    constexpr size_t kPage = 24 << 20, kMoreThanBuffered = 12 << 20;
+    serveOn(port, ServerLimits(), clock, std::string(kPage, 'p'));
+    const int fd = connectTo(port, 4096);
+    sendText(fd, "GET / HTTP/1.1\r\n" + hostOf(port) + "\r\n");
+    letItSweep(clock);  // the answer has started: the send limit runs from here
+    clock.advance(seconds(60) - milliseconds(1));
+    letItSweep(clock);
+    size_t got = 0;
+    char buf[65536];
+    while (got < kMoreThanBuffered) {
+        const ssize_t n = ::read(fd, buf, sizeof(buf));
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    EXPECT_GE(got, kMoreThanBuffered) << "cut short";
+    clock.advance(milliseconds(1));
+    letItSweep(clock);
+    for (ssize_t n; (n = ::read(fd, buf, sizeof(buf))) > 0;) got += static_cast<size_t>(n);
+    EXPECT_LT(got, kPage) << "not cut off";
     ::close(fd);
 }
 

@@ -14,7 +14,7 @@ import { fileFinished } from '../../core/answers.js';
 import { predictor } from '../../core/forecast.js';
 import { closeModal, focusScreen } from '../dom.js';
 import { classRow } from '../frame.js';
-import { currentPage, go, href } from '../routes.js';
+import { go, href } from '../routes.js';
 import { installClickGuard, screenChanged } from '../click-guard.js';
 import { st } from '../state.js';
 import { NOTICE_LOOK, drawLogin } from './login.js';
@@ -89,8 +89,8 @@ onRetry('exam', () => {
   const f = failedExam;
   failedExam = null;
   if (!f) return;
-  if (f.past) viewPast(f.past);
-  else if (beginExam(f.n)) viewExam({ n: f.n });
+  if (f.past) drawPast(f.past);
+  else if (beginExam(f.n)) drawRoom({ n: f.n });
 });
 
 /**
@@ -167,7 +167,7 @@ function endExam(timeout) {
   const fin = finishExam(e, timeout);
   if (!fin) return;
   fileFinished(fin);
-  viewExam({ n: String(e.n) });
+  drawRoom({ n: String(e.n) });
 }
 
 /**
@@ -208,7 +208,7 @@ function answer(e, id, a) {
 
 /** What the screens may ask of the controller. */
 const room = {
-  view: (p) => viewExam(p),
+  view: (p) => drawRoom(p),
   begin: beginExam,
   end: endExam,
   answer,
@@ -229,16 +229,18 @@ const room = {
   },
 };
 
-/**
- * Draws the exam screen for `p.n`, or the login window when no matching session is in memory.
- * The number is taken in its one canonical text ("01" is exam 1; missing or empty, exam 1), and
- * an exam address shows that text; a number the room does not offer gets the login window with
- * its refusal.
- */
-export function viewExam(p) {
+/** Exam `p.n` in its one canonical text ("01" is exam 1; missing or empty, exam 1). */
+export function canonicalExam(p) {
   const asked = p && p.n ? String(p.n) : '1';
-  const n = examNo(asked) || asked;
-  if (n !== (p && p.n) && currentPage() === 'exam') go(href.exam(n), { quiet: true });
+  return examNo(asked) || asked;
+}
+
+/**
+ * Draws the exam screen for `p.n`, or the login window when no matching session is in memory; a
+ * number the room does not offer gets the login window with its refusal.
+ */
+export function drawRoom(p) {
+  const n = canonicalExam(p);
   document.body.classList.add('exam-mode');
   installClickGuard();
   const e = session;
@@ -268,7 +270,7 @@ let past = null;
 
 /** What the review of a past exam may ask: drawing itself again, leaving, its wrong questions. */
 const pastRoom = {
-  view: (p) => viewPast(p),
+  view: (p) => drawPast(p),
   begin: () => false,
   answer: () => false,
   end: () => undefined,
@@ -283,31 +285,24 @@ const pastRoom = {
 };
 
 /**
- * Draws the history entry finished at time `p.h` in the review of the exam room; back to the
- * statistics when no entry of that time kept its exam.
+ * Draws the history entry finished at time `p.h` in the review of the exam room; false (nothing
+ * drawn) when no entry of that time kept its exam.
  */
-export function viewPast(p) {
+export function drawPast(p) {
   const h = findPast(S.history, p && p.h, byId);
-  if (!h) {
-    go(href.stats(), { replace: true });
-    return;
-  }
+  if (!h) return false;
   if (!past || past.t !== h.t) {
     const c = clsOf(h.cls);
     past = pastSession(h, spec(c, h.mode).pass, byId, (q) => !!q && isLiet(q, c));
   }
   document.body.classList.add('exam-mode');
   drawScreen(past, { h: String(h.t) }, pastRoom);
+  return true;
 }
 
 /** Draws the answer review again when it is what shows (explanations have just arrived). */
 export function refreshReviewScreen() {
   const e = session;
-  if (e && e.done && e.reviewing) viewExam({ n: String(e.n) });
+  if (e && e.done && e.reviewing) drawRoom({ n: String(e.n) });
 }
 
-/** The result route: back to the finished exam, or to the exam list. */
-export function viewResult() {
-  const e = session;
-  go(e && e.done ? href.exam(e.n) : href.exams(), { replace: true });
-}

@@ -11,6 +11,7 @@ import { percentGrid, r1 } from '../chart.js';
 import { esc } from '../dom.js';
 import { st } from '../state.js';
 import { href } from '../routes.js';
+import { own } from '../../core/values.js';
 
 const HEIGHT = 230;
 
@@ -93,7 +94,6 @@ export function chartCard(c, hist) {
 
 /** Card: learnt questions per chapter of the class bank, and the weakest chapter. */
 export function chapterCard(bank) {
-  const own = (o, id) => Object.prototype.hasOwnProperty.call(o, id);
   const studied = (r) => own(S.ans, r.id) || own(P.q, r.id);
   const rows = chapterLearnt(bank, learntTest(S.ans, P.q, { today: planToday(), exam: P.exam }), CHAPTERS, studied);
   let h = '<section class="card ch-learnt"><h2>Đã thuộc theo chương</h2>';
