@@ -4,8 +4,9 @@
 // outside it, nobody imports main.js, only the router imports the page views (the modules it takes
 // a `view…` from), no address ("#/…", or a text handed to `location` or `history`) outside the
 // route table, no navigation (`location.hash = …`, `location.assign/replace`, `history.pushState`
-// with an address) outside the router and the route table, and no write to a store (`S`, `P`,
-// `R`) outside the module that owns it.
+// with an address) outside the router and the route table, no page or exam room module that
+// touches `location` or `history` itself (they go through the route table), and no write to a
+// store (`S`, `P`, `R`) outside the module that owns it.
 //
 // A write is an assignment, an update (++/--), a `delete`, a mutating method (push, splice, sort,
 // set, …), or `Object.assign`/`defineProperty`/`Reflect.set`/… on the store or on anything reached
@@ -707,6 +708,35 @@ function analyse(mods) {
   return { storeWrites: storeWrites.sort(order), navigation: navigation.sort(order), addresses: addresses.sort(order) };
 }
 
+/** The modules of the pages and of the exam room, which reach the address through the route table. */
+const PAGE_MODULE = /^ui\/(pages|examroom)\//;
+const ADDRESS_GLOBALS = new Set(['location', 'history']);
+
+/**
+ * Where a page or exam room module names `location` or `history` itself ([module, line, name]):
+ * the global (a name no scope declares, not a property or a key) or a property of the global
+ * object or of `document`.
+ */
+function pageGlobals(mods) {
+  const out = [];
+  for (const mod of mods.values()) {
+    if (!PAGE_MODULE.test(mod.name)) continue;
+    walk(mod.ast, mod.scopes, mod.root, (node, scope, parent) => {
+      let name = null;
+      if (node.type === 'Identifier' && ADDRESS_GLOBALS.has(node.name) && !scope.lookup(node.name)) {
+        const key = parent && parent.type === 'MemberExpression' && parent.property === node && !parent.computed;
+        const prop = parent && (parent.type === 'Property' || parent.type === 'PropertyDefinition' || parent.type === 'MethodDefinition') && parent.key === node && !parent.computed && !parent.shorthand;
+        if (!key && !prop) name = node.name;
+      } else if (node.type === 'MemberExpression' && !node.computed && ADDRESS_GLOBALS.has(node.property.name)) {
+        const o = node.object;
+        if (o.type === 'Identifier' && (GLOBAL_NAMES.has(o.name) || o.name === 'document') && !scope.lookup(o.name)) name = o.name + '.' + node.property.name;
+      }
+      if (name) out.push([mod.name, node.loc.start.line, name]);
+    });
+  }
+  return out;
+}
+
 /**
  * { modules: {name: [static imports]}, lazy: {name: [dynamic imports]}, cycles: [[a, b, ...]],
  *   coreOut: [[from, to]], mainImporters: [], missing: [[from, to]], unreadable: [[module, error]],
@@ -744,6 +774,7 @@ export function graphOf(webDir = path.join(ROOT, 'web')) {
     }
   }
   const { storeWrites, navigation, addresses } = analyse(mods);
+  const pageAddress = pageGlobals(mods);
   // Cycles: the strongly connected components of more than one module (or a self-import).
   let index = 0;
   const idx = {};
@@ -801,6 +832,7 @@ export function graphOf(webDir = path.join(ROOT, 'web')) {
     pageImporters,
     addresses,
     navigation,
+    pageAddress,
     storeWrites,
   };
 }
@@ -827,6 +859,8 @@ export function report(g) {
   for (const [m, l, t] of g.addresses) lines.push(`  ${m}:${l}: ${t}`);
   lines.push(`navigation outside ${ROUTER_MODULE}: ${g.navigation.length}`);
   for (const [m, l, how, t] of g.navigation) lines.push(`  ${m}:${l}: ${how}: ${t}`);
+  lines.push(`location or history in a page or the exam room: ${g.pageAddress.length}`);
+  for (const [m, l, name] of g.pageAddress) lines.push(`  ${m}:${l}: ${name}`);
   const owners = Object.entries(STORES).map(([s, m]) => `${s} outside ${m}`).join(', ');
   lines.push(`writes to ${owners}: ${g.storeWrites.length}`);
   for (const [m, l, s, how, t] of g.storeWrites) lines.push(`  ${m}:${l}: ${s}: ${how}: ${t}`);
@@ -852,6 +886,7 @@ export function clean(g) {
     !g.pageImporters.length &&
     !g.addresses.length &&
     !g.navigation.length &&
+    !g.pageAddress.length &&
     !g.storeWrites.length
   );
 }

@@ -6,8 +6,9 @@ import vm from 'node:vm';
 import { Q, initBank } from '../../web/core/bank.js';
 import { CLASSES } from '../../web/core/classes.js';
 import { finishExam, startExam } from '../../web/core/session.js';
-import { PLAN_KEY, filePlanAnswers, initPlan, recordPlan } from '../../web/core/plan.js';
-import { KEY, fileExam, initStore, record } from '../../web/core/store.js';
+import { answerQuestion, fileFinished } from '../../web/core/answers.js';
+import { PLAN_KEY, initPlan } from '../../web/core/plan.js';
+import { KEY, initStore } from '../../web/core/store.js';
 import { HISTORY_MAX } from '../../web/core/records.js';
 import { fixtureBank } from '../../tests/web/fixture-bank.mjs';
 
@@ -44,7 +45,7 @@ export function learnerTexts({ exams = HISTORY_MAX } = {}) {
   for (let round = 0; round < 3; round++) {
     for (const q of Q) {
       const choice = round === 1 ? (q.correct % q.answers.length) + 1 : q.correct;
-      recordPlan(q.id, record(q, choice));
+      answerQuestion(q, choice);
     }
   }
   const B = CLASSES.find((c) => c.k === 'B');
@@ -52,8 +53,7 @@ export function learnerTexts({ exams = HISTORY_MAX } = {}) {
     const e = startExam(String((i % 20) + 1), { c: B, mode: 'now', now });
     e.ids.forEach((id, k) => (e.sel[id] = k % 5 === 0 ? 1 : Q.find((q) => q.id === id).correct));
     const fin = finishExam(e, false, { now });
-    fileExam(fin);
-    filePlanAnswers(fin.answers);
+    fileFinished(fin);
   }
   return { [KEY]: storage.data.get(KEY), [PLAN_KEY]: storage.data.get(PLAN_KEY) };
 }

@@ -18,6 +18,7 @@ test('the web import graph keeps every rule', () => {
   assert.deepEqual(g.pageImporters, []);
   assert.deepEqual(g.addresses, [], report(g));
   assert.deepEqual(g.navigation, [], report(g));
+  assert.deepEqual(g.pageAddress, [], report(g));
   assert.deepEqual(g.storeWrites, [], report(g));
   assert.equal(clean(g), true);
 });
@@ -135,6 +136,10 @@ test('each kind of broken rule is found in a small tree, however it is written',
     ['history.pushState', 'ui/a.js', withHref('history.pushState(null, "", href.home());'), ['navigation']],
     ['history.replaceState with an address', 'ui/a.js', withHref('window.history.replaceState(history.state, "", href.home());'), ['navigation']],
     ['history state alone', 'ui/a.js', "history.replaceState({ at: 3 }, '');\nconst h = location.hash;\n", []],
+    ['a page reads the address', 'ui/pages/a.js', 'const h = location.hash;\n', ['pageAddress']],
+    ['the exam room goes back', 'ui/examroom/a.js', 'window.history.back();\n', ['pageAddress']],
+    ['a page reads the host', 'ui/pages/a.js', 'const p = document.location.port;\n', ['pageAddress']],
+    ['a page with its own history', 'ui/pages/a.js', 'const o = { history: 1, location: 2 };\nfunction f(history) {\n  return history.length + o.location + S.history.length;\n}\n', []],
     ['the router navigates', 'ui/router.js', router('location.hash = href.home();\nhistory.replaceState(null, "", href.home());'), []],
     ['the router writes an address', 'ui/router.js', router("location.replace('/home');"), ['addresses']],
     ['page imported elsewhere', 'ui/a.js', "import { viewHome } from './pages/home.js';\n", ['pageImporters']],
@@ -142,7 +147,7 @@ test('each kind of broken rule is found in a small tree, however it is written',
     ['cycle', 'ui/a.js', "import './b.js';\n", ['cycles'], { 'ui/b.js': "import './a.js';\n" }],
     ['a module that does not parse', 'ui/a.js', 'const = ;\n', ['unreadable']],
   ];
-  const fields = ['storeWrites', 'addresses', 'navigation', 'pageImporters', 'coreOut', 'cycles', 'missing', 'mainImporters', 'unreadable'];
+  const fields = ['storeWrites', 'addresses', 'navigation', 'pageAddress', 'pageImporters', 'coreOut', 'cycles', 'missing', 'mainImporters', 'unreadable'];
   for (const [name, file, text, found, more = {}, store = 'S'] of cases) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'modgraph-'));
     try {

@@ -96,8 +96,9 @@ export function importUrl(code, publicUrl) {
   return publicUrl ? publicUrl.replace(/#.*$/, '') + href.import(code) : code;
 }
 
-// Navigation: pages move to an address through `go` alone, and read the page on show through
-// `currentPage`; the router hands its drawing over at start (`drawWith`).
+// Navigation: pages move to an address through `go` alone, read the page on show through
+// `currentPage` and keep state with its history entry through `keepEntryState`; the router hands
+// its drawing over at start (`drawWith`).
 
 /**
  * Goes to address `hash`: a new history entry (the router draws it on the address change);
@@ -115,6 +116,27 @@ export function go(hash, { replace = false, quiet = false, back = false } = {}) 
 /** The name of the page the address on show names. */
 export function currentPage() {
   return pageOf(location.hash);
+}
+
+/** The protocol ("http:", "file:", …) and port of the page's own address. */
+export function servedFrom() {
+  return { protocol: location.protocol, port: location.port };
+}
+
+/** The state a page keeps with the history entry on show: an object, or null. */
+export function entryState() {
+  const s = history.state;
+  return s && typeof s === 'object' ? s : null;
+}
+
+/** Keeps `state` with the history entry on show, the address untouched; false when refused. */
+export function keepEntryState(state) {
+  try {
+    history.replaceState(state, '');
+    return true;
+  } catch {
+    return false;
+  }
 }
 
 let draw = () => undefined;

@@ -6,7 +6,7 @@ import { AUTHOR, PHONE_DISPLAY, PHONE_TEL } from '../../brand.js';
 import { underLauncher } from '../../core/host.js';
 import { esc } from '../dom.js';
 import { st } from '../state.js';
-import { href } from '../routes.js';
+import { href, servedFrom } from '../routes.js';
 import { savesFail } from '../save-alert.js';
 
 function structureRows() {
@@ -62,7 +62,8 @@ function desktopHelp(launcher, fromDisk) {
 
 /** Renders the guide page. */
 export function viewAbout() {
-  const launcher = underLauncher(location.protocol, location.port);
+  const from = servedFrom();
+  const launcher = underLauncher(from.protocol, from.port);
   st.app.innerHTML =
     '<div class="row phead"><a class="btn sm ghost" href="' + href.home() + '">← Trang chủ</a><h1>Cấu trúc đề &amp; hướng dẫn</h1></div>' +
     '<section class="card scroll-x" tabindex="0" role="region" aria-labelledby="guideT"><h2 id="guideT">Cấu trúc đề thi lý thuyết các hạng</h2><table class="tbl guide"><thead><tr>' +
@@ -77,7 +78,7 @@ export function viewAbout() {
     '<section class="card"><h2>Cài lên điện thoại và máy tính</h2>' +
     '<p><b>Android (Chrome):</b> mở trang → menu ⋮ → <i>Thêm vào màn hình chính</i> / <i>Cài đặt ứng dụng</i>.</p>' +
     '<p><b>iPhone (Safari):</b> mở trang → nút Chia sẻ → <i>Thêm vào MH chính</i>.</p>' +
-    desktopHelp(launcher, location.protocol === 'file:') +
+    desktopHelp(launcher, from.protocol === 'file:') +
     '<p class="muted small">Sau lần mở đầu tiên, ứng dụng chạy được khi không có mạng.' +
     (savesFail() ? '' : ' Tiến độ ôn tập lưu riêng trên từng thiết bị.') +
     '</p>' +

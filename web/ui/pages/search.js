@@ -5,7 +5,7 @@ import { SHOW_MAX, searchBank } from '../../core/search.js';
 import { esc } from '../dom.js';
 import { st } from '../state.js';
 import { qById } from '../class-sets.js';
-import { href } from '../routes.js';
+import { entryState, href, keepEntryState } from '../routes.js';
 
 // "Tìm cả trong giải thích", for the life of the page.
 let inExplain = false;
@@ -67,25 +67,22 @@ function addSwitch(app, input, cnt, res) {
 const KEEP = 'vexaroSearch';
 
 function kept() {
-  const s = history.state;
-  return s && typeof s === 'object' && s[KEEP] && typeof s[KEEP].v === 'string' ? s[KEEP] : null;
+  const s = entryState();
+  return s && s[KEEP] && typeof s[KEEP].v === 'string' ? s[KEEP] : null;
 }
 
 // The clicked hit is kept with its place in the window: the cards above it may not have been
 // laid out yet when the page is drawn again, so the hit, not the scroll offset, is the anchor.
 function keep(input, link) {
-  const s = history.state && typeof history.state === 'object' ? history.state : {};
+  const s = entryState() || {};
   const hit = link && link.closest('#res > a');
   const at = { v: input.value, y: window.scrollY };
   if (hit) {
     at.q = hit.getAttribute('href');
     at.top = hit.getBoundingClientRect().top;
   }
-  try {
-    history.replaceState({ ...s, [KEEP]: at }, '');
-  } catch {
-    /* a history that refuses the state: back shows a fresh search */
-  }
+  // A history that refuses the state: back shows a fresh search.
+  keepEntryState({ ...s, [KEEP]: at });
 }
 
 // The cards are laid out only once they come into view (content-visibility), and then take
