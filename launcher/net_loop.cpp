@@ -75,9 +75,8 @@ void Server::begin(Loop& from, Loop& to, tcp::socket socket) {
     if (&to == &from) {
         start(std::move(socket));
     } else {
-        asio::post(to.io, [start, socket = std::move(socket)]() mutable {
-            start(std::move(socket));
-        });
+        asio::post(to.io,
+                   [start, socket = std::move(socket)]() mutable { start(std::move(socket)); });
     }
 }
 
