@@ -2,13 +2,13 @@
 import { initBank, QBY, bankQs, isLiet } from './core/bank.js';
 import { CLASSES, distFor, spec } from './core/classes.js';
 import { buildExam } from './core/generator.js';
-import { initPlan } from './core/plan.js';
-import { initStore } from './core/store.js';
+import { initProfiles } from './core/profile-store.js';
 import { closeForAddress, dialogKey, spaceOnLink, wireBackdrop } from './ui/dom.js';
 import { applyTheme, pickClass, toggleTheme, updatePill } from './ui/frame.js';
 import { installClickGuard } from './ui/click-guard.js';
 import {
   examUnfinishedOnScreen,
+  forgetRoom,
   loadAllPages,
   redrawKeepingScroll,
   refreshExplained,
@@ -17,30 +17,38 @@ import {
 } from './ui/router.js';
 import { st } from './ui/state.js';
 import { watchOtherPages } from './ui/sync.js';
+import { lockWindow, showSwitched, updateProfileButton, wireProfiles } from './ui/profile-switch.js';
 import { watchSaves } from './ui/save-alert.js';
 import { applyWorkerPolicy } from './ui/offline.js';
 import { loadExplain } from './ui/explain-load.js';
 import { reloadData, whenData } from './ui/loading.js';
 import { onRetry } from './ui/load-fail.js';
 
-// 1. Progress store and learning plan (the question indexes are built once the data script has
-// run, step 5).
+// 1. The window's learner: its progress store and learning plan (the question indexes are built
+// once the data script has run, step 5).
 let storage = null;
+let sessionStorage = null;
 try {
   storage = window.localStorage;
 } catch {
   /* storage blocked: the store keeps its defaults in memory */
 }
-initStore({ storage });
-initPlan({ storage });
+try {
+  sessionStorage = window.sessionStorage;
+} catch {
+  /* a window without one opens the last learner when reloaded */
+}
+if (initProfiles({ storage, sessionStorage }).locked) lockWindow();
 
 // 2. Frame wiring, and the notice that shows while saves fail (the first may have failed above).
 st.app = document.getElementById('app');
 watchSaves();
 wireBackdrop();
 installClickGuard();
-document.getElementById('clsPill')?.addEventListener('click', () => pickClass());
-document.getElementById('themeBtn')?.addEventListener('click', () => toggleTheme());
+// A learner waiting for its PIN keeps its class and theme as they are.
+document.getElementById('clsPill')?.addEventListener('click', () => st.lock || pickClass());
+document.getElementById('themeBtn')?.addEventListener('click', () => st.lock || toggleTheme());
+wireProfiles(forgetRoom);
 
 // 3. Held install prompt.
 window.addEventListener('beforeinstallprompt', (e) => {
@@ -65,7 +73,7 @@ window.addEventListener('beforeunload', (e) => {
     e.returnValue = '';
   }
 });
-watchOtherPages(redrawKeepingScroll);
+watchOtherPages(redrawKeepingScroll, (moved) => (moved ? showSwitched() : updateProfileButton()));
 
 // 5. First page: the page itself once the question data is in, the reserved frame until then.
 applyTheme();

@@ -122,6 +122,45 @@ const PAGES = [
     await p.click('#lgGo');
     await p.waitForSelector('.lg-win .load-fail');
   }, { fail: 'pages/exam.js' }],
+  // The learner switcher, last: its rows add a learner with a PIN and leave it the one last opened.
+  ['learner list', '#/home', (p) => p.click('#profBtn')],
+  ['adding a learner', '#/home', async (p) => {
+    await p.click('#profBtn');
+    await p.click('#pfAdd');
+    await p.click('#pfGo');
+  }],
+  ['learner list, two learners', '#/home', async (p) => {
+    await p.click('#profBtn');
+    await p.click('#pfAdd');
+    await p.fill('#pfName', 'Trần Thị Bình');
+    await p.fill('#pfPin', '2468');
+    await p.click('#pfGo');
+    await p.waitForSelector('#modal.hidden', { state: 'attached' });
+    await p.click('#profBtn');
+    await p.locator('.pf-item').first().click();
+    await p.click('#profBtn');
+  }],
+  ['changing a learner', '#/home', async (p) => {
+    await p.click('#profBtn');
+    await p.click('#pfEdit');
+  }],
+  ['a PIN asked', '#/home', async (p) => {
+    await p.click('#profBtn');
+    await p.locator('.pf-item', { hasText: 'Trần Thị Bình' }).click();
+    await p.fill('#pfPin', '1111');
+    await p.click('#pfGo');
+    await p.locator('#pfErr', { hasText: 'Mã PIN' }).waitFor();
+  }],
+  ['deleting a learner', '#/home', async (p) => {
+    await p.click('#profBtn');
+    await p.locator('.pf-item', { hasText: 'Trần Thị Bình' }).click();
+    await p.fill('#pfPin', '2468');
+    await p.click('#pfGo');
+    await p.waitForSelector('#modal.hidden', { state: 'attached' });
+    await p.click('#profBtn');
+    await p.click('#pfDel');
+  }],
+  ['a window waiting for its learner\'s PIN', '#/stats', (p) => p.waitForSelector('.pf-lock')],
 ];
 /** The console error of a file refused on purpose. */
 const REFUSED = /Failed to load resource: the server responded with a status of 503/;

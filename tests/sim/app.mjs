@@ -5,9 +5,10 @@
 import { Q, QBY, bankQs, isLiet } from '../../web/core/bank.js';
 import { predictor } from '../../web/core/forecast.js';
 import { pastSetName } from '../../web/core/past-exams.js';
-import { P, filePlanAnswers, initPlan, planToday, recordPlan, setExamDay } from '../../web/core/plan.js';
+import { answerQuestion, fileFinished } from '../../web/core/answers.js';
+import { P, initPlan, planToday, setExamDay } from '../../web/core/plan.js';
 import { finishExam, giveAnswer, startExam } from '../../web/core/session.js';
-import { S, fileExam, initStore, record, setClass, setStructure } from '../../web/core/store.js';
+import { S, initStore, setClass, setStructure } from '../../web/core/store.js';
 import { setQuestions } from '../../web/core/study-sets.js';
 import { memStorage } from '../web/helpers.mjs';
 
@@ -56,7 +57,7 @@ export const lastExamSet = () => (S.history.length ? pastSetName(S.history[0].t)
 
 /** One answer `choice` (1-based) to question `q` in study mode. */
 export function studyAnswer(q, choice) {
-  recordPlan(q.id, record(q, choice));
+  answerQuestion(q, choice);
 }
 
 /** Sets the exam date on the home page's plan card ("YYYY-MM-DD"). */
@@ -81,7 +82,6 @@ export function sitExam(n, { c, mode, clock, random, choose, pace }) {
     giveAnswer(e, id, a, { now });
   }
   const fin = finishExam(e, false, { now });
-  fileExam(fin);
-  filePlanAnswers(fin.answers);
+  fileFinished(fin);
   return { ids: e.ids, pred: typeof e.pred === 'number' ? e.pred : null, pass: fin.entry.pass };
 }

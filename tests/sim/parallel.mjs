@@ -3,7 +3,7 @@
 import { availableParallelism } from 'node:os';
 import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
 import { KINDS } from './kinds.mjs';
-import { simulate } from './simulate.mjs';
+import { ALL_KINDS, simulate } from './simulate.mjs';
 
 /** Learners in one worker's share. */
 const SHARE = 100;
@@ -26,7 +26,7 @@ function inWorker(job) {
 export async function simulateAll({ kinds = Object.keys(KINDS), learners, seed = 'calibration' } = {}) {
   const jobs = [];
   for (const kind of kinds) {
-    const count = learners ?? KINDS[kind].learners;
+    const count = learners ?? ALL_KINDS[kind].learners;
     for (let from = 0; from < count; from += SHARE) {
       jobs.push({ kinds: [kind], from, learners: Math.min(count, from + SHARE), seed });
     }

@@ -9,6 +9,7 @@ import { rng } from '../../web/core/generator.js';
 import { answeredCount, examDay, lastExamSet, openApp, sitExam, studyAnswer, studySet } from './app.mjs';
 import { passChance } from './exact-chance.mjs';
 import { hiddenLearner, questionDifficulties } from './hidden-memory.mjs';
+import { HELD_OUT } from './held-out.mjs';
 import { KINDS } from './kinds.mjs';
 import { simBank } from './sim-bank.mjs';
 
@@ -50,9 +51,12 @@ const two = (n) => String(n).padStart(2, '0');
 
 /** One learner of kind `kind` from random stream `r`; pushes a row per predicted exam. */
 function runLearner(kind, r, qs, rows) {
-  const K = KINDS[kind];
+  const K = ALL_KINDS[kind];
   const normal = normalOf(r);
-  const hidden = hiddenLearner(qs, K.traits(r, normal), r);
+  const traits = K.traits(r, normal);
+  const attention = traits.attention;
+  let hurried = false;
+  const hidden = hiddenLearner(qs, traits, r);
   const [k, mode] = pick(r, CLASS_MIX);
   const c = CLS[k];
   // A first day somewhere in 2026; days count from it, in local time.
@@ -60,7 +64,7 @@ function runLearner(kind, r, qs, rows) {
   const midnight = (d) => new Date(first.getFullYear(), first.getMonth(), first.getDate() + d).getTime();
   const { clock, reopen } = openApp(midnight(0) + 19 * HOUR_MS, r, { k, mode });
   // Seconds an answer takes: reading and thinking, or a quick click.
-  const pace = () => 1000 * (K.quick ? 2 + 4 * r() : 6 + 30 * r() * r());
+  const pace = () => 1000 * (K.quick || hurried ? 2 + 4 * r() : 6 + 30 * r() * r());
   const wrongOf = (q) => {
     const w = 1 + Math.floor(r() * (q.answers.length - 1));
     return w >= q.correct ? w + 1 : w;
@@ -74,6 +78,13 @@ function runLearner(kind, r, qs, rows) {
       const hour = r() < 0.85 ? 19 + 3.5 * r() : 11.5 + 1.5 * r();
       clock.t = Math.max(clock.t + 60000, midnight(d) + Math.floor(hour * HOUR_MS));
       reopen();
+    },
+    /** Day `d`'s weekday, 0 Sunday … 6 Saturday. */
+    weekday: (d) => new Date(midnight(d)).getDay(),
+    /** Answers from now on with attention `a` (null: the learner's own), quick clicks or not. */
+    mood(a, quick) {
+      traits.attention = a === null ? attention : a;
+      hurried = !!quick;
     },
     set: (name) => studySet(name, c),
     lastExamSet,
@@ -114,6 +125,9 @@ function runLearner(kind, r, qs, rows) {
   };
   K.run(L);
 }
+
+/** Every kind by name: the ones the model is developed on and the held-out ones. */
+export const ALL_KINDS = { ...KINDS, ...HELD_OUT };
 
 /** The hidden difficulties of the bank's questions, one draw shared by every learner. */
 function difficulties(seed) {

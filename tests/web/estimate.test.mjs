@@ -1,8 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
-import { BANK_WEIGHT, CHAPTER_WEIGHT, estimate, firstRight, rightChance, withRight } from '../../web/core/estimate.js';
-import { calibrator, counted } from '../../web/core/calibration.js';
+import { BANK_WEIGHT, CHAPTER_WEIGHT, ONCE_WEIGHT, estimate, firstRight, rightChance, withRight } from '../../web/core/estimate.js';
+import { binOf, calibrator, counted } from '../../web/core/calibration.js';
 import { nextMemory, recall, seedMemory } from '../../web/core/memory.js';
 import { P, initPlan, recordPlan } from '../../web/core/plan.js';
 import { S, initStore, record } from '../../web/core/store.js';
@@ -37,7 +37,7 @@ test('an answered question: its recall at the moment, plus a guess when not reca
     [10, rec(2, 0, true, 10, { m })],
     [40, rec(2, 0, true, 40, { m })],
     [2, rec(3, 1, true, 2)],
-    [1, rec(1, 1, false, 1)],
+    [1, rec(2, 2, false, 1)],
   ];
   let before = 2;
   for (const [days, r] of cases) {
@@ -140,7 +140,7 @@ test('answered questions go through the learner\'s calibration; unseen ones keep
   const m = nextMemory(nextMemory(null, 0, true), 3, true);
   const ans = { 6: rec(2, 0, true, 4, { m, first: true }), 7: rec(1, 0, true, 1, { first: true }) };
   let weak = {};
-  for (let i = 0; i < 300; i++) weak = counted(weak, 'AAAAAAAA', 0.9, i % 2 === 0);
+  for (let i = 0; i < 300; i++) weak = counted(weak, 'AAAAAAAA', 0.9, 2, i % 2 === 0);
   const plain = estimate(ALL, ans, {}, NOW);
   const own = estimate(ALL, ans, {}, NOW, weak);
   const raw = rightChance(ALL[5], m, 4);
@@ -148,4 +148,45 @@ test('answered questions go through the learner\'s calibration; unseen ones keep
   near(own.p.get(6), calibrator(weak)(raw), 'with counts: the map of it');
   assert.ok(own.p.get(6) < plain.p.get(6) - 0.2, `${own.p.get(6)} vs ${plain.p.get(6)}`);
   for (const id of [1, 12, 20]) near(own.p.get(id), plain.p.get(id), 'unseen ' + id);
+});
+
+test('a question answered once: what its first sight showed, leaning toward the model as the learner\'s own answers at its level grow', () => {
+  // Chapter 1: eight questions met, right at first sight on 1–4 and 6, wrong on 5, 7 and 8; 1–4
+  // and 8 answered again since. Questions 6 and 5 (answered once, four and two options) are asked about.
+  const ans = {};
+  for (const id of [1, 2, 3, 4]) ans[id] = rec(2, 0, true, 1, { first: true, m: nextMemory(null, 0, true) });
+  ans[8] = rec(2, 1, true, 1, { first: false, m: nextMemory(null, 0, true) });
+  ans[7] = rec(1, 1, false, 2);
+  const m1 = nextMemory(null, 0, true);
+  const m0 = nextMemory(null, 0, false);
+  ans[6] = rec(1, 0, true, 3, { first: true, m: m1 });
+  ans[5] = rec(1, 1, false, 3, { first: false, m: m0 });
+  const x6 = rightChance(ALL[5], m1, 3);
+  const x5 = rightChance(ALL[4], m0, 3);
+  // Counts after one answer at question 6's raw chance, below it or above it, or only after two.
+  const inBin = (count, x, n) => {
+    let c = {};
+    for (let i = 0; i < count; i++) c = counted(c, 'AAAAAAAA', x, n, i % 4 !== 0);
+    return c;
+  };
+  for (const [what, cal, lean6] of [
+    ['no counts', {}, 0],
+    ['counts only after two answers', inBin(200, x6, 2), 0],
+    ['counts only at a higher level', inBin(200, 0.995, 1), 0],
+    [`${ONCE_WEIGHT} answers in its bin`, inBin(ONCE_WEIGHT, x6, 1), 1 / 2],
+    [`${ONCE_WEIGHT} answers at a lower level`, inBin(ONCE_WEIGHT, 0.45, 1), 1 / 2],
+    ['ten times as many', inBin(10 * ONCE_WEIGHT, x6, 1), 10 / 11],
+  ]) {
+    const e = estimate(ALL, ans, {}, NOW, cal);
+    const k = e.chapter.get(1);
+    const fit = calibrator(cal);
+    const g6 = guess(6);
+    const knew = k / (k + (1 - k) * g6);
+    near(e.p.get(6), lean6 * fit(x6, 1) + (1 - lean6) * (knew + (1 - knew) * g6), `${what}: right at first sight`);
+    const own5 = (fit.count ? fit.count(x5, 1) : 0) || 0;
+    const lean5 = own5 / (own5 + ONCE_WEIGHT);
+    near(e.p.get(5), lean5 * fit(x5, 1) + (1 - lean5) * guess(5), `${what}: wrong at first sight`);
+    if (!lean6) assert.ok(e.p.get(6) < x6 - 0.2, `${what}: ${e.p.get(6)} well below FSRS's ${x6}`);
+  }
+  assert.ok(binOf(x5, 1) !== binOf(x6, 1) && x6 < 0.99 && x6 > 0.45, `raw chances ${x5}, ${x6}`);
 });

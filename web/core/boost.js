@@ -3,7 +3,7 @@
 import { QBY } from './bank.js';
 import { binOf, calibrator, counted } from './calibration.js';
 import { chapterOf } from './chapters.js';
-import { estimate, guessOf, withRight } from './estimate.js';
+import { estimate, firstRight, guessOf, withRight } from './estimate.js';
 import { atLeast, convolve, randomChance, randomExam } from './pass-chance.js';
 
 export const BOOST_SIZE = 10;
@@ -103,7 +103,8 @@ export function rankedGains(all, ans, planQ, { c, mode, now, cal = {}, dev }) {
   // A question just answered right: its recall sure, resting on one answer more.
   const sure = (id) => {
     const old = est.raw.has(id) ? ans[id] : null;
-    return est.fit(1, old ? old.n + 1 : 1);
+    if (!QBY[id]) return est.p.get(id);
+    return est.after(QBY[id], 1, old ? old.n + 1 : 1, old ? firstRight(old) !== false : true);
   };
   return { est, ex, ranked: gains(ex, est, { sure, cal, dev }) };
 }
@@ -113,7 +114,7 @@ export function rankedGains(all, ans, planQ, { c, mode, now, cal = {}, dev }) {
  * after }, where `after` is the chance right after answering those questions right through the
  * store (the whole estimate computed again over the records `tally` would leave, the learner's
  * calibration counts `cal` of device `dev` with them). A right answer is recalled for sure at
- * its moment, so each question's chance becomes the learner's map of a sure recall; the set is
+ * its moment, so each question's chance becomes the estimate of a sure recall; the set is
  * the `size` questions that gain most so. Empty when the gain is under `minGain`. `all`: every
  * question record; `ans`, `planQ`: answer records and plan entries by id.
  */

@@ -173,7 +173,10 @@ function levelMap(att, right, off, curve) {
  * model's figures (the bins' middles): a learner right more often misses a share of the model's
  * misses, one right less often knows a share of what the model counts beyond a guess; that share,
  * shrunk toward the model's own figures, is the learner's curve. Each class's bins are shrunk
- * toward it (`levelMap`). Without answers it is the raw prediction itself.
+ * toward it (`levelMap`). Without answers it is the raw prediction itself. `fit.count(p, n)`: the
+ * learner's answers counted in the class of `n` at the level of `p` or below, what bears out the
+ * map there (it rises with the raw prediction: a learner right as often as predicted at a lower
+ * level, after a longer gap, is so at this one).
  */
 export function calibrator(cal) {
   const att = new Array(CAL_BINS).fill(0);
@@ -188,12 +191,18 @@ export function calibrator(cal) {
       total += bins[b][0];
     }
   }
-  if (!total) return (p) => p;
+  const count = (p, n) => {
+    const b = binOf(p, n);
+    let sum = 0;
+    for (let i = b - (b % LEVELS); i <= b; i++) sum += att[i];
+    return sum;
+  };
+  if (!total) return Object.assign((p) => p, { count });
   const learner = shareCurve(att, right, 0, CAL_BINS, (p) => p);
   const maps = [];
   for (let k = 0; k < CLASSES; k++) {
     const off = k * LEVELS;
     maps.push(levelMap(att, right, off, learner));
   }
-  return (p, n) => maps[classOf(n)](p);
+  return Object.assign((p, n) => maps[classOf(n)](p), { count });
 }

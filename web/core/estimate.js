@@ -1,22 +1,24 @@
 // The per-question estimate: the chance that the learner answers a question right at a moment.
 // An answered question: its FSRS recall then, plus a guess among its options when not recalled,
-// mapped through the learner's own calibration (calibration.js). A question never answered: the learner's first-sight accuracy in its chapter, shrunk toward
-// their first-sight accuracy over the bank and that toward a guess. No DOM, no store access.
-import { calibrator, counted } from './calibration.js';
+// mapped through the learner's own calibration (calibration.js); one answered once leans toward
+// what its first sight showed while the learner's own answers at its level are few. A question
+// never answered: the learner's first-sight accuracy in its chapter, shrunk toward their
+// first-sight accuracy over the bank and that toward a guess. No DOM, no store access.
+import { CAL_WEIGHT, calibrator, counted } from './calibration.js';
 import { chapterOf } from './chapters.js';
 import { isMemory, memoryAfter, recall, seedMemory } from './memory.js';
 import { firstOf } from './records.js';
 import { DAY_MS, isObj, ownIn } from './values.js';
-
 
 // First-sight levels weigh answers by their room above a guess: 1 − 1/k for k options.
 /** Room the bank's first-sight level keeps at a guess (level 0). */
 export const BANK_WEIGHT = 10;
 /** Room a chapter's first-sight level keeps at the bank's. */
 export const CHAPTER_WEIGHT = 20;
+/** The learner's answers at a level that weigh as much as the first sight of a question seen once. */
+export const ONCE_WEIGHT = CAL_WEIGHT;
 /** The answered questions below which no chance is shown. */
 export const MIN_ANSWERED = 30;
-
 
 /** The chance of a right answer by guessing among the options of question `q`. */
 export function guessOf(q) {
@@ -55,6 +57,24 @@ export function rightChance(q, m, days) {
 }
 
 /**
+ * The chance of a question answered once (`first`: right), raw chance `x` now, in a chapter of
+ * first-sight level `k`, guess `g`. One answer says little of how long this learner keeps what
+ * they saw, and FSRS's population figures are no measure of it: where the learner's own later
+ * answers at this level are few, the chance leans toward what the first sight showed, with no
+ * learning credited that no later answer bore out. A right first answer in a chapter where the
+ * learner knows a share `k` beyond a guess was known with chance k / (k + (1 − k) g), and what was
+ * known stays known; a wrong one, or a lucky guess, leaves a guess. The lean is ONCE_WEIGHT
+ * answers against the learner's own after one answer at the level of `x` or below (`fit.count`).
+ */
+export function onceChance(fit, x, first, k, g) {
+  const knew = first ? k / (k + (1 - k) * g) : 0;
+  const c = knew + (1 - knew) * g;
+  const own = fit.count ? fit.count(x, 1) : 0;
+  const lean = own / (own + ONCE_WEIGHT);
+  return lean * fit(x, 1) + (1 - lean) * c;
+}
+
+/**
  * The estimates of every question of `all` (records with `id`, their chapter by `chapterOf`) at
  * time `now` (ms): `p` (id → probability), `answered` (questions with an answer record) and the
  * first-sight levels: `known` over the bank and `chapter` (chapter → level), each the share of
@@ -62,7 +82,8 @@ export function rightChance(q, m, days) {
  * plan entries by id (the memory of a record kept by an older version comes from its box); `cal`:
  * the learner's calibration counts. `fit(x, n)` is the learner's map of raw chance `x` resting on
  * `n` answers; `raw` and `answers` (id → raw chance, attempts) hold each answered question's;
- * `sight(ch, g)` gives the first-sight level of each chapter after one more right first answer.
+ * `sight(ch, g)` gives the first-sight level of each chapter after one more right first answer;
+ * `after(q, x, n, first)` the chance of `q` at raw chance `x` resting on `n` answers.
  */
 export function estimate(all, ans, planQ, now, cal = {}) {
   const p = new Map();
@@ -73,6 +94,7 @@ export function estimate(all, ans, planQ, now, cal = {}) {
   const beyond = new Map();
   const room = new Map();
   let answered = 0;
+  const once = [];
   for (const q of all) {
     const r = recordOf(ans, q.id);
     if (!r) continue;
@@ -81,8 +103,9 @@ export function estimate(all, ans, planQ, now, cal = {}) {
     const x = rightChance(q, m, (now - r.t) / DAY_MS);
     raw.set(q.id, x);
     answers.set(q.id, r.n);
-    p.set(q.id, fit(x, r.n));
     const first = firstRight(r);
+    if (r.n === 1) once.push([q, x, first]);
+    else p.set(q.id, fit(x, r.n));
     if (first === undefined) continue;
     const ch = chapterOf(q);
     const g = guessOf(q);
@@ -98,13 +121,16 @@ export function estimate(all, ans, planQ, now, cal = {}) {
   const clamp = (v) => Math.min(1, Math.max(0, v));
   const known = clamp(sumBeyond / (sumRoom + BANK_WEIGHT));
   const chapter = new Map();
-  for (const q of all) {
-    if (p.has(q.id)) continue;
-    const ch = chapterOf(q);
+  const levelOf = (ch) => {
     if (!chapter.has(ch)) {
       chapter.set(ch, clamp(((beyond.get(ch) || 0) + CHAPTER_WEIGHT * known) / ((room.get(ch) || 0) + CHAPTER_WEIGHT)));
     }
-    const k = chapter.get(ch);
+    return chapter.get(ch);
+  };
+  for (const [q, x, first] of once) p.set(q.id, onceChance(fit, x, first, levelOf(chapterOf(q)), guessOf(q)));
+  for (const q of all) {
+    if (p.has(q.id)) continue;
+    const k = levelOf(chapterOf(q));
     const g = guessOf(q);
     p.set(q.id, k + (1 - k) * g);
   }
@@ -118,7 +144,9 @@ export function estimate(all, ans, planQ, now, cal = {}) {
     };
     return level;
   };
-  return { p, answered, known, chapter, fit, raw, answers, sight };
+  // The first answer right or not, under today's first-sight levels and calibration.
+  const after = (q, x, n, first) => (n === 1 ? onceChance(fit, x, first, levelOf(chapterOf(q)), guessOf(q)) : fit(x, n));
+  return { p, answered, known, chapter, fit, raw, answers, sight, after };
 }
 
 /**

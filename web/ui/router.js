@@ -4,13 +4,15 @@ import { focusScreen } from './dom.js';
 import { params } from './params.js';
 import { st } from './state.js';
 import { PAGES, drawWith, examRoomHash, href, pageOf } from './routes.js';
-import { dropFinished, examRunning, leaveRoom, loadExamScreen, refreshReviewScreen, roomSession } from './examroom/room.js';
+import { dropFinished, examRunning, forgetRoom, leaveRoom, loadExamScreen, refreshReviewScreen, roomSession } from './examroom/room.js';
 import { viewExam, viewPast, viewResult, viewRoom } from './pages/exam-room.js';
 import { screenChanged } from './click-guard.js';
 import { dataMissing, dataNotice, failNotice, onRetry, scriptFailed } from './load-fail.js';
 
 /** The exam session in memory, for the debug hook. */
 export { roomSession };
+/** Another learner opens in this window: the exam room forgets the sessions of the one before. */
+export { forgetRoom };
 
 /**
  * The view of each page of the route table. The exam room's pages, which the first route shows,
@@ -122,6 +124,11 @@ export function examUnfinishedOnScreen(hash) {
 export function route() {
   st.keyHandler = null;
   screenChanged();
+  if (st.lock) {
+    leaveRoom();
+    st.lock();
+    return;
+  }
   const hash = location.hash || href.room();
   const name = pageOf(hash);
   const page = PAGES[name];

@@ -11,4 +11,6 @@ export const st = {
   dataIn: false,
   /** The browser's held install prompt event, or null. */
   deferredPrompt: null,
+  /** While the window's learner waits for its PIN: the function that draws the lock screen in place of every page. */
+  lock: null,
 };

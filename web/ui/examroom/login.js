@@ -12,6 +12,8 @@ import { screenChanged } from '../click-guard.js';
 import { dataMissing, dataNotice } from '../load-fail.js';
 import { displayName } from './helpers.js';
 import { SILHOUETTE } from './silhouette.js';
+import { profileName } from '../../core/profile-store.js';
+import { openSwitcher } from '../profile-switch.js';
 
 const MOTO_TITLE = 'Mô tô hạng A1, A, B1';
 const CAR_TITLE = 'Ô tô hạng B, C1, C, D1, D2, D, BE, C1E, CE, D1E, D2E, DE';
@@ -109,7 +111,7 @@ function html(n, c, f, checked, alert) {
     ', mỗi lần thi một đề khác.</span></div>' +
     '<div class="lg-links"><a href="' + href.home() + '">📘 Ôn tập 600 câu</a><a href="' + href.exams() +
     '">📝 Danh sách 20 đề</a><a href="' + href.study({ set: 'liet' }) + '">⚠ Câu điểm liệt</a><a href="' +
-    href.stats() + '">📊 Thống kê</a></div>' +
+    href.stats() + '">📊 Thống kê</a><button class="lg-who-btn" id="lgWho">👤 Học viên: ' + esc(profileName()) + ' (đổi)</button></div>' +
     '</div></div>' +
     '<div class="lg-note">Phần mềm tự luyện – không phải phần mềm sát hạch chính thức. Đề gồm ' +
     f.n +
@@ -170,6 +172,7 @@ export function drawLogin(n, login, room, alert) {
   };
 
   $('#lgChk', root).onclick = check;
+  $('#lgWho', root).onclick = () => openSwitcher();
   $('#lgGo', root).onclick = start;
   $('#lgCls', root).onchange = (ev) => {
     setClass(ev.target.value);

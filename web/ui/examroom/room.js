@@ -141,6 +141,19 @@ export function leaveRoom() {
   if (screen !== null) show(null);
 }
 
+/**
+ * Forgets every exam of the learner before (another learner opens in this window): the session,
+ * finished or not, its countdown, the past exam in review and the login window's check.
+ */
+export function forgetRoom() {
+  leaveRoom();
+  stopTimer();
+  session = null;
+  past = null;
+  failedExam = null;
+  login.checked = false;
+}
+
 /** Drops a finished session (the exam list does so before it draws). */
 export function dropFinished() {
   if (session && session.done) session = null;

@@ -14,6 +14,8 @@ import { st } from '../state.js';
 import { structureSwitch, wireStructureSwitch } from '../structure-switch.js';
 import { studyCtx } from '../class-sets.js';
 import { href } from '../routes.js';
+import { openSwitcher } from '../profile-switch.js';
+import { profileName } from '../../core/profile-store.js';
 
 function bar(ok, total) {
   return '<div class="bar"><i style="width:' + pct(ok, total) + '%"></i></div>';
@@ -103,7 +105,10 @@ export function viewHome() {
     sp.n +
     '</b> · có 1 câu điểm liệt</div><div class="muted small">Ngân hàng: ' +
     (isAll ? '600 câu (60 câu điểm liệt)' : bank.length + ' câu (' + liet.length + ' câu điểm liệt)') +
-    '</div><div class="row hero-acts"><button class="btn" id="chg">Đổi hạng</button>' +
+    '</div><div class="row home-who"><span>Học viên: <b>' +
+    esc(profileName()) +
+    '</b></span><button class="btn sm" id="chgWho">Đổi học viên</button></div>' +
+    '<div class="row hero-acts"><button class="btn" id="chg">Đổi hạng</button>' +
     '<span class="muted">Cấu trúc đề:</span>' +
     structureSwitch() +
     '</div>' +
@@ -138,6 +143,7 @@ export function viewHome() {
 
   st.app.innerHTML = h;
   st.app.querySelector('#chg').onclick = () => pickClass();
+  st.app.querySelector('#chgWho').onclick = () => openSwitcher();
   wireStructureSwitch(st.app, () => viewHome());
   wirePlanCard(st.app, () => viewHome());
 }

@@ -9,6 +9,8 @@ import { NO_DATA } from '../../core/forecast.js';
 import { dayText, rosterCsv } from '../../core/roster-csv.js';
 import { pastedCodes } from '../../core/roster-intake.js';
 import { clearRoster, renameLearner, roster, takeLearners } from '../../core/roster-store.js';
+import { everyLearnerTexts } from '../../core/profile-store.js';
+import { profileItems } from '../../core/profile-roster.js';
 import { $, confirmBox, esc, focusOn } from '../dom.js';
 import { saveFile } from '../download.js';
 import { correctOf } from '../import-flow.js';
@@ -204,6 +206,7 @@ function wire(r) {
     drop.classList.remove('on');
     take(await fileItems([...(e.dataTransfer ? e.dataTransfer.files : [])]));
   };
+  $('#roLocal', app).onclick = () => take(profileItems(everyLearnerTexts(), Date.now()));
   $('#roAddCodes', app).onclick = () => {
     const codes = pastedCodes($('#roCodes', app).value);
     take(codes.map((text, i) => ({ kind: 'code', label: 'Mã dòng ' + (i + 1), text })));
@@ -262,7 +265,9 @@ export function viewRoster() {
     esc(view.kept) +
     '</textarea>' +
     (view.kept ? '<p class="small ro-kept" id="roKept">Các mã chưa nhận được vẫn ở trong ô để sửa lại.</p>' : '') +
-    '<div class="row"><button class="btn pri" id="roAddCodes">Thêm mã</button></div></section>' +
+    '<div class="row"><button class="btn pri" id="roAddCodes">Thêm mã</button></div>' +
+    '<p class="muted small" id="roLocalNote">Học viên ôn ngay trên thiết bị này, mỗi người một tên riêng (nút học viên ở đầu trang): thêm tất cả vào lớp một lần; bấm lại để cập nhật.</p>' +
+    '<div class="row"><button class="btn" id="roLocal" aria-describedby="roLocalNote">Thêm các học viên trên thiết bị này</button></div></section>' +
     linesCard() +
     tableCard(r) +
     hardCard(r);

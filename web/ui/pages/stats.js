@@ -20,6 +20,7 @@ import { qById } from '../class-sets.js';
 import { transferCard, wireTransfer } from './stats-transfer.js';
 import { savesFail } from '../save-alert.js';
 import { href } from '../routes.js';
+import { profileList, profileName } from '../../core/profile-store.js';
 
 /** The import preview of a hand-over code, which the import address opens over this page. */
 export { importCode } from '../import-flow.js';
@@ -29,6 +30,12 @@ const HISTORY_ROWS = 30;
 /** What the reset means for progress that other devices hold. */
 export const RESET_NOTE =
   'Thiết bị này bắt đầu lại như một thiết bị mới. Gộp tiến độ của thiết bị khác (từ tệp hoặc mã) sẽ mang lại những gì thiết bị đó còn giữ, kể cả tiến độ cũ của thiết bị này mà nó đã nhận.';
+
+/** The reset's note; with other learners on the device, whose progress it clears. */
+function resetNote() {
+  if (profileList().length < 2) return RESET_NOTE;
+  return 'Chỉ xóa tiến độ của học viên ' + profileName() + '; các học viên khác trên thiết bị này giữ nguyên. ' + RESET_NOTE;
+}
 
 /** Date and time `t` (milliseconds) as the Vietnamese locale writes it; '' for no date. */
 function fmtDate(t) {
@@ -136,6 +143,6 @@ export function viewStats() {
         resetPlan();
         viewStats();
       },
-      RESET_NOTE,
+      resetNote(),
     );
 }
