@@ -1,10 +1,10 @@
 // Start-up of the page in headless Chromium: from navigation to the end of the start sequence
 // (the page's performance mark "vexaro-ready"), against a bare page that loads only the
 // question data script from the same server (the floor), and again in a profile that holds a
-// seasoned learner's progress. Then the same first route from two static servers, one serving
-// the site as built (the application script opens with the compile hint), one the same site
-// built without it ($VEXARO_BENCH_NOHINT_SITE), each load in a fresh context, the two
-// interleaved. Prints one JSON line per figure.
+// seasoned learner's progress. Then the same first route from static servers of the site as built
+// and of the same site with its start in the build's other forms ($VEXARO_BENCH_FORM_SITES:
+// site-plain, site-hint), each load in a fresh context, the three interleaved. Prints one JSON
+// line per figure.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -102,22 +102,27 @@ try {
     seasoned,
   );
   floorSite.close();
-  await hintFigures(browser);
+  await formFigures(browser);
 } finally {
   await browser.close();
   await site.stop();
 }
 
-/** The first route with and without the compile hint, from static servers of the two sites. */
-async function hintFigures(browser) {
-  const without = process.env.VEXARO_BENCH_NOHINT_SITE;
-  if (!without || !fs.existsSync(path.join(without, 'app.js'))) {
-    console.error('page-ready: no site without the compile hint (make bench builds it)');
+/**
+ * The first route with the start in each form the build writes (tools/webbuild.mjs --start=):
+ * the site as built (wrap), and the same site with app.js built plain and with the compile hint.
+ */
+async function formFigures(browser) {
+  const dir = process.env.VEXARO_BENCH_FORM_SITES;
+  const sites = { wrap: path.join(ROOT, 'build/site'), plain: path.join(dir || '', 'site-plain'), hint: path.join(dir || '', 'site-hint') };
+  if (!dir || !Object.values(sites).every((d) => fs.existsSync(path.join(d, 'app.js')))) {
+    console.error('page-ready: no site of the other start forms (make bench builds them)');
     return;
   }
-  const sites = [path.join(ROOT, 'build/site'), without];
-  const [hint, bare] = await Promise.all(sites.map((d) => serveStatic(d, 0, { noWorker: true })));
-  const times = { hint: [], bare: [] };
+  const forms = Object.keys(sites);
+  const servers = {};
+  for (const k of forms) servers[k] = await serveStatic(sites[k], 0, { noWorker: true });
+  const times = Object.fromEntries(forms.map((k) => [k, []]));
   const fresh = async (url) => {
     const c = await browser.newContext();
     const t = await loadTime(c, url, 'vexaro-ready');
@@ -126,18 +131,20 @@ async function hintFigures(browser) {
   };
   try {
     for (let i = 0; i < RUNS + WARMUP; i++) {
-      // Which goes first alternates, so that neither always meets a warmer machine.
-      const order = i % 2 ? ['bare', 'hint'] : ['hint', 'bare'];
-      for (const k of order) {
-        const t = await fresh(`${(k === 'hint' ? hint : bare).url}?v=${k}${i}`);
+      // Which goes first turns, so that none always meets a warmer machine.
+      for (let j = 0; j < forms.length; j++) {
+        const k = forms[(i + j) % forms.length];
+        const t = await fresh(`${servers[k].url}?v=${k}${i}`);
         if (i >= WARMUP) times[k].push(t);
       }
     }
   } finally {
-    await Promise.all([hint.close(), bare.close()]);
+    await Promise.all(Object.values(servers).map((s) => s.close()));
   }
   const line = (id, figure, xs) =>
     console.log(JSON.stringify({ id, figure, median_ms: +median(xs).toFixed(3), runs: xs.length }));
-  line('hint', 'first route rendered, app.js with the compile hint (static server, fresh context)', times.hint);
-  line('nohint', 'first route rendered, app.js without the compile hint (static server, fresh context)', times.bare);
+  const at = '(static server, fresh context)';
+  line('start-wrap', `first route rendered, the start's functions written as expressions by the build, as shipped ${at}`, times.wrap);
+  line('start-hint', `first route rendered, app.js with the compile hint instead ${at}`, times.hint);
+  line('start-plain', `first route rendered, app.js as the source is ${at}`, times.plain);
 }

@@ -26,8 +26,9 @@ const opt = (name, def) => {
 };
 const PORT = Number(opt('port', PORTS.bench));
 const SITE = path.resolve(ROOT, opt('site', 'build/site'));
-// The same site built without the compile hint (make bench builds it).
-const NOHINT_SITE = path.resolve(ROOT, opt('nohint-site', 'build/bench/site-nohint'));
+// The folder of the same site with the start in the build's other forms, site-plain and
+// site-hint (make bench builds them).
+const FORM_SITES = path.resolve(ROOT, opt('form-sites', 'build/bench'));
 const rows = [];
 const notes = [];
 
@@ -48,7 +49,7 @@ function pinning(cores) {
 const ctx = {
   ROOT,
   SITE,
-  NOHINT_SITE,
+  FORM_SITES,
   PORT,
   BIN: path.resolve(ROOT, opt('bin', `build/native-${PORT}/vexaro`)),
   // The same build with one serving thread, for the rate by thread count.

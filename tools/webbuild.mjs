@@ -9,12 +9,16 @@
 // application script hands over only the names the page scripts take. OUT-DIR/pages/NAME.js
 // holds what only the module NAME (a page, or the exam screen) uses, and pages/common.js what
 // two or more of them share besides. The options (defines, minify, banner) apply to every script.
-// The application script's first line is V8's compile hint (`COMPILE_HINT`): every function of it
-// is compiled with the script, on the thread that streams it in, not on the main thread at its
-// first call, where the start waits; --no-compile-hint leaves it out (the benchmark's comparison).
+// The functions the start runs (tools/start-functions.json, the build's list) are written as
+// parenthesized function expressions, which V8 compiles with the script, on the thread that
+// streams it in, instead of on the main thread at their first call, where the start waits. Other
+// forms, for the benchmark's comparison: --start=plain (the source as it is), --start=hint (V8's
+// compile hint `COMPILE_HINT` as the application script's first line: every function of it
+// compiled so).
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { parse } from 'acorn';
 import * as esbuild from 'esbuild';
 import { graphOf } from './modgraph.mjs';
 
@@ -74,6 +78,28 @@ function lazyText(m, text) {
   let from = path.posix.relative(path.posix.dirname(m), PAGE_SCRIPT);
   if (!from.startsWith('.')) from = './' + from;
   return `import { pageScript as __pageScript } from ${JSON.stringify(from)};\n` + out;
+}
+
+/**
+ * `text` of module `m` with each function of `names` (top-level declarations) written as a
+ * parenthesized function expression, `const f = (function f(…) {…});`, which V8 compiles with the
+ * script instead of at its first call. A name with no such declaration stops the build, so the
+ * list cannot name what is gone.
+ */
+export function wrapStart(m, text, names) {
+  const ast = parse(text, { ecmaVersion: 'latest', sourceType: 'module' });
+  const found = new Map();
+  for (const s of ast.body) {
+    const d = s.type === 'ExportNamedDeclaration' && s.declaration ? s.declaration : s;
+    if (d.type === 'FunctionDeclaration' && names.includes(d.id.name)) found.set(d.id.name, d);
+  }
+  const missing = names.filter((n) => !found.has(n));
+  if (missing.length) throw new Error(`${m} declares no function ${missing.join(', ')} (tools/start-functions.json)`);
+  let out = text;
+  for (const d of [...found.values()].sort((a, b) => b.start - a.start)) {
+    out = out.slice(0, d.start) + `const ${d.id.name} = (` + out.slice(d.start, d.end) + ');' + out.slice(d.end);
+  }
+  return out;
 }
 
 const rel = (abs) => path.relative(WEB, abs).split(path.sep).join('/');
@@ -195,7 +221,15 @@ export const COMPILE_HINT = '//# allFunctionsCalledOnLoad';
 /** `text` with the compile hint as its first line, before any banner. */
 export const withCompileHint = (text) => COMPILE_HINT + '\n' + text;
 
-async function build(out, options, { hint = true } = {}) {
+/** The functions the start runs, by module: the list the build writes as expressions. */
+export const START_FUNCTIONS = path.join(ROOT, 'tools/start-functions.json');
+
+/** The forms of the start the build writes. */
+export const START_FORMS = ['wrap', 'hint', 'plain'];
+
+async function build(out, options, { start: form = 'wrap' } = {}) {
+  const hint = form === 'hint';
+  const wrap = form === 'wrap';
   const g = graphOf(WEB);
   const { pages, shared, common, needsCommon } = splitOf(g);
   // The start sequence first, as it would run alone, then the hand-over of its modules to the
@@ -213,6 +247,8 @@ async function build(out, options, { hint = true } = {}) {
       }));
     },
   };
+  const start = wrap ? JSON.parse(fs.readFileSync(START_FUNCTIONS, 'utf8')) : {};
+  for (const m of Object.keys(start)) if (!shared.has(m)) throw new Error(`${m} is not part of the start (tools/start-functions.json)`);
   // The modules that load others when first shown: their dynamic imports become page scripts.
   const loaders = new Set(Object.keys(g.lazy).filter((m) => g.lazy[m].length));
   const lazyPlugin = {
@@ -220,8 +256,10 @@ async function build(out, options, { hint = true } = {}) {
     setup(b) {
       b.onLoad({ filter: /\.js$/ }, (a) => {
         const m = rel(a.path);
-        if (!loaders.has(m)) return undefined;
-        const contents = lazyText(m, fs.readFileSync(a.path, 'utf8'));
+        if (!loaders.has(m) && !(m in start)) return undefined;
+        let contents = fs.readFileSync(a.path, 'utf8');
+        if (m in start) contents = wrapStart(m, contents, start[m]);
+        if (loaders.has(m)) contents = lazyText(m, contents);
         return { contents, loader: 'js', resolveDir: path.dirname(a.path) };
       });
     },
@@ -284,7 +322,7 @@ async function build(out, options, { hint = true } = {}) {
 function optionsOf(args) {
   const o = { define: {} };
   for (const a of args) {
-    if (a === '--no-compile-hint') continue;
+    if (a.startsWith('--start=')) continue;
     if (a === '--minify') o.minify = true;
     else if (a.startsWith('--define:')) {
       const [k, ...v] = a.slice(9).split('=');
@@ -298,10 +336,15 @@ function optionsOf(args) {
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const [out, ...rest] = process.argv.slice(2);
   if (!out) {
-    console.error('usage: webbuild.mjs OUT-DIR [--minify] [--define:K=V] [--banner:js=TEXT] [--no-compile-hint]');
+    console.error('usage: webbuild.mjs OUT-DIR [--minify] [--define:K=V] [--banner:js=TEXT] [--start=wrap|hint|plain]');
     process.exit(2);
   }
-  build(path.resolve(out), optionsOf(rest), { hint: !rest.includes('--no-compile-hint') }).catch((e) => {
+  const start = (rest.find((a) => a.startsWith('--start=')) || '--start=wrap').slice(8);
+  if (!START_FORMS.includes(start)) {
+    console.error('webbuild: --start is one of ' + START_FORMS.join(', '));
+    process.exit(2);
+  }
+  build(path.resolve(out), optionsOf(rest), { start }).catch((e) => {
     console.error('webbuild: ' + e.message);
     process.exit(1);
   });

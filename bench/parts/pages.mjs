@@ -9,7 +9,7 @@ const SCRIPTS = ['page-ready.mjs', 'page-study.mjs', 'page-search.mjs', 'page-ex
 
 export async function pages(ctx) {
   const { BIN, PORT, ROOT, row } = ctx;
-  const env = { ...process.env, VEXARO_BENCH_NOHINT_SITE: ctx.NOHINT_SITE || '' };
+  const env = { ...process.env, VEXARO_BENCH_FORM_SITES: ctx.FORM_SITES || '' };
   let served = `launcher ${path.relative(ROOT, BIN)} on ${PORT}`;
   if (process.env.VEXARO_TEST_STATIC === '1' || !fs.existsSync(BIN)) {
     env.VEXARO_TEST_STATIC = '1';
@@ -44,17 +44,19 @@ export async function pages(ctx) {
           `${how(learner)}, interleaved with the fresh loads; the progress built by the app's own store code (bench/lib/learner.mjs): every question answered three times, the newest 100 exams`,
         );
       }
-      const hint = lines.find((j) => j.id === 'hint');
-      const bare = lines.find((j) => j.id === 'nohint');
-      if (hint && bare) {
-        row(
-          hint.figure,
-          fmtMs(hint.median_ms),
-          `${bare.figure}: ${fmtMs(bare.median_ms)}`,
-          fmtRatio(hint.median_ms, bare.median_ms),
-          `bench/${s}, median of ${hint.runs} runs each, interleaved, headless Chromium; the second site is build/site with app.js built by tools/webbuild.mjs --no-compile-hint`,
-        );
-      } else ctx.failed('first route rendered with and without the compile hint', 'no site without the hint (make bench builds it)');
+      const plain = lines.find((j) => j.id === 'start-plain');
+      const forms = ['start-wrap', 'start-hint'].map((id) => lines.find((j) => j.id === id)).filter(Boolean);
+      if (plain && forms.length) {
+        for (const f of forms) {
+          row(
+            f.figure,
+            fmtMs(f.median_ms),
+            `${plain.figure}: ${fmtMs(plain.median_ms)}`,
+            fmtRatio(f.median_ms, plain.median_ms),
+            `bench/${s}, median of ${f.runs} runs each, the three forms interleaved, each load in a fresh context, headless Chromium; the same site with app.js built by tools/webbuild.mjs --start=plain, --start=hint`,
+          );
+        }
+      } else ctx.failed('first route rendered with the start in each form', 'no site of the other forms (make bench builds them)');
       continue;
     }
     for (const j of lines) {

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { graphOf } from '../../tools/modgraph.mjs';
-import { COMPILE_HINT, outsideImports, splitOf } from '../../tools/webbuild.mjs';
+import { COMPILE_HINT, START_FUNCTIONS, outsideImports, splitOf, wrapStart } from '../../tools/webbuild.mjs';
 
 const ROOT = path.resolve(import.meta.dirname, '../..');
 
@@ -77,27 +77,49 @@ test('the built scripts: stored state and the login window in the application sc
   }
 });
 
-test('the application script opens with the compile hint, before the banner; --no-compile-hint leaves it out', () => {
+test('the start\'s forms: its listed functions written as expressions, or the compile hint before the banner, or the source as it is', () => {
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'webbuild-'));
-  const build = (...more) =>
-    execFileSync(process.execPath, [path.join(ROOT, 'tools/webbuild.mjs'), out, '--banner:js="use strict";',
+  const build = (...more) => {
+    execFileSync(process.execPath, [path.join(ROOT, 'tools/webbuild.mjs'), out, '--minify', '--banner:js="use strict";',
       '--define:__VEXARO_BRAND__={}', '--define:__VEXARO_PORT__=48610', ...more]);
-  const head = (f) => fs.readFileSync(path.join(out, f), 'utf8').split('\n').slice(0, 2);
+    return fs.readFileSync(path.join(out, 'app.js'), 'utf8');
+  };
+  const wrapped = (text) => (text.match(/=\(function\b/g) || []).length;
+  const listed = Object.values(JSON.parse(fs.readFileSync(START_FUNCTIONS, 'utf8'))).flat().length;
   try {
     assert.equal(COMPILE_HINT, '//# allFunctionsCalledOnLoad');
-    build();
+    const plain = build('--start=plain');
+    const wrap = build();
+    const hint = build('--start=hint');
+    // Each listed function once more as an expression, nothing else changed in the form.
+    assert.ok(listed >= 50, String(listed));
+    assert.equal(wrapped(wrap) - wrapped(plain), listed);
+    for (const text of [plain, wrap]) {
+      assert.equal(text.split('\n')[0], '"use strict";');
+      assert.ok(!text.includes('allFunctionsCalledOnLoad'));
+    }
     // V8 reads the hint only as the script's first line: after the banner it is a plain comment.
-    assert.deepEqual(head('app.js'), [COMPILE_HINT, '"use strict";']);
+    assert.deepEqual(hint.split('\n').slice(0, 2), [COMPILE_HINT, '"use strict";']);
+    assert.equal(wrapped(hint), wrapped(plain));
     // The pages come later: their functions are compiled when called.
     for (const f of fs.readdirSync(path.join(out, 'pages'))) {
       assert.ok(!fs.readFileSync(path.join(out, 'pages', f), 'utf8').includes('allFunctionsCalledOnLoad'), f);
     }
-    build('--no-compile-hint');
-    assert.equal(head('app.js')[0], '"use strict";');
-    assert.ok(!fs.readFileSync(path.join(out, 'app.js'), 'utf8').includes('allFunctionsCalledOnLoad'));
   } finally {
     fs.rmSync(out, { recursive: true, force: true });
   }
+});
+
+test('a listed function is written as an expression where it is declared; a name with no declaration stops the build', () => {
+  const text = 'export function a(x) {\n  return b(x);\n}\nfunction b(y) {\n  return y + 1;\n}\nconst c = () => 1;\nexport async function d() {}\n';
+  // [names, text written]
+  const cases = [
+    [[], text],
+    [['a'], text.replace('export function a(x) {\n  return b(x);\n}', 'export const a = (function a(x) {\n  return b(x);\n});')],
+    [['b', 'd'], text.replace('function b(y) {\n  return y + 1;\n}', 'const b = (function b(y) {\n  return y + 1;\n});').replace('export async function d() {}', 'export const d = (async function d() {});')],
+  ];
+  for (const [names, want] of cases) assert.equal(wrapStart('m.js', text, names), want, names.join());
+  for (const names of [['c'], ['x'], ['a', 'y']]) assert.throws(() => wrapStart('m.js', text, names), /declares no function/, names.join());
 });
 
 test('the names a bundle takes from the modules left outside it', () => {
