@@ -1,6 +1,7 @@
 // The notice that progress is not being saved: shown above the page from the first failed write
 // until a later write of every entry goes through, with why (where the browser says) and what
 // to do, down to the export that keeps a file now. The page goes on with what it holds in memory.
+import { profileList } from '../core/profile-store.js';
 import { onWriteState, writeState } from '../core/storage.js';
 import { href } from './routes.js';
 
@@ -26,15 +27,33 @@ export function savesFail() {
   return writeState() !== null;
 }
 
-/** The notice's text for reason `why`: [heading, why, what to do, the page linked at its end]. */
-export function alertText(why) {
+/** What a full storage also allows when the device keeps other learners: each one's stores take room. */
+const OTHERS_FULL = (n) =>
+  ` Thiết bị này còn giữ tiến độ của ${n} học viên khác: xóa những học viên không còn học cũng giải phóng chỗ ` +
+  '(mở học viên đó bằng nút tên học viên ở thanh trên cùng, rồi bấm "Xóa học viên này").';
+
+/**
+ * The notice's text for reason `why`, on a device that keeps `others` learners besides the open
+ * one: [heading, why, what to do, the page linked at its end].
+ */
+export function alertText(why, others = 0) {
   const [because, todo] = WHY[why] || WHY.other;
+  const more = why === 'full' && others > 0 ? OTHERS_FULL(others) : '';
   return [
     'Tiến độ đang không được lưu.',
     because,
-    todo + ' Những gì bạn làm vẫn còn trên trang này cho đến khi đóng hoặc tải lại trang; để giữ tiến độ vào một tệp ngay, bấm "Xuất tiến độ" ở trang',
+    todo + more + ' Những gì bạn làm vẫn còn trên trang này cho đến khi đóng hoặc tải lại trang; để giữ tiến độ vào một tệp ngay, bấm "Xuất tiến độ" ở trang',
     'Thống kê',
   ];
+}
+
+/** The learners of this device besides the open one (none when their list cannot be read). */
+function othersNow() {
+  try {
+    return profileList().filter((p) => !p.current).length;
+  } catch {
+    return 0;
+  }
 }
 
 function show(state) {
@@ -44,7 +63,7 @@ function show(state) {
     return;
   }
   if (box) return;
-  const [head, because, todo, page] = alertText(state.why);
+  const [head, because, todo, page] = alertText(state.why, othersNow());
   box = document.createElement('div');
   box.id = 'saveAlert';
   box.className = 'save-alert';
