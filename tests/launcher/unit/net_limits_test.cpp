@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fakes.h"
+#include "loopback.h"
 #include "net.h"
 #include "platform_posix.h"
 
@@ -25,18 +26,7 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using testing::FakeClock;
-
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    socklen_t len = sizeof(a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+using testing::freePort;
 
 // A server on one thread with `limits`, its deadlines counted by `clock`, that sweeps every
 // 2 ms; its page "/" is `page`. Serving threads run for the rest of the process: what they use

@@ -15,24 +15,14 @@
 #include <string>
 #include <thread>
 
+#include "loopback.h"
 #include "net.h"
 #include "platform_posix.h"
 
 namespace vexaro {
 namespace {
 
-// A loopback port that was free a moment ago.
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    socklen_t len = sizeof(a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+using testing::freePort;
 
 // A plain listener on the port, as a program that is not a launcher holds it.
 int holdPort(int port) {
