@@ -15,6 +15,7 @@ import { learnerTexts } from '../../bench/lib/learner.mjs';
 import { memStorage } from '../web/helpers.mjs';
 import { packText, unpackText } from '../../web/core/profile-pack.js';
 import { FIRST, PROFILES_KEY, storedKey } from '../../web/core/profiles.js';
+import { addLearner as addThrough } from '../lib/learners.mjs';
 
 const env = pagesSuite();
 const KEY = 'vexaro_v1';
@@ -47,12 +48,7 @@ function storesOf(d, id) {
 const shown = (page) => page.locator('#profName').innerText();
 
 async function addLearner(page, name, pin = '') {
-  await page.click('#profBtn');
-  await page.click('#pfAdd');
-  await page.fill('#pfName', name);
-  if (pin) await page.fill('#pfPin', pin);
-  await page.click('#pfGo');
-  await page.waitForSelector('#modal.hidden', { state: 'attached' });
+  await addThrough(page, name, pin);
   assert.equal(await shown(page), name);
 }
 

@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser } from '../lib/browser.mjs';
+import { addLearner } from '../lib/learners.mjs';
 import { startSite } from '../lib/launcher.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -20,14 +21,6 @@ const LEARNERS = [
   ['Phạm Thị Dung', '1357'],
 ];
 
-async function add(page, name, pin) {
-  await page.click('#profBtn');
-  await page.click('#pfAdd');
-  await page.fill('#pfName', name);
-  if (pin) await page.fill('#pfPin', pin);
-  await page.click('#pfGo');
-  await page.waitForSelector('#modal.hidden', { state: 'attached' });
-}
 
 async function shoot(browser, site, size, theme) {
   const ctx = await browser.newContext({ viewport: SIZES[size] });
@@ -47,7 +40,7 @@ async function shoot(browser, site, size, theme) {
   await page.click('#mNo');
   for (const [name, pin] of LEARNERS) {
     // Each learner's own theme: a new one follows the system, so it is set as the shot's.
-    await add(page, name, pin);
+    await addLearner(page, name, pin);
     if ((await page.getAttribute('html', 'data-theme')) !== theme) await page.click('#themeBtn');
   }
   await page.screenshot({ path: file('header') });
